@@ -1,0 +1,23 @@
+#pragma once
+// The scan worker thread: lists one folder and posts a ScanResult to the main window.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "catalog/scan.h"
+
+struct ScanRequest {
+    HWND window = nullptr;
+    std::wstring folder;
+    std::uint64_t generation = 0;
+    bool recursive = false;
+};
+
+// The worker's body: scans, then posts WM_APP_SCAN_DONE with a heap ScanResult
+// (freed here when the post fails). Always posts, even after a failure.
+void runScanWorker(std::unique_ptr<ScanRequest> request);
+
+// Starts runScanWorker on a new detached thread. False when no thread could be started.
+bool startScanWorker(std::unique_ptr<ScanRequest> request);

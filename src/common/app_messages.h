@@ -1,0 +1,8 @@
+#pragma once
+// Messages that workers and the user-interface thread post to the main window.
+#include <windows.h>
+
+constexpr UINT WM_APP_SCAN_DONE = WM_APP + 1;        // lParam: heap ScanResult
+constexpr UINT WM_APP_THUMB_READY = WM_APP + 2;      // lParam: heap ThumbResult
+constexpr UINT WM_APP_RENDER_STEP = WM_APP + 3;      // wParam: render generation
+constexpr UINT WM_APP_DUPLICATES_DONE = WM_APP + 4;  // lParam: heap DuplicateDone

@@ -1,0 +1,27 @@
+#pragma once
+// Every modal dialog and shell launch goes through this seam, so tests can
+// replace it and never block on a window waiting for a user.
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/user_message.h"
+
+struct DialogSeam {
+    // A message box; returns the button pressed (IDOK, IDYES, ...).
+    std::function<int(HWND owner, const std::wstring& text, const std::wstring& title, UINT type)> messageBox;
+    // The folder picker; an empty result means cancelled.
+    std::function<std::optional<std::wstring>(HWND owner)> pickFolder;
+    // ShellExecuteW; returns true on success.
+    std::function<bool(HWND owner, const std::wstring& verb, const std::wstring& file, const std::wstring& params)>
+        shellExecute;
+};
+
+// The seam in use. Starts with the real platform calls.
+DialogSeam& dialogSeam();
+
+int showMessageBox(HWND owner, const std::wstring& text, const std::wstring& title, UINT type);
+// Shows what a portable operation asked for (information, warning or error icon).
+void showUserMessage(HWND owner, const UserMessage& message);

@@ -1,0 +1,50 @@
+#pragma once
+// The duplicate finder's records and its part of the application state.
+// Entries are referred to by their position in the entry vector.
+#include <cstdint>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+enum class DuplicateMode : std::int32_t { SizeOnly = 0, ExactHash = 1, ExactHashNameExt = 2 };
+
+enum class KeepPolicy : std::int32_t {
+    KeepNewest = 0, KeepOldest = 1, KeepLargest = 2, KeepSmallest = 3, KeepFirstPath = 4, Manual = 5
+};
+
+using EntrySet = std::unordered_set<std::uint64_t>;
+
+struct DuplicateGroup {
+    std::vector<std::uint64_t> members;  // ascending positions, at least 2
+    std::uint64_t fileSize = 0;
+};
+
+struct DuplicateResult {
+    std::vector<DuplicateGroup> groups;  // largest file size first, then most members
+    std::uint64_t totalFiles = 0;
+    std::uint64_t reclaimableBytes = 0;
+};
+
+// Decisions stored for one group of the current result.
+struct GroupMarks {
+    bool policyApplied = false;
+    std::optional<std::uint64_t> policyKeep;  // meaningful when policyApplied
+    EntrySet manualKeep;
+    EntrySet manualDelete;
+};
+
+struct DuplicateState {
+    std::uint64_t dupGeneration = 0;  // analyses started; also advanced by scan start and window destruction
+    bool dupRunning = false;
+    bool dupFilterActive = false;  // the file list is narrowed to dupFilterEntries
+    DuplicateMode dupMode = DuplicateMode::SizeOnly;
+    DuplicateResult dupResult;
+    EntrySet dupFilterEntries;
+    std::vector<std::uint64_t> dupGroupRows;  // group index shown in each row of the groups list
+    std::int32_t dupSelectedRow = -1;
+    KeepPolicy keepPolicy = KeepPolicy::KeepNewest;
+    EntrySet keepEntries;    // members of the selected group shown as KEEP
+    EntrySet deleteEntries;  // members of the selected group shown as DELETE
+    std::unordered_map<std::uint64_t, GroupMarks> groupMarks;  // by group index
+};
