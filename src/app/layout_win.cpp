@@ -14,7 +14,8 @@ void placeAndShow(HWND control, const Rect& r, bool shown) {
     ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
 }
 
-bool visible(HWND control) { return control && IsWindowVisible(control); }
+// The control's own visibility, whether or not the main window is shown yet.
+bool visible(HWND control) { return control && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE); }
 
 }  // namespace
 

@@ -142,6 +142,8 @@ void typeSearch(HWND searchEdit, const std::wstring& text) {
 
 void sendCommand(HWND main, int id) { SendMessageW(main, WM_COMMAND, MAKEWPARAM(id, 1), 0); }
 
+bool shown(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 RECT childRect(HWND child) {
     RECT r{};
     GetWindowRect(child, &r);

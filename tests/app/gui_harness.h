@@ -74,6 +74,9 @@ void typeSearch(HWND searchEdit, const std::wstring& text);
 // A command from the keyboard accelerators or the menu.
 void sendCommand(HWND mainWindow, int id);
 
+// The control's own visibility (the main window of most tests is never shown).
+bool shown(HWND control);
+
 // Position of a child window in its parent's client coordinates.
 RECT childRect(HWND child);
 

@@ -62,10 +62,10 @@ TEST_F(MainWindowTest, ControlsArePlacedForAClientAreaOf1184By701) {
         EXPECT_EQ(gui::childRect(c.previewPanel).top, 486);
     }
     // Resizing keeps every control's visibility.
-    EXPECT_FALSE(IsWindowVisible(c.dupGroupsList));
-    EXPECT_FALSE(IsWindowVisible(c.keepPolicyCombo));
-    EXPECT_FALSE(IsWindowVisible(c.busyLabel));
-    EXPECT_FALSE(IsWindowVisible(c.progressBar));
+    EXPECT_FALSE(gui::shown(c.dupGroupsList));
+    EXPECT_FALSE(gui::shown(c.keepPolicyCombo));
+    EXPECT_FALSE(gui::shown(c.busyLabel));
+    EXPECT_FALSE(gui::shown(c.progressBar));
 }
 
 TEST_F(MainWindowTest, ControlsHaveTheirIdsTextsAndItems) {
@@ -114,9 +114,9 @@ TEST_F(MainWindowTest, ControlsHaveTheirIdsTextsAndItems) {
     EXPECT_EQ(gui::windowText(c.clearManualButton), L"Clear manual");
     for (HWND button : {c.applyPolicyButton, c.markKeepButton, c.markDeleteButton, c.clearManualButton}) {
         EXPECT_FALSE(IsWindowEnabled(button));
-        EXPECT_FALSE(IsWindowVisible(button));
+        EXPECT_FALSE(gui::shown(button));
     }
-    EXPECT_FALSE(IsWindowVisible(c.cancelThumbsButton));
+    EXPECT_FALSE(gui::shown(c.cancelThumbsButton));
     wchar_t cue[64] = {};
     if (SendMessageW(c.searchEdit, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 64)) {
         EXPECT_EQ(std::wstring(cue), L"Search files by name...");

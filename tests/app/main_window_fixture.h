@@ -32,10 +32,12 @@ protected:
         std::filesystem::current_path(savedDirectory);
     }
 
-    void openWindow() {
+    // Showing costs seconds under Wine without a window manager, so only the
+    // tests that need a shown window (keyboard focus) show it.
+    void openWindow(bool shown = false) {
         window = createMainWindow(GetModuleHandleW(nullptr));
         ASSERT_NE(window, nullptr);
-        ShowWindow(window, SW_SHOWNORMAL);
+        if (shown) ShowWindow(window, SW_SHOWNORMAL);
         UpdateWindow(window);
         state = appStateOf(window);
         ASSERT_NE(state, nullptr);
@@ -45,8 +47,8 @@ protected:
         return gui::pumpUntil([this] { return !state->catalog.scanInProgress; });
     }
 
-    void openWindowAndWaitForScan() {
-        openWindow();
+    void openWindowAndWaitForScan(bool shown = false) {
+        openWindow(shown);
         ASSERT_TRUE(waitForScan());
     }
 

@@ -2,6 +2,9 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "catalog/scan.h"
+#include "common/app_messages.h"
+#include "common/post_result_win.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -19,8 +22,8 @@ TEST_F(MainWindowTest, StartsInTheCurrentFolderAndShowsItsMediaFiles) {
     EXPECT_TRUE(state->catalog.scanInProgress);
     EXPECT_EQ(state->catalog.scanGeneration, 1u);
     EXPECT_EQ(status(), L"Scanning: " + root + L" ...");
-    EXPECT_TRUE(IsWindowVisible(state->controls.progressBar));
-    EXPECT_TRUE(IsWindowVisible(state->controls.busyLabel));
+    EXPECT_TRUE(gui::shown(state->controls.progressBar));
+    EXPECT_TRUE(gui::shown(state->controls.busyLabel));
     EXPECT_TRUE(startsWith(gui::windowText(state->controls.busyLabel), L"Scanning folder... "));
 
     // The tree shows the folder as its one root, selected and expanded to A and B.
@@ -48,8 +51,8 @@ TEST_F(MainWindowTest, StartsInTheCurrentFolderAndShowsItsMediaFiles) {
     EXPECT_TRUE(startsWith(status(), L"Folder: " + root + L" | Files: 3/3 | Size: 7.2 KB | Mode: Current folder | "
                                                            L"Date: All dates | Preset: None | Scan: "))
         << std::string(status().begin(), status().end());
-    EXPECT_FALSE(IsWindowVisible(state->controls.progressBar));
-    EXPECT_FALSE(IsWindowVisible(state->controls.busyLabel));
+    EXPECT_FALSE(gui::shown(state->controls.progressBar));
+    EXPECT_FALSE(gui::shown(state->controls.busyLabel));
     EXPECT_TRUE(seam.boxes.empty());
 }
 
@@ -74,6 +77,18 @@ TEST_F(MainWindowTest, OnlyTheLastSelectedFolderIsShown) {
     EXPECT_EQ(state->catalog.scanFolder, (tree.root() / L"B").wstring());
     EXPECT_EQ(gui::column(list(), 0), (Texts{L"b1.jpg", L"b2.jpg", L"b3.avi"}));
     EXPECT_EQ(state->catalog.entries.size(), 3u);
+
+    // A result of generation 2 that arrives only now is dropped as well.
+    auto late = std::make_unique<ScanResult>();
+    late->generation = 2;
+    late->folder = (tree.root() / L"A").wstring();
+    late->entries.resize(2);
+    const std::uint64_t rendersBefore = state->list.renderGeneration;
+    ASSERT_TRUE(postResult(window, WM_APP_SCAN_DONE, std::move(late)));
+    gui::pumpFor(100);
+    EXPECT_EQ(state->catalog.scanFolder, (tree.root() / L"B").wstring());
+    EXPECT_EQ(state->catalog.entries.size(), 3u);
+    EXPECT_EQ(state->list.renderGeneration, rendersBefore);
 }
 
 TEST_F(MainWindowTest, RecursiveBoxRescansTheSelectedFolder) {
@@ -276,7 +291,7 @@ TEST_F(MainWindowTest, OpeningAFolderResetsSearchAndPresetAndScansItOnce) {
 }
 
 TEST_F(MainWindowTest, SearchCommandFocusesTheSearchBoxWithItsTextSelected) {
-    openWindowAndWaitForScan();
+    openWindowAndWaitForScan(true);
     gui::typeSearch(state->controls.searchEdit, L"gamma");
     SetFocus(list());
     sendCommand(window, IDM_SEARCH);
@@ -286,6 +301,40 @@ TEST_F(MainWindowTest, SearchCommandFocusesTheSearchBoxWithItsTextSelected) {
                  reinterpret_cast<LPARAM>(&end));
     EXPECT_EQ(start, 0u);
     EXPECT_EQ(end, 5u);
+}
+
+// What the message loop does with a key: the accelerator table turns it into
+// the command, wherever the focus is inside the main window.
+bool translateKey(HWND main, HACCEL table, HWND focus, WPARAM key) {
+    MSG msg{focus, WM_KEYDOWN, key, 1, GetTickCount(), {0, 0}};
+    return TranslateAcceleratorW(main, table, &msg) != 0;
+}
+
+void setControlKey(bool down) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
+    openWindowAndWaitForScan(true);
+    HACCEL table = createAccelerators();
+    ASSERT_NE(table, nullptr);
+
+    EXPECT_TRUE(translateKey(window, table, state->controls.searchEdit, VK_F5));
+    EXPECT_EQ(state->catalog.scanGeneration, 2u);
+    ASSERT_TRUE(waitForScan());
+
+    setControlKey(true);
+    EXPECT_TRUE(translateKey(window, table, state->controls.fileList, 'F'));
+    EXPECT_EQ(GetFocus(), state->controls.searchEdit);
+    seam.nextPickedFolder.reset();
+    EXPECT_TRUE(translateKey(window, table, state->controls.searchEdit, 'O'));
+    EXPECT_EQ(seam.folderPicks, 1);
+    setControlKey(false);
+    EXPECT_FALSE(translateKey(window, table, state->controls.searchEdit, 'F'));  // plain F is typing
+    DestroyAcceleratorTable(table);
 }
 
 TEST_F(MainWindowTest, ClosingWhileAScanRunsEndsTheLoopWithZeroAtOnce) {
