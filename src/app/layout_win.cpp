@@ -1,7 +1,7 @@
 #include "app/layout_win.h"
 
 #include "app/app_state.h"
-#include "standin/standin_layout.h"
+#include "app/layout.h"
 
 namespace {
 

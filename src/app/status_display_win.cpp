@@ -5,7 +5,7 @@
 
 #include "app/app_state.h"
 #include "app/ids.h"
-#include "standin/standin_status.h"
+#include "listview/status_text.h"
 #include "thumbs/thumb_pipeline_win.h"
 
 namespace {
@@ -17,7 +17,7 @@ bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::I
 StatusInputs statusInputsOf(const AppState& state) {
     StatusInputs in;
     in.scanFolder = state.catalog.scanFolder;
-    in.shownCount = state.list.shownCount;
+    in.shownCount = static_cast<std::uint64_t>(state.list.shownCount);
     in.entryCount = state.catalog.entries.size();
     in.shownBytes = state.list.shownBytes;
     in.recursiveScan = state.catalog.recursiveScan;
@@ -25,7 +25,7 @@ StatusInputs statusInputsOf(const AppState& state) {
     in.presetName = presetStatusName(state.view.activePreset);
     in.scanDurationMs = state.catalog.scanDurationMs;
     in.renderDurationMs = state.list.renderDurationMs;
-    in.iconView = iconView(state);
+    in.iconsView = iconView(state);
     in.thumbsDone = state.thumbs.thumbsDone;
     in.thumbsRequested = state.thumbs.thumbsRequested;
     in.dupFilterActive = state.dup.dupFilterActive;
@@ -38,7 +38,7 @@ BusyInputs busyInputsOf(const AppState& state) {
     BusyInputs in;
     in.scanInProgress = state.catalog.scanInProgress;
     in.dupRunning = state.dup.dupRunning;
-    in.iconView = iconView(state);
+    in.iconsView = iconView(state);
     in.rendering = state.list.rendering;
     in.thumbsDone = state.thumbs.thumbsDone;
     in.thumbsRequested = state.thumbs.thumbsRequested;
@@ -85,7 +85,7 @@ void updateBusyLabel(AppState& state) {
 void updateProgressBar(AppState& state) {
     HWND bar = state.controls.progressBar;
     if (!bar) return;
-    const ProgressBarDecision d = decideProgressBar(busyInputsOf(state));
+    const ProgressDecision d = decideProgressBar(busyInputsOf(state));
     if (d.marquee) {
         ShowWindow(bar, SW_SHOW);
         SendMessageW(bar, PBM_SETMARQUEE, TRUE, kMarqueeIntervalMs);
@@ -93,7 +93,7 @@ void updateProgressBar(AppState& state) {
     }
     SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
     if (d.visible) {
-        SendMessageW(bar, PBM_SETRANGE32, 0, d.range);
+        SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(d.rangeMax));
         SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(d.position), 0);
     }
     ShowWindow(bar, d.visible ? SW_SHOW : SW_HIDE);

@@ -1,7 +1,7 @@
 // TEMPORARY stand-in for the file list functions; see standin_list_win.h.
 #include "standin/standin_list_win.h"
 
-#include "standin/standin_status.h"
+#include "listview/format_size.h"
 
 void setupListColumns(HWND list) {
     SendMessageW(list, LVM_SETEXTENDEDLISTVIEWSTYLE, 0,
