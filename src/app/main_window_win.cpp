@@ -16,7 +16,9 @@
 #include "app/startup_win.h"
 #include "app/status_display_win.h"
 #include "app/view_controls_win.h"
+#include "catalog/scan.h"
 #include "common/app_messages.h"
+#include "common/post_result_win.h"
 #include "standin/standin_list_win.h"
 #include "standin/standin_tree_win.h"
 #include "thumbs/preview_panel_win.h"
@@ -57,6 +59,14 @@ LRESULT onCreate(HWND window) {
     return 0;
 }
 
+// Scan results already queued for this window would be dropped with it
+// unopened; their payloads are freed here instead.
+void freeQueuedScanResults(HWND window) {
+    MSG msg;
+    while (PeekMessageW(&msg, window, WM_APP_SCAN_DONE, WM_APP_SCAN_DONE, PM_REMOVE))
+        takePostedResult<ScanResult>(msg.lParam);
+}
+
 LRESULT onDestroy(HWND window, AppState* state) {
     KillTimer(window, TIMER_SEARCH);
     KillTimer(window, TIMER_PROGRESS);
@@ -74,6 +84,7 @@ LRESULT onDestroy(HWND window, AppState* state) {
         delete state;
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+    freeQueuedScanResults(window);
     PostQuitMessage(0);
     return 0;
 }
@@ -107,6 +118,16 @@ LRESULT onDropFiles(HWND window, AppState* state, WPARAM drop) {
     return 0;
 }
 
+// The check box sits on the window-coloured strip: its label gets the same
+// background instead of the button face grey.
+LRESULT onControlColour(HWND window, AppState* state, UINT message, WPARAM dc, LPARAM control) {
+    if (state && reinterpret_cast<HWND>(control) == state->controls.recursiveCheck) {
+        SetBkColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_WINDOW));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+    }
+    return DefWindowProcW(window, message, dc, control);
+}
+
 LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     AppState* state = appStateOf(window);
     switch (message) {
@@ -119,6 +140,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_VSCROLL: return onScroll(window, state, message, wParam, lParam);
     case WM_MOUSEWHEEL: return onScroll(window, state, message, wParam, lParam);
     case WM_DROPFILES: return onDropFiles(window, state, wParam);
+    case WM_CTLCOLORSTATIC: return onControlColour(window, state, message, wParam, lParam);
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
