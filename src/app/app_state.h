@@ -9,7 +9,6 @@
 #include "duplicates/duplicate_state.h"
 #include "listview/list_state.h"
 #include "standin/standin_font_win.h"
-#include "standin/standin_view.h"
 #include "thumbs/thumb_state.h"
 #include "view/view_index.h"
 

@@ -23,6 +23,7 @@
 #include "standin/standin_tree_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "view/date_filter.h"
 
 namespace {
 

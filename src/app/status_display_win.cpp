@@ -7,6 +7,8 @@
 #include "app/ids.h"
 #include "listview/status_text.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "view/date_filter.h"
+#include "view/presets.h"
 
 namespace {
 

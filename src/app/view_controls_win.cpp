@@ -5,6 +5,8 @@
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "standin/standin_list_win.h"
+#include "view/date_filter.h"
+#include "view/presets.h"
 
 namespace {
 

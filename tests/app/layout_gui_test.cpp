@@ -1,4 +1,5 @@
 #include "app/ids.h"
+#include "view/date_filter.h"
 #include "main_window_fixture.h"
 
 namespace {

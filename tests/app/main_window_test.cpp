@@ -5,6 +5,7 @@
 #include "catalog/scan.h"
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
+#include "view/date_filter.h"
 #include "main_window_fixture.h"
 
 namespace {
