@@ -14,6 +14,7 @@
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_panel_win.h"
+#include "duplicates/keep_marks.h"
 #include "standin/standin_tree_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -28,9 +29,7 @@ void discardDuplicateResult(DuplicateState& dup) {
     dup.dupResult = DuplicateResult{};
     dup.dupGroupRows.clear();
     dup.dupSelectedRow = -1;
-    dup.keepEntries.clear();
-    dup.deleteEntries.clear();
-    dup.groupMarks.clear();
+    clearAllMarks(dup);
     dup.dupRunning = false;
     ++dup.dupGeneration;  // an analysis still running is discarded when it arrives
 }

@@ -1,6 +1,7 @@
 // TEMPORARY stand-in for the file list functions; see standin_list_win.h.
 #include "standin/standin_list_win.h"
 
+#include "duplicates/keep_marks.h"
 #include "listview/format_size.h"
 
 void setupListColumns(HWND list) {
@@ -40,7 +41,7 @@ void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries
     case 2: buffer = entryExtension(e); break;
     case 3: buffer = formatSize(e.size); break;
     case 4:
-        buffer = dup.keepEntries.count(position) ? L"KEEP" : dup.deleteEntries.count(position) ? L"DELETE" : L"";
+        buffer = entryActionText(dup, position);
         break;
     default: buffer = e.name; break;
     }

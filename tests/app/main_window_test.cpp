@@ -304,6 +304,49 @@ TEST_F(MainWindowTest, SearchCommandFocusesTheSearchBoxWithItsTextSelected) {
     EXPECT_EQ(end, 5u);
 }
 
+// A scan result for the current generation, as the worker would post it, with
+// the given number of synthetic image entries.
+void deliverScanOf(HWND window, AppState& state, std::size_t count) {
+    auto result = std::make_unique<ScanResult>();
+    result->generation = state.catalog.scanGeneration;
+    result->folder = state.catalog.scanFolder;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::wstring name = L"img" + std::to_wstring(i) + L".jpg";
+        result->entries.push_back({state.catalog.scanFolder + L"\\" + name, name, 1000 + i, 0, MediaKind::Image});
+    }
+    ASSERT_TRUE(postResult(window, WM_APP_SCAN_DONE, std::move(result)));
+    ASSERT_TRUE(gui::pumpUntil([&] { return state.catalog.entries.size() == count; }));
+}
+
+LONG_PTR listViewType(HWND list) { return GetWindowLongPtrW(list, GWL_STYLE) & LVS_TYPEMASK; }
+
+TEST_F(MainWindowTest, IconsViewIsKeptUpTo1800Rows) {
+    openWindowAndWaitForScan();
+    gui::chooseComboItem(window, state->controls.viewModeCombo, 1);
+    EXPECT_EQ(state->list.viewMode, ViewMode::Icons);
+    EXPECT_EQ(listViewType(list()), LVS_ICON);
+    EXPECT_EQ(gui::rowCount(list()), 3);
+
+    struct Case {
+        std::size_t rows;
+        ViewMode mode;
+        LONG_PTR type;
+        LRESULT comboItem;
+    };
+    const Case cases[] = {{1800, ViewMode::Icons, LVS_ICON, 1}, {1801, ViewMode::Details, LVS_REPORT, 0}};
+    for (const Case& c : cases) {
+        deliverScanOf(window, *state, c.rows);
+        EXPECT_EQ(gui::rowCount(list()), static_cast<int>(c.rows));
+        EXPECT_EQ(state->list.viewMode, c.mode) << c.rows;
+        EXPECT_EQ(listViewType(list()), c.type) << c.rows;
+        EXPECT_EQ(SendMessageW(state->controls.viewModeCombo, CB_GETCURSEL, 0, 0), c.comboItem) << c.rows;
+        EXPECT_FALSE(state->list.rendering);
+    }
+    // Many entries with no work outstanding: the busy label stays hidden.
+    EXPECT_FALSE(gui::shown(state->controls.busyLabel));
+    EXPECT_EQ(gui::cellText(list(), 1800, 0), L"img999.jpg");
+}
+
 // What the message loop does with a key: the accelerator table turns it into
 // the command, wherever the focus is inside the main window.
 bool translateKey(HWND main, HACCEL table, HWND focus, WPARAM key) {
