@@ -1,24 +1,12 @@
 #include "catalog/folder_tree_win.h"
 
-#include <vector>
-
 #include "catalog/folder_tree.h"
-#include "common/long_path.h"
+#include "catalog/scan_win.h"
 #include "common/unique_handle_win.h"
 
 namespace {
 
 std::size_t g_livePaths = 0;  // tree items live on the user-interface thread only
-
-std::wstring fullPathOf(const std::wstring& path) {
-    std::vector<wchar_t> buffer(MAX_PATH);
-    for (;;) {
-        const DWORD length = GetFullPathNameW(path.c_str(), static_cast<DWORD>(buffer.size()), buffer.data(), nullptr);
-        if (length == 0) return path;
-        if (length < buffer.size()) return std::wstring(buffer.data(), length);
-        buffer.resize(length);
-    }
-}
 
 bool isDotOrDotDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
@@ -37,12 +25,14 @@ bool linkTargetIsDirectory(const std::wstring& extendedPath) {
 }
 
 // Whether a listed item is a folder once links are followed. Junctions and symbolic links
-// are checked at their target; other reparse points (cloud placeholders, deduplicated
-// folders) are the folders they say they are.
-bool isFolder(const WIN32_FIND_DATAW& found, const std::wstring& extendedFolder) {
+// (and reparse points of unknown kind, as Wine lists its Unix links) are checked at their
+// target; other reparse points (cloud placeholders, deduplicated folders) are the folders
+// they say they are.
+bool isFolder(const WIN32_FIND_DATAW& found, const std::wstring& folderPrefix) {
     const DWORD attributes = found.dwFileAttributes;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && IsReparseTagNameSurrogate(found.dwReserved0))
-        return linkTargetIsDirectory(joinFolderPath(extendedFolder, found.cFileName));
+    const DWORD tag = found.dwReserved0;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 && (tag == 0 || IsReparseTagNameSurrogate(tag)))
+        return linkTargetIsDirectory(folderPrefix + found.cFileName);
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
@@ -50,14 +40,17 @@ bool isFolder(const WIN32_FIND_DATAW& found, const std::wstring& extendedFolder)
 // false. A folder that cannot be opened lists nothing; an error part-way ends the listing.
 template <typename OnFolder>
 void forEachSubfolder(const std::wstring& path, OnFolder onFolder) {
-    const std::wstring extendedFolder = extendedLengthPath(fullPathOf(path));
-    const std::wstring pattern = joinFolderPath(extendedFolder, L"*");
+    // Extended-length form ending in a backslash: long paths and names ending in dots or
+    // blanks reach the file system unchanged.
+    const std::wstring folderPrefix = longPathPrefix(path);
+    if (folderPrefix.empty()) return;
+    const std::wstring pattern = folderPrefix + L'*';
     WIN32_FIND_DATAW found{};
     UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
                                            nullptr, FIND_FIRST_EX_LARGE_FETCH));
     if (!find) return;
     do {
-        if (isDotOrDotDot(found.cFileName) || !isFolder(found, extendedFolder)) continue;
+        if (isDotOrDotDot(found.cFileName) || !isFolder(found, folderPrefix)) continue;
         if (!onFolder(std::wstring(found.cFileName))) return;
     } while (FindNextFileW(find.get(), &found));
 }

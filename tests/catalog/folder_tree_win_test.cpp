@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "common/long_path.h"
+#include "catalog/scan_win.h"
 
 namespace fs = std::filesystem;
 
@@ -70,7 +70,9 @@ protected:
             EXPECT_EQ(liveFolderItemPaths(), livePathsBefore_) << "a folder path was leaked";
         }
         if (parent_) DestroyWindow(parent_);
-        removeTree(extendedLengthPath(root_.wstring()));
+        std::wstring extended = longPathPrefix(root_.wstring());
+        extended.pop_back();  // the prefix ends in a backslash
+        removeTree(extended);
         EXPECT_FALSE(fs::exists(root_)) << "test folder left behind";
     }
 
@@ -212,7 +214,7 @@ TEST_F(FolderTreeTest, PathsLongerThanMaxPath) {
     for (int i = 0; i < 12; ++i) deep /= std::wstring(30, wchar_t(L'a' + i));
     const fs::path full = root_ / deep;
     ASSERT_GT(full.wstring().size(), 300u);
-    fs::create_directories(fs::path(extendedLengthPath(full.wstring())) / L"Leaf");
+    fs::create_directories(fs::path(longPathPrefix(full.wstring()) + L"Leaf"));
 
     const std::wstring parentPath = full.wstring();
     EXPECT_TRUE(hasSubfolder(parentPath));
