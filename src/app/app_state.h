@@ -3,12 +3,10 @@
 // Created by the main window's creation work and freed by its destruction work.
 #include <windows.h>
 
-#include <memory>
-
 #include "catalog/catalog_state.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/list_state.h"
-#include "standin/standin_font_win.h"
+#include "common/message_font_win.h"
 #include "thumbs/thumb_state.h"
 #include "view/view_index.h"
 
@@ -45,5 +43,5 @@ struct AppState {
     ListState list;
     ThumbState thumbs;
     DuplicateState dup;
-    std::unique_ptr<MessageFont> messageFont;  // font of every child control
+    MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
 };

@@ -121,7 +121,7 @@ bool createMainControls(HWND main, AppState& state) {
         EnableWindow(button, FALSE);
 
     fillTopStrip(state);
-    state.messageFont = std::make_unique<MessageFont>();
-    applyFontToChildren(main, state.messageFont->handle());
+    state.messageFont = createMessageFont();
+    applyFontToChildren(main, state.messageFont.get());
     return true;
 }

@@ -8,8 +8,8 @@
 #include "app/scan_control_win.h"
 #include "app/view_controls_win.h"
 #include "duplicates/duplicate_panel_win.h"
-#include "standin/standin_list_win.h"
-#include "standin/standin_tree_win.h"
+#include "listview/list_view_win.h"
+#include "catalog/folder_tree_win.h"
 #include "thumbs/preview_panel_win.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "app/app_state.h"
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
-#include "standin/standin_list_win.h"
+#include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 
@@ -50,7 +50,7 @@ void finishRenderPass(HWND main, AppState& state) {
 void refreshView(HWND main, AppState& state) {
     HWND list = state.controls.fileList;
     ListState& ls = state.list;
-    SendMessageW(list, LVM_SETITEMCOUNT, 0, LVSICF_NOINVALIDATEALL);
+    clearListRows(list);
     clearPreview(state.controls.previewPanel);
     ls.rowByEntry.clear();
     state.thumbs.thumbsDone = 0;
@@ -79,8 +79,7 @@ void refreshView(HWND main, AppState& state) {
     for (std::size_t row = 0; row < rows; ++row)
         ls.rowByEntry[state.viewIndex[row]] = static_cast<std::int32_t>(row);
 
-    SendMessageW(list, LVM_SETITEMCOUNT, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    SendMessageW(list, LVM_REDRAWITEMS, 0, rows > 0 ? rows - 1 : 0);
+    showListRows(list, rows);
 
     ++ls.renderGeneration;
     ls.renderedCount = 0;

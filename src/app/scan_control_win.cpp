@@ -15,7 +15,7 @@
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_panel_win.h"
 #include "duplicates/keep_marks.h"
-#include "standin/standin_tree_win.h"
+#include "catalog/folder_tree_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 

@@ -4,7 +4,7 @@
 #include "app/date_range_dialog_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
-#include "standin/standin_list_win.h"
+#include "listview/list_cells.h"
 #include "view/date_filter.h"
 #include "view/presets.h"
 

@@ -119,9 +119,9 @@ TEST_F(MainWindowTest, ControlsHaveTheirIdsTextsAndItems) {
     }
     EXPECT_FALSE(gui::shown(c.cancelThumbsButton));
     wchar_t cue[64] = {};
-    if (SendMessageW(c.searchEdit, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 64)) {
-        EXPECT_EQ(std::wstring(cue), L"Search files by name...");
-    }
+    // The manifest selects common controls 6, which keep the cue banner.
+    ASSERT_TRUE(SendMessageW(c.searchEdit, EM_GETCUEBANNER, reinterpret_cast<WPARAM>(cue), 64));
+    EXPECT_EQ(std::wstring(cue), L"Search files by name...");
     // Every control uses the message font, not the old system font.
     const HFONT font = reinterpret_cast<HFONT>(SendMessageW(c.searchEdit, WM_GETFONT, 0, 0));
     EXPECT_NE(font, nullptr);

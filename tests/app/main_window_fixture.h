@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/startup_win.h"
+#include "catalog/folder_tree_win.h"
 #include "gui_harness.h"
 
 class MainWindowTest : public testing::Test {
@@ -29,6 +30,8 @@ protected:
     void TearDown() override {
         if (window && IsWindow(window)) DestroyWindow(window);
         gui::pumpFor(20);
+        // Every folder path the tree owned was freed, however often the root changed.
+        EXPECT_EQ(liveFolderItemPaths(), 0u);
         std::filesystem::current_path(savedDirectory);
     }
 
