@@ -10,7 +10,6 @@
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
 #include "app/view_controls_win.h"
-#include "catalog/scan_worker_win.h"
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_panel_win.h"
@@ -70,13 +69,19 @@ void clearTree(AppState& state) {
     state.catalog.suppressTreeSelection = false;
 }
 
+// The list stays empty and consistent; the status bar says why nothing comes.
 void reportScanNotStarted(HWND main, AppState& state) {
     setScanInProgress(state, false);
     refreshView(main, state);
-    writeStatusText(state, L"Could not start scanning: " + state.catalog.scanFolder);
+    writeStatusText(state, L"Could not start scanning " + state.catalog.scanFolder + L".");
 }
 
 }  // namespace
+
+ScanWorkerStarter& scanWorkerStarter() {
+    static ScanWorkerStarter starter = startScanWorker;
+    return starter;
+}
 
 void startScan(HWND main, AppState& state, const std::wstring& folder) {
     CatalogState& catalog = state.catalog;
@@ -99,7 +104,7 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     request->folder = folder;
     request->generation = generation;
     request->recursive = catalog.recursiveScan;
-    if (!startScanWorker(std::move(request))) reportScanNotStarted(main, state);
+    if (!scanWorkerStarter()(std::move(request))) reportScanNotStarted(main, state);
 }
 
 void onScanDone(HWND main, AppState* state, LPARAM payload) {

@@ -4,12 +4,21 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <functional>
+#include <memory>
 #include <string>
+
+#include "catalog/scan_worker_win.h"
 
 struct AppState;
 
+// What starts a scan worker: startScanWorker, unless a test puts in a failing one.
+using ScanWorkerStarter = std::function<bool(std::unique_ptr<ScanRequest>)>;
+ScanWorkerStarter& scanWorkerStarter();
+
 // Empties the list, discards the duplicate result, enters the Scanning state and
-// starts a worker for the folder with the next scan generation.
+// starts a worker for the folder with the next scan generation. When no worker
+// starts, leaves the Scanning state again and says so in the status bar.
 void startScan(HWND mainWindow, AppState& state, const std::wstring& folder);
 // WM_APP_SCAN_DONE: takes the payload, accepts it only for the current generation.
 void onScanDone(HWND mainWindow, AppState* state, LPARAM payload);

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "app/scan_control_win.h"
 #include "catalog/scan.h"
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
@@ -345,6 +346,25 @@ TEST_F(MainWindowTest, IconsViewIsKeptUpTo1800Rows) {
     // Many entries with no work outstanding: the busy label stays hidden.
     EXPECT_FALSE(gui::shown(state->controls.busyLabel));
     EXPECT_EQ(gui::cellText(list(), 1800, 0), L"img999.jpg");
+}
+
+TEST_F(MainWindowTest, AScanWhoseWorkerCannotStartLeavesTheScanningState) {
+    openWindowAndWaitForScan();
+    const ScanWorkerStarter saved = scanWorkerStarter();
+    scanWorkerStarter() = [](std::unique_ptr<ScanRequest>) { return false; };
+    sendCommand(window, IDM_REFRESH);
+    scanWorkerStarter() = saved;
+
+    EXPECT_FALSE(state->catalog.scanInProgress);
+    EXPECT_EQ(state->catalog.scanGeneration, 2u);
+    EXPECT_EQ(status(), L"Could not start scanning " + tree.root().wstring() + L".");
+    EXPECT_EQ(gui::rowCount(list()), 0);
+    EXPECT_FALSE(gui::shown(state->controls.progressBar));
+    EXPECT_FALSE(gui::shown(state->controls.busyLabel));
+
+    sendCommand(window, IDM_REFRESH);  // the next attempt works again
+    ASSERT_TRUE(waitForScan());
+    EXPECT_EQ(gui::rowCount(list()), 3);
 }
 
 // What the message loop does with a key: the accelerator table turns it into
