@@ -1,8 +1,10 @@
 // The folder tree against a real tree-view control and real folders.
 #include "catalog/folder_tree_win.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,23 +227,45 @@ TEST_F(FolderTreeTest, PathsLongerThanMaxPath) {
     EXPECT_EQ(childTexts(item), (std::vector<std::wstring>{L"Leaf"}));
 }
 
-TEST_F(FolderTreeTest, LinksAreJudgedByTheirTarget) {
-    makeFolder(L"Target\\Sub");
-    makeFile(L"target.jpg");
-    const fs::path holder = makeFolder(L"Links");
+// A folder "Links" holding ToFolder (a link to a folder with a subfolder), ToFile (a link to
+// a file) and, where the platform lists it, Dangling (a link to nothing). Under Wine the
+// build prepares it with host links, which Wine presents as reparse points; elsewhere the
+// test makes Windows links when it may.
+std::optional<fs::path> linkFixture(const fs::path& scratch) {
+#ifdef ORVANE_HOST_LINK_FIXTURE
+    std::wstring prepared = ORVANE_HOST_LINK_FIXTURE;
+    std::replace(prepared.begin(), prepared.end(), L'/', L'\\');
+    if (GetFileAttributesW((prepared + L"\\Links\\ToFolder").c_str()) != INVALID_FILE_ATTRIBUTES)
+        return fs::path(prepared) / L"Links";
+#endif
+    fs::create_directories(scratch / L"Target\\Sub");
+    std::ofstream(scratch / L"target.jpg") << "x";
+    const fs::path holder = scratch / L"Links";
+    fs::create_directories(holder);
     const DWORD unprivileged = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    const bool toFolder = CreateSymbolicLinkW((holder / L"ToFolder").c_str(), (root_ / L"Target").c_str(),
-                                              SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged);
-    const bool toFile = CreateSymbolicLinkW((holder / L"ToFile").c_str(), (root_ / L"target.jpg").c_str(), unprivileged);
-    if (!toFolder || GetFileAttributesW((holder / L"ToFolder").c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "symbolic links cannot be created here";
+    if (!CreateSymbolicLinkW((holder / L"ToFolder").c_str(), (scratch / L"Target").c_str(),
+                             SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged) ||
+        GetFileAttributesW((holder / L"ToFolder").c_str()) == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    CreateSymbolicLinkW((holder / L"ToFile").c_str(), (scratch / L"target.jpg").c_str(), unprivileged);
+    CreateSymbolicLinkW((holder / L"Dangling").c_str(), (scratch / L"missing").c_str(),
+                        SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged);
+    return holder;
+}
 
-    HTREEITEM item = insertFolderItem(tree_, TVI_ROOT, holder.wstring());
+TEST_F(FolderTreeTest, LinksAreJudgedByTheirTarget) {
+    const std::optional<fs::path> holder = linkFixture(root_);
+    if (!holder) GTEST_SKIP() << "no symbolic links available here";
+
+    HTREEITEM item = insertFolderItem(tree_, TVI_ROOT, holder->wstring());
     ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(hasOnlyPlaceholder(item));
     expandFolderItem(tree_, item);
-    EXPECT_EQ(childTexts(item), (std::vector<std::wstring>{L"ToFolder"})) << "file link listed: " << toFile;
+    EXPECT_EQ(childTexts(item), (std::vector<std::wstring>{L"ToFolder"})) << "only the link to a folder is a folder";
     HTREEITEM link = TreeView_GetChild(tree_, item);
     EXPECT_TRUE(hasOnlyPlaceholder(link)) << "the link's target has a subfolder";
+    expandFolderItem(tree_, link);
+    EXPECT_EQ(childTexts(link), (std::vector<std::wstring>{L"Sub"}));
 }
 
 }  // namespace
