@@ -117,7 +117,8 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
                      std::min<std::uint64_t>(size, kHashBlock));
         }
     }
-    std::uint64_t bytesRead = runHashTasks(tasks, files, engine);
+    HashEngineCounts counts;
+    runHashTasks(tasks, files, engine, counts);
 
     tasks.clear();
     std::vector<std::uint32_t> sameStart;
@@ -140,8 +141,11 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
             a = e;
         }
     }
-    bytesRead += runHashTasks(tasks, files, engine);
-    if (stats) stats->bytesRead += bytesRead;
+    runHashTasks(tasks, files, engine, counts);
+    if (stats) {
+        stats->bytesRead += counts.bytesRead;
+        stats->bytesHashed += counts.bytesHashed;
+    }
 
     for (std::size_t b = 0; b < buckets.size(); ++b) {
         std::vector<std::pair<std::uint64_t, std::uint64_t>> hashed;  // (hash, position)

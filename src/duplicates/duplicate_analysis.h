@@ -17,6 +17,7 @@ struct AnalysisOptions {
 
 struct AnalysisStats {
     std::uint64_t bytesRead = 0;
+    std::uint64_t bytesHashed = 0;
 };
 
 // The groups of copies among entries of at least minSize bytes: largest file

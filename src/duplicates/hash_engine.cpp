@@ -24,7 +24,8 @@ struct HashJob {
 
 // Hashes every job, up to four of them side by side in one loop; a job that
 // ends makes room for the next, so the streams stay interleaved.
-void hashJobs(std::vector<HashJob>& jobs) {
+void hashJobs(std::vector<HashJob>& jobs, std::uint64_t& bytesHashed) {
+    for (const HashJob& job : jobs) bytesHashed += job.length;
     HashJob* active[4];
     int count = 0;
     std::size_t next = 0;
@@ -106,6 +107,7 @@ struct EngineRun {
     std::vector<std::size_t> order;  // task indices, longest first
     std::atomic<std::size_t> next{0};
     std::atomic<std::uint64_t> bytesRead{0};
+    std::atomic<std::uint64_t> bytesHashed{0};
 };
 
 void finishFile(Slot& slot, OpenFile& f, HashFile& file, HashOutcome outcome) {
@@ -251,6 +253,7 @@ void workerLoop(EngineRun& run) {
     Slot slots[kSlotsPerThread];
     std::vector<HashJob> jobs;
     std::uint64_t bytesRead = 0;
+    std::uint64_t bytesHashed = 0;
     bool tasksLeft = true;
     for (;;) {
         jobs.clear();
@@ -262,19 +265,20 @@ void workerLoop(EngineRun& run) {
             readStep(slot, run.files, jobs, bytesRead);
         }
         if (!busy) break;
-        hashJobs(jobs);
+        hashJobs(jobs, bytesHashed);
         for (Slot& slot : slots)
             if (slot.task) afterStep(slot, run.files);
     }
     run.bytesRead += bytesRead;
+    run.bytesHashed += bytesHashed;
 }
 
 }  // namespace
 
-std::uint64_t runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& files,
-                           const HashEngineOptions& options) {
-    if (tasks.empty()) return 0;
-    EngineRun run{tasks, files, options.open, {}, {}, {}};
+void runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& files, const HashEngineOptions& options,
+                  HashEngineCounts& counts) {
+    if (tasks.empty()) return;
+    EngineRun run{tasks, files, options.open, {}, {}, {}, {}};
     run.order.resize(tasks.size());
     for (std::size_t i = 0; i < tasks.size(); ++i) run.order[i] = i;
     // The longest tasks first, so that no long file starts last and runs alone.
@@ -303,5 +307,6 @@ std::uint64_t runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& 
     body();
     for (std::thread& helper : helpers) helper.join();
     if (failure) std::rethrow_exception(failure);
-    return run.bytesRead.load();
+    counts.bytesRead += run.bytesRead.load();
+    counts.bytesHashed += run.bytesHashed.load();
 }

@@ -51,7 +51,12 @@ constexpr std::size_t kMaxTaskFiles = 16;
 // Bytes read from each file per step.
 constexpr std::size_t kHashBlock = 65536;
 
-// Runs every task; fills the files' state and outcome. Returns the bytes read.
+struct HashEngineCounts {
+    std::uint64_t bytesRead = 0;
+    std::uint64_t bytesHashed = 0;  // less than read when copies shared their blocks' hashing
+};
+
+// Runs every task; fills the files' state and outcome and adds to the counts.
 // Throws when a worker thread failed (the caller reports an empty result).
-std::uint64_t runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& files,
-                           const HashEngineOptions& options);
+void runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& files, const HashEngineOptions& options,
+                  HashEngineCounts& counts);

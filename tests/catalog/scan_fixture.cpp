@@ -1,6 +1,7 @@
 #include "catalog/scan_fixture.h"
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 
 #ifdef _WIN32
@@ -24,6 +25,31 @@ constexpr wchar_t kSeparator = L'\\';
 // Win32 calls without the long-path prefix cut trailing dots and fail beyond 260
 // characters; the fixture must be able to make exactly the names it is asked for.
 std::wstring longForm(const std::wstring& path) { return L"\\\\?\\" + path; }
+
+// Removes a tree given in extended-length form. The library's remove_all cannot reach
+// names ending in dots or spaces, nor paths beyond 260 characters. Links are removed,
+// never followed.
+void removeTree(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (attributes & FILE_ATTRIBUTE_READONLY) SetFileAttributesW(path.c_str(), attributes & ~FILE_ATTRIBUTE_READONLY);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        DeleteFileW(path.c_str());
+        return;
+    }
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                const std::wstring name = data.cFileName;
+                if (name != L"." && name != L"..") removeTree(path + L"\\" + name);
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+    }
+    RemoveDirectoryW(path.c_str());
+}
 #else
 constexpr wchar_t kSeparator = L'/';
 #endif
@@ -43,22 +69,24 @@ fs::path pathOf(const std::wstring& path) {
 }  // namespace
 
 ScratchTree::ScratchTree() {
-    fs::path base = fs::temp_directory_path() / ("orvane-scan-" + std::to_string(counter++));
+    // Process id, a counter and the clock: process ids come round again quickly under Wine.
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
 #ifdef _WIN32
-    base += "-" + std::to_string(GetCurrentProcessId());
+    const unsigned long process = GetCurrentProcessId();
 #else
-    base += "-" + std::to_string(getpid());
+    const unsigned long process = static_cast<unsigned long>(getpid());
 #endif
-    fs::remove_all(base);
+    const fs::path base = fs::temp_directory_path() / ("orvane-scan-" + std::to_string(process) + "-" +
+                                                       std::to_string(counter++) + "-" + std::to_string(stamp));
     fs::create_directories(base);
     root_ = fs::canonical(base).wstring();
 }
 
 ScratchTree::~ScratchTree() {
-    std::error_code ignored;
 #ifdef _WIN32
-    fs::remove_all(fs::path(longForm(root_)), ignored);
+    removeTree(longForm(root_));
 #else
+    std::error_code ignored;
     fs::remove_all(root_, ignored);
 #endif
 }
@@ -125,10 +153,10 @@ bool ScratchTree::makeLink(const std::wstring& relative, const std::wstring& tar
 }
 
 void ScratchTree::remove(const std::wstring& relative) const {
-    std::error_code ignored;
 #ifdef _WIN32
-    fs::remove_all(fs::path(longForm(at(relative))), ignored);
+    removeTree(longForm(at(relative)));
 #else
+    std::error_code ignored;
     fs::remove_all(pathOf(at(relative)), ignored);
 #endif
 }
