@@ -227,45 +227,51 @@ TEST_F(FolderTreeTest, PathsLongerThanMaxPath) {
     EXPECT_EQ(childTexts(item), (std::vector<std::wstring>{L"Leaf"}));
 }
 
-// A folder "Links" holding ToFolder (a link to a folder with a subfolder), ToFile (a link to
-// a file) and, where the platform lists it, Dangling (a link to nothing). Under Wine the
-// build prepares it with host links, which Wine presents as reparse points; elsewhere the
-// test makes Windows links when it may.
-std::optional<fs::path> linkFixture(const fs::path& scratch) {
-#ifdef ORVANE_HOST_LINK_FIXTURE
-    std::wstring prepared = ORVANE_HOST_LINK_FIXTURE;
-    std::replace(prepared.begin(), prepared.end(), L'/', L'\\');
-    if (GetFileAttributesW((prepared + L"\\Links\\ToFolder").c_str()) != INVALID_FILE_ATTRIBUTES)
-        return fs::path(prepared) / L"Links";
-#endif
-    fs::create_directories(scratch / L"Target\\Sub");
-    std::ofstream(scratch / L"target.jpg") << "x";
-    const fs::path holder = scratch / L"Links";
-    fs::create_directories(holder);
+// The link tree of the catalog tests: links/ holds a folder "folder", a link to it
+// "dirlink.jpg" and links to files; loop/sub/deep/back links back to loop/. Under Wine the
+// build's Unix side makes it (ORVANE_TEST_UNIX_LINKS), as Wine cannot; elsewhere the test
+// makes Windows links when it may.
+std::optional<fs::path> linkTree(const fs::path& scratch) {
+    if (const wchar_t* prepared = _wgetenv(L"ORVANE_TEST_UNIX_LINKS")) {
+        if (GetFileAttributesW((fs::path(prepared) / L"links\\dirlink.jpg").c_str()) != INVALID_FILE_ATTRIBUTES)
+            return fs::path(prepared);
+    }
+    fs::create_directories(scratch / L"links\\folder");
+    fs::create_directories(scratch / L"loop\\sub\\deep");
+    std::ofstream(scratch / L"links\\data.bin") << "x";
     const DWORD unprivileged = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    if (!CreateSymbolicLinkW((holder / L"ToFolder").c_str(), (scratch / L"Target").c_str(),
-                             SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged) ||
-        GetFileAttributesW((holder / L"ToFolder").c_str()) == INVALID_FILE_ATTRIBUTES)
+    const DWORD folderLink = SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged;
+    const fs::path links = scratch / L"links";
+    if (!CreateSymbolicLinkW((links / L"dirlink.jpg").c_str(), (links / L"folder").c_str(), folderLink) ||
+        GetFileAttributesW((links / L"dirlink.jpg").c_str()) == INVALID_FILE_ATTRIBUTES)
         return std::nullopt;
-    CreateSymbolicLinkW((holder / L"ToFile").c_str(), (scratch / L"target.jpg").c_str(), unprivileged);
-    CreateSymbolicLinkW((holder / L"Dangling").c_str(), (scratch / L"missing").c_str(),
-                        SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged);
-    return holder;
+    CreateSymbolicLinkW((links / L"link.png").c_str(), (links / L"data.bin").c_str(), unprivileged);
+    CreateSymbolicLinkW((links / L"broken.jpg").c_str(), (links / L"gone.jpg").c_str(), unprivileged);
+    CreateSymbolicLinkW((scratch / L"loop\\sub\\deep\\back").c_str(), (scratch / L"loop").c_str(), folderLink);
+    return scratch;
 }
 
 TEST_F(FolderTreeTest, LinksAreJudgedByTheirTarget) {
-    const std::optional<fs::path> holder = linkFixture(root_);
-    if (!holder) GTEST_SKIP() << "no symbolic links available here";
+    const std::optional<fs::path> tree = linkTree(root_);
+    if (!tree) GTEST_SKIP() << "no symbolic links available here";
 
-    HTREEITEM item = insertFolderItem(tree_, TVI_ROOT, holder->wstring());
-    ASSERT_NE(item, nullptr);
-    EXPECT_TRUE(hasOnlyPlaceholder(item));
-    expandFolderItem(tree_, item);
-    EXPECT_EQ(childTexts(item), (std::vector<std::wstring>{L"ToFolder"})) << "only the link to a folder is a folder";
-    HTREEITEM link = TreeView_GetChild(tree_, item);
-    EXPECT_TRUE(hasOnlyPlaceholder(link)) << "the link's target has a subfolder";
-    expandFolderItem(tree_, link);
-    EXPECT_EQ(childTexts(link), (std::vector<std::wstring>{L"Sub"}));
+    HTREEITEM links = insertFolderItem(tree_, TVI_ROOT, (*tree / L"links").wstring());
+    ASSERT_NE(links, nullptr);
+    expandFolderItem(tree_, links);
+    std::vector<std::wstring> texts = childTexts(links);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"dirlink.jpg", L"folder"})) << "links to files are not folders";
+
+    // A link whose target has subfolders gets an expand button; a loop only unfolds as far
+    // as the user expands it.
+    HTREEITEM deep = insertFolderItem(tree_, TVI_ROOT, (*tree / L"loop\\sub\\deep").wstring());
+    ASSERT_NE(deep, nullptr);
+    expandFolderItem(tree_, deep);
+    ASSERT_EQ(childTexts(deep), (std::vector<std::wstring>{L"back"}));
+    HTREEITEM back = TreeView_GetChild(tree_, deep);
+    EXPECT_TRUE(hasOnlyPlaceholder(back));
+    expandFolderItem(tree_, back);
+    EXPECT_EQ(childTexts(back), (std::vector<std::wstring>{L"sub"}));
 }
 
 }  // namespace
