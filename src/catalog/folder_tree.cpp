@@ -16,6 +16,8 @@ std::wstring folderItemText(const std::wstring& path) {
     }
     // A drive-relative "C:name" names "name"; a bare "C:" has no last component.
     if (start == 0 && path.size() >= 2 && path[1] == L':') start = 2;
+    // "\\server" is the root name of a share, not a folder name.
+    if (start == 2 && path.size() > 2 && isSeparator(path[0]) && isSeparator(path[1])) return path;
     if (start >= path.size()) return path;
     return path.substr(start);
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <iterator>
 
 #include "duplicates/keep_marks.h"
 #include "listview/list_cells.h"

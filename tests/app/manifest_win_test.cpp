@@ -28,7 +28,7 @@ TEST(Manifest, SelectsCommonControlsSix) {
     wchar_t path[MAX_PATH * 2] = {};
     ASSERT_GT(GetModuleFileNameW(controls, path, MAX_PATH * 2), 0u);
     std::wstring lower = path;
-    for (wchar_t& c : lower) c = static_cast<wchar_t>(towlower(c));
+    for (wchar_t& c : lower) c = static_cast<wchar_t>(std::towlower(c));
     EXPECT_NE(lower.find(L"\\winsxs\\"), std::wstring::npos) << path;
     EXPECT_NE(lower.find(L"microsoft.windows.common-controls"), std::wstring::npos) << path;
 

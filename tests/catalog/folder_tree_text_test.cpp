@@ -19,6 +19,7 @@ TEST(FolderItemText, LastComponentOrWholePathForRoots) {
         {L"C:photos", L"photos"},
         {L"\\\\server\\share", L"share"},
         {L"\\\\server\\share\\", L"\\\\server\\share\\"},
+        {L"\\\\server", L"\\\\server"},
         {L"\\\\?\\C:\\very\\deep", L"deep"},
         {L"D:/mixed/Sep", L"Sep"},
         {L"plain", L"plain"},

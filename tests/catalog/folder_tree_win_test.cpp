@@ -1,8 +1,10 @@
 // The folder tree against a real tree-view control and real folders.
 #include "catalog/folder_tree_win.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -225,23 +227,51 @@ TEST_F(FolderTreeTest, PathsLongerThanMaxPath) {
     EXPECT_EQ(childTexts(item), (std::vector<std::wstring>{L"Leaf"}));
 }
 
-TEST_F(FolderTreeTest, LinksAreJudgedByTheirTarget) {
-    makeFolder(L"Target\\Sub");
-    makeFile(L"target.jpg");
-    const fs::path holder = makeFolder(L"Links");
+// The link tree of the catalog tests: links/ holds a folder "folder", a link to it
+// "dirlink.jpg" and links to files; loop/sub/deep/back links back to loop/. Under Wine the
+// build's Unix side makes it (ORVANE_TEST_UNIX_LINKS), as Wine cannot; elsewhere the test
+// makes Windows links when it may.
+std::optional<fs::path> linkTree(const fs::path& scratch) {
+    if (const wchar_t* prepared = _wgetenv(L"ORVANE_TEST_UNIX_LINKS")) {
+        if (GetFileAttributesW((fs::path(prepared) / L"links\\dirlink.jpg").c_str()) != INVALID_FILE_ATTRIBUTES)
+            return fs::path(prepared);
+    }
+    fs::create_directories(scratch / L"links\\folder");
+    fs::create_directories(scratch / L"loop\\sub\\deep");
+    std::ofstream(scratch / L"links\\data.bin") << "x";
     const DWORD unprivileged = SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE;
-    const bool toFolder = CreateSymbolicLinkW((holder / L"ToFolder").c_str(), (root_ / L"Target").c_str(),
-                                              SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged);
-    const bool toFile = CreateSymbolicLinkW((holder / L"ToFile").c_str(), (root_ / L"target.jpg").c_str(), unprivileged);
-    if (!toFolder || GetFileAttributesW((holder / L"ToFolder").c_str()) == INVALID_FILE_ATTRIBUTES)
-        GTEST_SKIP() << "symbolic links cannot be created here";
+    const DWORD folderLink = SYMBOLIC_LINK_FLAG_DIRECTORY | unprivileged;
+    const fs::path links = scratch / L"links";
+    if (!CreateSymbolicLinkW((links / L"dirlink.jpg").c_str(), (links / L"folder").c_str(), folderLink) ||
+        GetFileAttributesW((links / L"dirlink.jpg").c_str()) == INVALID_FILE_ATTRIBUTES)
+        return std::nullopt;
+    CreateSymbolicLinkW((links / L"link.png").c_str(), (links / L"data.bin").c_str(), unprivileged);
+    CreateSymbolicLinkW((links / L"broken.jpg").c_str(), (links / L"gone.jpg").c_str(), unprivileged);
+    CreateSymbolicLinkW((scratch / L"loop\\sub\\deep\\back").c_str(), (scratch / L"loop").c_str(), folderLink);
+    return scratch;
+}
 
-    HTREEITEM item = insertFolderItem(tree_, TVI_ROOT, holder.wstring());
-    ASSERT_NE(item, nullptr);
-    expandFolderItem(tree_, item);
-    EXPECT_EQ(childTexts(item), (std::vector<std::wstring>{L"ToFolder"})) << "file link listed: " << toFile;
-    HTREEITEM link = TreeView_GetChild(tree_, item);
-    EXPECT_TRUE(hasOnlyPlaceholder(link)) << "the link's target has a subfolder";
+TEST_F(FolderTreeTest, LinksAreJudgedByTheirTarget) {
+    const std::optional<fs::path> tree = linkTree(root_);
+    if (!tree) GTEST_SKIP() << "no symbolic links available here";
+
+    HTREEITEM links = insertFolderItem(tree_, TVI_ROOT, (*tree / L"links").wstring());
+    ASSERT_NE(links, nullptr);
+    expandFolderItem(tree_, links);
+    std::vector<std::wstring> texts = childTexts(links);
+    std::sort(texts.begin(), texts.end());
+    EXPECT_EQ(texts, (std::vector<std::wstring>{L"dirlink.jpg", L"folder"})) << "links to files are not folders";
+
+    // A link whose target has subfolders gets an expand button; a loop only unfolds as far
+    // as the user expands it.
+    HTREEITEM deep = insertFolderItem(tree_, TVI_ROOT, (*tree / L"loop\\sub\\deep").wstring());
+    ASSERT_NE(deep, nullptr);
+    expandFolderItem(tree_, deep);
+    ASSERT_EQ(childTexts(deep), (std::vector<std::wstring>{L"back"}));
+    HTREEITEM back = TreeView_GetChild(tree_, deep);
+    EXPECT_TRUE(hasOnlyPlaceholder(back));
+    expandFolderItem(tree_, back);
+    EXPECT_EQ(childTexts(back), (std::vector<std::wstring>{L"sub"}));
 }
 
 }  // namespace
