@@ -4,9 +4,9 @@
 #include <windows.h>
 
 #include "catalog/catalog_state.h"
+#include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/list_state.h"
-#include "common/message_font_win.h"
 #include "thumbs/thumb_state.h"
 #include "view/view_index.h"
 

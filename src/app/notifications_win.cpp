@@ -7,9 +7,9 @@
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/view_controls_win.h"
+#include "catalog/folder_tree_win.h"
 #include "duplicates/duplicate_panel_win.h"
 #include "listview/list_view_win.h"
-#include "catalog/folder_tree_win.h"
 #include "thumbs/preview_panel_win.h"
 
 namespace {

@@ -10,11 +10,11 @@
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
 #include "app/view_controls_win.h"
+#include "catalog/folder_tree_win.h"
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_panel_win.h"
 #include "duplicates/keep_marks.h"
-#include "catalog/folder_tree_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 

@@ -1,6 +1,6 @@
 #include "app/ids.h"
-#include "view/date_filter.h"
 #include "main_window_fixture.h"
+#include "view/date_filter.h"
 
 namespace {
 

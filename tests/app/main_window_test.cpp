@@ -1,3 +1,6 @@
+#include <shlobj.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -6,8 +9,8 @@
 #include "catalog/scan.h"
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
-#include "view/date_filter.h"
 #include "main_window_fixture.h"
+#include "view/date_filter.h"
 
 namespace {
 
@@ -365,6 +368,40 @@ TEST_F(MainWindowTest, AScanWhoseWorkerCannotStartLeavesTheScanningState) {
     sendCommand(window, IDM_REFRESH);  // the next attempt works again
     ASSERT_TRUE(waitForScan());
     EXPECT_EQ(gui::rowCount(list()), 3);
+}
+
+// What the shell hands a window when files are dropped on it.
+HDROP makeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring list;
+    for (const std::wstring& path : paths) list += path + L'\0';
+    list += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+TEST_F(MainWindowTest, ADroppedFolderBecomesTheRoot) {
+    openWindowAndWaitForScan();
+    const std::wstring file = (tree.root() / L"alpha.jpg").wstring();
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop({file})), 0);
+    ASSERT_EQ(seam.boxes.size(), 1u);
+    EXPECT_EQ(seam.boxes[0].text, L"Dropped items do not contain a folder. Please drop a folder.");
+    EXPECT_EQ(seam.boxes[0].title, L"Drag and drop");
+    EXPECT_EQ(state->catalog.scanGeneration, 1u);
+
+    const std::wstring folderA = (tree.root() / L"A").wstring();
+    SendMessageW(window, WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(makeDrop({file, folderA, (tree.root() / L"B").wstring()})), 0);
+    EXPECT_EQ(seam.boxes.size(), 1u);
+    EXPECT_EQ(state->catalog.scanGeneration, 2u);
+    EXPECT_EQ(gui::treeItemText(state->controls.treeView, TreeView_GetRoot(state->controls.treeView)), L"A");
+    ASSERT_TRUE(waitForScan());
+    EXPECT_EQ(gui::column(list(), 0), (Texts{L"a1.png", L"a2.wav"}));
 }
 
 // What the message loop does with a key: the accelerator table turns it into
