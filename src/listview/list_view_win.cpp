@@ -54,7 +54,11 @@ void clearListRows(HWND list) { ListView_SetItemCountEx(list, 0, LVSICF_NOINVALI
 void showListRows(HWND list, std::size_t rows) {
     const int count = clampedRowCount(rows);
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    ListView_RedrawItems(list, 0, std::max(count - 1, 0));
+    // Only the rows on screen are drawn, and an owner-data list asks again for every
+    // row it draws; invalidating the client area therefore renews all of them at once.
+    // Redrawing the rows one by one costs a call per row, which froze the window for
+    // seconds on every rebuild of a view with tens of thousands of rows.
+    InvalidateRect(list, nullptr, TRUE);
 }
 
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
