@@ -75,9 +75,9 @@ void refreshView(HWND main, AppState& state) {
     ls.shownCount = static_cast<std::int32_t>(rows);
     ls.shownBytes = bytes;
     ls.renderStartTick = GetTickCount64();
-    ls.rowByEntry.reserve(rows);
+    ls.rowByEntry.assign(state.catalog.entries.size(), -1);
     for (std::size_t row = 0; row < rows; ++row)
-        ls.rowByEntry[state.viewIndex[row]] = static_cast<std::int32_t>(row);
+        ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
 
     showListRows(list, rows);
 

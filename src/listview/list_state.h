@@ -3,7 +3,6 @@
 // the totals of the rows shown. Touched only by the user-interface thread.
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 enum class ViewMode : std::int32_t { Details = 0, Icons = 1 };
@@ -23,9 +22,17 @@ struct ListState {
     std::vector<std::uint8_t> renderedFlags;  // one per view row
     std::int32_t shownCount = 0;
     std::uint64_t shownBytes = 0;
-    std::unordered_map<std::uint64_t, std::int32_t> rowByEntry;  // entry position -> view row
+    // View row of each entry position, -1 for an entry outside the view. A table
+    // indexed by position rather than a hash map: refilling it for a view of tens
+    // of thousands of rows is one pass, not one allocation per row.
+    std::vector<std::int32_t> rowByEntry;
     std::int32_t spinnerTick = 0;
     std::uint64_t renderStartTick = 0;
     std::uint64_t renderDurationMs = 0;
     std::wstring displayText;  // text handed to the list by the last display request
 };
+
+// The view row that shows an entry, or -1.
+inline std::int32_t rowOfEntry(const ListState& list, std::uint64_t position) {
+    return position < list.rowByEntry.size() ? list.rowByEntry[static_cast<std::size_t>(position)] : -1;
+}
