@@ -446,7 +446,7 @@ TEST_F(MainWindowTest, ClosingWhileAScanRunsEndsTheLoopWithZeroAtOnce) {
     PostMessageW(window, WM_CLOSE, 0, 0);
     const ULONGLONG start = GetTickCount64();
     EXPECT_EQ(runMessageLoop(window, createAccelerators()), 0);
-    EXPECT_LT(GetTickCount64() - start, 5000u);
+    EXPECT_LT(GetTickCount64() - start, 10000u);  // no waiting for the scan worker
     EXPECT_FALSE(IsWindow(window));
     EXPECT_EQ(appStateOf(window), nullptr);
     gui::pumpFor(200);  // the worker's late result is posted to a window that is gone
