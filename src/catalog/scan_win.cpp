@@ -184,13 +184,55 @@ std::optional<ItemFacts> queryListedTarget(FolderListing& listing) {
     return ItemFacts{sizeOf(info.nFileSizeHigh, info.nFileSizeLow), ticksOf(info.ftLastWriteTime)};
 }
 
-std::optional<FolderId> folderIdOf(FolderListing& listing) {
+namespace {
+
+// The folder itself, opened for reading its attributes (a link there is followed, as
+// the listing follows it).
+HANDLE openFolderForQuery(const FolderListing& listing) {
     // Without its final backslash, except at a drive root ("\\?\C:" would be the volume).
     std::wstring path = listing.prefix;
     if (path.size() > 1 && path[path.size() - 2] != L':') path.pop_back();
-    FileHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The file system's 64-bit file index alone. The Win32 calls that return it also look
+// up the volume serial, which costs more than the open and the index together (about
+// 1.5 ms per folder under Wine), so the walk asks the native call for the index only.
+using QueryInformationFile = LONG(WINAPI*)(HANDLE, void* ioStatus, void* info, ULONG length, int infoClass);
+
+QueryInformationFile queryInformationFile() {
+    static const auto query = reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    return query;
+}
+
+std::optional<std::uint64_t> internalIndexOf(HANDLE file) {
+    constexpr int kFileInternalInformation = 6;
+    const QueryInformationFile query = queryInformationFile();
+    if (!query) return std::nullopt;
+    struct {
+        void* pointer;
+        ULONG_PTR information;
+    } ioStatus{};
+    LARGE_INTEGER index{};
+    if (query(file, &ioStatus, &index, sizeof index, kFileInternalInformation) < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(index.QuadPart);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> folderIndexOf(FolderListing& listing) {
+    FileHandle folder(openFolderForQuery(listing));
+    if (!folder.valid()) return std::nullopt;
+    if (std::optional<std::uint64_t> index = internalIndexOf(folder.get())) return index;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(folder.get(), &info)) return std::nullopt;
+    return sizeOf(info.nFileIndexHigh, info.nFileIndexLow);
+}
+
+std::optional<FolderId> folderIdOf(FolderListing& listing) {
+    FileHandle folder(openFolderForQuery(listing));
     if (!folder.valid()) return std::nullopt;
     // The 128-bit id is unique on every file system (the 64-bit index is not on ReFS).
     FILE_ID_INFO id{};
