@@ -9,47 +9,11 @@
 #include "catalog/folder_listing.h"
 #include "catalog/scan_test_hooks.h"
 #include "catalog/scan_win.h"
-
-namespace {
-
-// Owns a handle from CreateFileW.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (valid()) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-// Owns a handle from FindFirstFileExW.
-class FindHandle {
-public:
-    FindHandle() = default;
-    ~FindHandle() { reset(INVALID_HANDLE_VALUE); }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    void reset(HANDLE handle) {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-        handle_ = handle;
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-}  // namespace
+#include "common/unique_handle_win.h"
 
 struct FolderListing {
     std::wstring prefix;  // extended-length path of the folder, ending in a backslash
-    FindHandle find;
+    UniqueFindHandle find;
     WIN32_FIND_DATAW data{};
     bool firstPending = true;  // data holds the item FindFirstFileExW returned
     bool haveItem = false;     // data holds the item nextItem last returned
@@ -175,11 +139,11 @@ NextStatus nextItem(FolderListing& listing, ListedItem& item) {
 std::optional<ItemFacts> queryListedTarget(FolderListing& listing) {
     if (!listing.haveItem) return std::nullopt;
     // Opening without FILE_FLAG_OPEN_REPARSE_POINT follows the link to its target.
-    FileHandle file(CreateFileW(listedPath(listing).c_str(), FILE_READ_ATTRIBUTES,
+    UniqueFileHandle file(CreateFileW(listedPath(listing).c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return std::nullopt;
     return ItemFacts{sizeOf(info.nFileSizeHigh, info.nFileSizeLow), ticksOf(info.ftLastWriteTime)};
 }
@@ -223,8 +187,8 @@ std::optional<std::uint64_t> internalIndexOf(HANDLE file) {
 }  // namespace
 
 std::optional<std::uint64_t> folderIndexOf(FolderListing& listing) {
-    FileHandle folder(openFolderForQuery(listing));
-    if (!folder.valid()) return std::nullopt;
+    UniqueFileHandle folder(openFolderForQuery(listing));
+    if (!folder) return std::nullopt;
     if (std::optional<std::uint64_t> index = internalIndexOf(folder.get())) return index;
     BY_HANDLE_FILE_INFORMATION info{};
     if (!GetFileInformationByHandle(folder.get(), &info)) return std::nullopt;
@@ -232,8 +196,8 @@ std::optional<std::uint64_t> folderIndexOf(FolderListing& listing) {
 }
 
 std::optional<FolderId> folderIdOf(FolderListing& listing) {
-    FileHandle folder(openFolderForQuery(listing));
-    if (!folder.valid()) return std::nullopt;
+    UniqueFileHandle folder(openFolderForQuery(listing));
+    if (!folder) return std::nullopt;
     // The 128-bit id is unique on every file system (the 64-bit index is not on ReFS).
     FILE_ID_INFO id{};
     if (GetFileInformationByHandleEx(folder.get(), FileIdInfo, &id, sizeof id)) {
