@@ -108,11 +108,15 @@ int main() {
         for (const MediaEntry& e : entries)
             minimum += static_cast<double>((e.path.size() + e.name.size()) * sizeof(wchar_t) + 24);
         const double count = static_cast<double>(entryCount);
-        std::printf("scan_memory: %zu entries, heap held %lld bytes (%.1f per entry), process grew %.1f bytes per "
-                    "entry, sizeof(MediaEntry)=%zu\n",
-                    entryCount, held, held / count,
-                    (static_cast<double>(processAfter) - static_cast<double>(processBefore)) / count,
-                    sizeof(MediaEntry));
+        std::printf("scan_memory: %zu entries, heap held %lld bytes (%.1f per entry), sizeof(MediaEntry)=%zu\n",
+                    entryCount, held, held / count, sizeof(MediaEntry));
+        // The process figure includes the allocator's own overhead; some systems (Wine)
+        // do not report it at all.
+        if (processAfter > processBefore)
+            std::printf("scan_memory: process memory grew %.1f bytes per entry\n",
+                        static_cast<double>(processAfter - processBefore) / count);
+        else
+            std::printf("scan_memory: process memory growth not reported here\n");
         bench::printBench("scan_memory_per_entry", held / count, minimum / count, "B");
     }
 
