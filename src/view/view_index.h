@@ -1,6 +1,7 @@
 #pragma once
 // The view engine: which entries the list shows, in which order.
 // Pure functions over the entries and a snapshot of the view parameters.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -51,3 +52,34 @@ struct ViewSettings {
 };
 
 ViewQuery makeViewQuery(const ViewSettings& settings);
+
+// Search and sort keys derived from the entries, so that a rebuild compares integers
+// instead of folding names again. Valid for one entry vector: call resetViewKeyCache
+// whenever entries is replaced. A rebuild also checks the count, the storage and a
+// sample of the entries, and builds the keys afresh when they do not match.
+struct ViewKeyCache {
+    bool built = false;
+    std::size_t entryCount = 0;
+    const MediaEntry* entryData = nullptr;
+    std::uint64_t fingerprint = 0;
+    std::vector<wchar_t> foldedNames;           // every name folded (A-Z only), back to back
+    std::vector<std::size_t> nameOffsets;       // entryCount + 1 offsets into foldedNames
+    std::vector<std::uint32_t> nameRank;        // rank of the folded name; equal names share it
+    std::vector<std::uint32_t> sizeRank;        // rank of the size; equal sizes share it
+    std::uint32_t distinctSizes = 0;
+    std::vector<std::uint32_t> extensionRank;   // rank of the folded extension
+};
+
+// Forgets the keys; the next rebuild with this cache builds them again.
+void resetViewKeyCache(ViewKeyCache& cache);
+
+// The rows of the list: positions of the entries that pass the query's filters, sorted,
+// cut to resultLimit. Reads the system clock for the date filter.
+ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query);
+
+// The same result, using (and when needed building) the keys of cache.
+ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache);
+
+// The same at a given moment (100-ns ticks since 1970-01-01 UTC) instead of the clock.
+ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
+                         std::int64_t nowTicks1970);

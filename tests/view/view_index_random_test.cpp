@@ -1,0 +1,178 @@
+// buildViewIndex against the literal step-by-step computation, over random entries
+// and queries: every filter, preset, sort column, direction and limit.
+#include "view/view_index.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/scoped_time_zone.h"
+#include "support/view_reference.h"
+#include "view/date_filter.h"
+#include "view_test_support.h"
+
+namespace {
+
+constexpr std::int64_t kDay = 86400 * kTicksPerSecond;
+
+class RandomViews {
+public:
+    explicit RandomViews(std::uint64_t seed) : rng_(seed) {}
+
+    std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng_); }
+    bool chance(int percent) { return below(100) < static_cast<std::size_t>(percent); }
+    std::int64_t between(std::int64_t lo, std::int64_t hi) {
+        return std::uniform_int_distribution<std::int64_t>(lo, hi)(rng_);
+    }
+
+    std::wstring randomCase(std::wstring text) {
+        for (wchar_t& c : text) {
+            if (c >= L'a' && c <= L'z' && chance(40)) c = wchar_t(c - L'a' + L'A');
+            else if (c >= L'A' && c <= L'Z' && chance(40)) c = wchar_t(c - L'A' + L'a');
+        }
+        return text;
+    }
+
+    std::wstring name(const std::vector<MediaEntry>& earlier) {
+        if (!earlier.empty() && chance(15)) return randomCase(earlier[below(earlier.size())].name);
+        // '[' and '`' lie between 'Z' and 'a': they show whether letters were folded first.
+        static const wchar_t* const pieces[] = {L"img", L"IMG", L"Img_", L"_", L"1", L"10", L"2", L"a", L"A", L"b",
+                                                L"B", L" ", L"\u00E4", L"\u00C4", L"\u00E9", L"z", L"Z", L".", L"[",
+                                                L"`", L"\uFFFF", L"\U0001F600", L"dsc0", L"photo"};
+        static const wchar_t* const extensions[] = {L".jpg", L".JPG", L".Jpeg", L".png", L".mp4", L".MKV",
+                                                    L".mp3", L".flac", L"", L".", L".x"};
+        std::wstring text;
+        for (std::size_t k = below(5); k > 0; --k) text += pieces[below(std::size(pieces))];
+        return text + extensions[below(std::size(extensions))];
+    }
+
+    std::uint64_t size() {
+        static const std::uint64_t pool[] = {0, 1, 2, 5, 104857599, 104857600, std::numeric_limits<std::uint64_t>::max()};
+        if (chance(70)) return pool[below(std::size(pool))];
+        return static_cast<std::uint64_t>(between(0, 50));
+    }
+
+    std::int64_t modified(std::int64_t now) {
+        switch (below(11)) {
+            case 0: return fileTime(now - kTicks7Days - between(-1, 1));
+            case 1: return fileTime(now - kTicks30Days - between(-1, 1));
+            case 2: return fileTime(now + between(1, 3 * kDay));
+            case 3: return fileTime(between(-3 * kDay, 3 * kDay));  // around 1970
+            case 4: return chance(50) ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+            case 5: return fileTime(now - between(0, 2 * kDay));
+            case 6: {  // at the start of now's local day
+                const LocalDate today = ticksToLocalDate(now);
+                return fileTime(customRangeFromDates(today, today).first + between(-1, 1));
+            }
+            default: return fileTime(now - between(0, 40 * kDay));
+        }
+    }
+
+    std::vector<MediaEntry> entries(std::size_t count, std::int64_t now) {
+        std::vector<MediaEntry> list;
+        static const wchar_t* const folders[] = {L"C:\\media", L"D:\\a.b\\Trip 2024", L"\\\\server\\share"};
+        for (std::size_t i = 0; i < count; ++i) {
+            MediaEntry e = makeEntry(name(list), size(), MediaKind::Image, 0, folders[below(std::size(folders))]);
+            e.modified = modified(now);
+            e.kind = chance(3) ? static_cast<MediaKind>(between(3, 9)) : static_cast<MediaKind>(below(3));
+            list.push_back(e);
+        }
+        return list;
+    }
+
+    ViewQuery query(const std::vector<MediaEntry>& list, std::int64_t now) {
+        ViewQuery q;
+        if (chance(50) && !list.empty()) {
+            const std::wstring& n = list[below(list.size())].name;
+            const std::size_t from = n.empty() ? 0 : below(n.size());
+            q.searchText = randomCase(n.substr(from, below(4) + 1));
+            if (chance(10)) q.searchText += L" ";
+        } else if (chance(20)) {
+            q.searchText = name({});
+        }
+        q.typeFilter = static_cast<TypeFilter>(between(0, 5));
+        q.dateFilter = static_cast<DateFilter>(between(0, 5));
+        q.customStart = now - between(-kDay, 20 * kDay);
+        q.customEnd = q.customStart + between(-kDay, 10 * kDay);
+        if (chance(25)) q.minSize = size();
+        if (chance(15)) q.maxSize = size();
+        q.duplicatesOnly = chance(30);
+        if (chance(50)) q.resultLimit = chance(20) ? 1 : static_cast<std::uint64_t>(between(1, static_cast<std::int64_t>(list.size()) + 3));
+        q.sortColumn = static_cast<SortColumn>(between(0, 4));
+        q.sortAscending = chance(50);
+        return q;
+    }
+
+    // Moments spread over a year, many of them within a week after a change of
+    // daylight saving time, where Today has to convert entry by entry.
+    std::int64_t now() {
+        static const std::int64_t changes[] = {utcTicks(2024, 3, 10, 7), utcTicks(2024, 3, 31, 1),
+                                               utcTicks(2024, 10, 27, 1), utcTicks(2024, 11, 3, 6)};
+        if (chance(50)) return changes[below(std::size(changes))] + between(-2 * kDay, 8 * kDay);
+        return utcTicks(2024, 1, 1) + between(0, 365 * kDay);
+    }
+
+private:
+    std::mt19937_64 rng_;
+};
+
+// Equal to the reference except in the free order of entries that the comparator
+// cannot tell apart: row by row the same class of entries, no position twice, and
+// only positions that the reference lets through its filters.
+void expectSameView(const std::vector<MediaEntry>& entries, const ViewQuery& query, const ViewIndex& ours,
+                    std::int64_t now) {
+    const ViewIndex expected = reference::buildViewIndex(entries, query, now);
+    ASSERT_EQ(ours.size(), expected.size());
+    ViewQuery unlimited = query;
+    unlimited.resultLimit = 0;
+    const ViewIndex survivors = reference::buildViewIndex(entries, unlimited, now);
+    const std::set<std::uint64_t> allowed(survivors.begin(), survivors.end());
+    std::set<std::uint64_t> seen;
+    for (std::size_t r = 0; r < ours.size(); ++r) {
+        ASSERT_TRUE(allowed.count(ours[r])) << "row " << r;
+        ASSERT_TRUE(seen.insert(ours[r]).second) << "row " << r;
+        ASSERT_EQ(reference::compareEntries(entries[ours[r]], entries[expected[r]], query.sortColumn), 0)
+            << "row " << r;
+    }
+}
+
+TEST(ViewIndexRandom, MatchesTheLiteralComputation) {
+    const char* const zones[] = {kUtc, kBerlin, kNewYork};
+    RandomViews random(20240701);
+    for (const char* zoneName : zones) {
+        ScopedTimeZone zone(zoneName);
+        for (int set = 0; set < 120; ++set) {
+            const std::int64_t now = random.now();
+            const std::vector<MediaEntry> entries = random.entries(random.below(80), now);
+            ViewKeyCache cache;  // shared by the queries of one entry set, as in the program
+            for (int q = 0; q < 8; ++q) {
+                const ViewQuery query = random.query(entries, now);
+                SCOPED_TRACE(testing::Message() << zoneName << " set " << set << " query " << q);
+                expectSameView(entries, query, buildViewIndex(entries, query, cache, now), now);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(ViewIndexRandom, MatchesTheLiteralComputationOnLargerSets) {
+    ScopedTimeZone zone(kNewYork);
+    RandomViews random(7);
+    for (int set = 0; set < 4; ++set) {
+        const std::int64_t now = random.now();
+        const std::vector<MediaEntry> entries = random.entries(3000, now);
+        ViewKeyCache cache;
+        for (int q = 0; q < 10; ++q) {
+            const ViewQuery query = random.query(entries, now);
+            SCOPED_TRACE(testing::Message() << "set " << set << " query " << q);
+            expectSameView(entries, query, buildViewIndex(entries, query, cache, now), now);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace

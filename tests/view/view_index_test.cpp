@@ -1,0 +1,157 @@
+#include "view/view_index.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "view/presets.h"
+#include "view_test_support.h"
+
+namespace {
+
+const std::int64_t kNow = utcTicks(2024, 7, 1, 12);
+
+std::vector<std::wstring> namesOf(const std::vector<MediaEntry>& entries, const ViewIndex& index) {
+    std::vector<std::wstring> names;
+    for (std::uint64_t i : index) names.push_back(entries[i].name);
+    return names;
+}
+
+std::vector<std::wstring> shownNames(const std::vector<MediaEntry>& entries, const ViewQuery& query) {
+    ViewKeyCache cache;
+    return namesOf(entries, buildViewIndex(entries, query, cache, kNow));
+}
+
+ViewQuery presetQuery(QuickPreset preset) {
+    ViewSettings settings;
+    applyQuickPreset(settings, preset, kNow);
+    return makeViewQuery(settings);
+}
+
+using Names = std::vector<std::wstring>;
+
+TEST(ViewIndex, EmptyEntriesAndExcludingFiltersGiveEmptyViews) {
+    ViewKeyCache cache;
+    EXPECT_TRUE(buildViewIndex({}, ViewQuery{}, cache, kNow).empty());
+    ViewQuery other;
+    other.typeFilter = TypeFilter::Other;  // stored entries are never Other
+    EXPECT_TRUE(shownNames({makeEntry(L"a.jpg"), makeEntry(L"b.mp3", 1, MediaKind::Audio)}, other).empty());
+}
+
+TEST(ViewIndex, LargePresetStartsAtExactly100MiB) {
+    const std::vector<MediaEntry> entries = {makeEntry(L"just-below.mp4", 104857599, MediaKind::Video),
+                                             makeEntry(L"exactly.mp4", 104857600, MediaKind::Video),
+                                             makeEntry(L"huge.mp4", ~0ull, MediaKind::Video)};
+    EXPECT_EQ(shownNames(entries, presetQuery(QuickPreset::LargeOver100MB)), (Names{L"exactly.mp4", L"huge.mp4"}));
+}
+
+TEST(ViewIndex, Top200CutsAtPosition200WithTiesInDescendingNameOrder) {
+    std::vector<MediaEntry> entries;
+    for (int i = 0; i < 150; ++i) entries.push_back(makeEntry(L"small" + std::to_wstring(i) + L".jpg", 1000 + i));
+    const ViewQuery top = presetQuery(QuickPreset::Top200Largest);
+    Names all = shownNames(entries, top);
+    ASSERT_EQ(all.size(), 150u);
+    EXPECT_EQ(all.front(), L"small149.jpg");
+    EXPECT_EQ(all.back(), L"small0.jpg");
+
+    // 195 distinct large files, then ten of one smaller size: five of those fit.
+    entries.clear();
+    for (int i = 0; i < 795; ++i) entries.push_back(makeEntry(L"filler" + std::to_wstring(i) + L".jpg", 10 + i % 50));
+    for (int i = 0; i < 195; ++i) entries.push_back(makeEntry(L"big" + std::to_wstring(i) + L".jpg", 100000 + i));
+    for (wchar_t c = L'a'; c <= L'j'; ++c) entries.push_back(makeEntry(std::wstring(1, c) + L"-tie.jpg", 5000));
+    ASSERT_EQ(entries.size(), 1000u);
+    const Names shown = shownNames(entries, top);
+    ASSERT_EQ(shown.size(), 200u);
+    EXPECT_EQ(shown[0], L"big194.jpg");
+    EXPECT_EQ(shown[194], L"big0.jpg");
+    EXPECT_EQ((Names(shown.begin() + 195, shown.end())), (Names{L"j-tie.jpg", L"i-tie.jpg", L"h-tie.jpg", L"g-tie.jpg",
+                                                               L"f-tie.jpg"}));
+}
+
+TEST(ViewIndex, DuplicateSizesAreCountedOverTheSurvivorsOnly) {
+    const std::vector<MediaEntry> entries = {
+        makeEntry(L"trip-a.jpg", 700), makeEntry(L"home-a.jpg", 700),  // twin does not match "trip"
+        makeEntry(L"trip-b.jpg", 500), makeEntry(L"TRIP-c.mp4", 500, MediaKind::Video),
+        makeEntry(L"trip-d.jpg", 300), makeEntry(L"trip-e.png", 300), makeEntry(L"trip-f.png", 300),
+    };
+    ViewQuery query = presetQuery(QuickPreset::PotentialDuplicates);
+    query.searchText = L"trip";
+    EXPECT_EQ(shownNames(entries, query), (Names{L"TRIP-c.mp4", L"trip-b.jpg", L"trip-f.png", L"trip-e.png",
+                                                 L"trip-d.jpg"}));
+    // Choosing Images afterwards keeps the duplicate test; it then counts images only.
+    query.typeFilter = TypeFilter::Images;
+    EXPECT_EQ(shownNames(entries, query), (Names{L"trip-f.png", L"trip-e.png", L"trip-d.jpg"}));
+}
+
+TEST(ViewIndex, SortsByTypeTextThenName) {
+    const std::vector<MediaEntry> entries = {
+        makeEntry(L"b.mp4", 1, MediaKind::Video), makeEntry(L"a.jpg", 1, MediaKind::Image),
+        makeEntry(L"c.mp3", 1, MediaKind::Audio), makeEntry(L"a.mp4", 1, MediaKind::Video),
+        makeEntry(L"B.png", 1, MediaKind::Image), makeEntry(L"a.wav", 1, MediaKind::Audio),
+    };
+    ViewQuery query;
+    query.sortColumn = SortColumn::Type;
+    EXPECT_EQ(shownNames(entries, query), (Names{L"a.wav", L"c.mp3", L"a.jpg", L"B.png", L"a.mp4", L"b.mp4"}));
+    query.sortAscending = false;
+    EXPECT_EQ(shownNames(entries, query), (Names{L"b.mp4", L"a.mp4", L"B.png", L"a.jpg", L"c.mp3", L"a.wav"}));
+}
+
+TEST(ViewIndex, SortsByFoldedExtensionWithNoExtensionFirst) {
+    const std::vector<MediaEntry> entries = {
+        makeEntry(L"z.JPG"), makeEntry(L"noext"), makeEntry(L"a.png"), makeEntry(L"b.jpg"), makeEntry(L"c.jpeg"),
+    };
+    ViewQuery query;
+    query.sortColumn = SortColumn::Extension;
+    EXPECT_EQ(shownNames(entries, query), (Names{L"noext", L"c.jpeg", L"b.jpg", L"z.JPG", L"a.png"}));
+    query.sortColumn = static_cast<SortColumn>(4);  // the Action column sorts by name
+    EXPECT_EQ(shownNames(entries, query), (Names{L"a.png", L"b.jpg", L"c.jpeg", L"noext", L"z.JPG"}));
+}
+
+TEST(ViewIndex, NonAsciiLettersAreNeitherFoldedInSearchNorInSort) {
+    const std::vector<MediaEntry> entries = {makeEntry(L"\u00E4a.jpg"), makeEntry(L"\u00C4b.jpg"),
+                                             makeEntry(L"Zz.jpg")};
+    ViewQuery query;
+    EXPECT_EQ(shownNames(entries, query), (Names{L"Zz.jpg", L"\u00C4b.jpg", L"\u00E4a.jpg"}));
+    query.searchText = L"\u00C4";
+    EXPECT_EQ(shownNames(entries, query), (Names{L"\u00C4b.jpg"}));
+}
+
+TEST(ViewIndex, SearchLooksAtTheNameOnlyAndKeepsTrailingSpaces) {
+    const std::vector<MediaEntry> entries = {
+        makeEntry(L"holiday.jpg", 1, MediaKind::Image, 0, L"C:\\Vacation"),
+        makeEntry(L"my photo.jpg"),
+        makeEntry(L"myphoto.jpg"),
+    };
+    ViewQuery query;
+    query.searchText = L"JPG";
+    EXPECT_EQ(shownNames(entries, query).size(), 3u);
+    query.searchText = L"vacation";
+    EXPECT_TRUE(shownNames(entries, query).empty());
+    query.searchText = L"MY ";
+    EXPECT_EQ(shownNames(entries, query), (Names{L"my photo.jpg"}));
+}
+
+TEST(ViewKeyCache, KeysFollowTheEntriesEvenWithoutAReset) {
+    std::vector<MediaEntry> entries = {makeEntry(L"b.jpg", 2), makeEntry(L"a.jpg", 1), makeEntry(L"c.jpg", 3)};
+    ViewKeyCache cache;
+    ViewQuery query;
+    EXPECT_EQ(buildViewIndex(entries, query, cache, kNow), (ViewIndex{1, 0, 2}));
+
+    // Replaced in place by entries of the same count: no reset, still right.
+    entries = {makeEntry(L"z.jpg", 2), makeEntry(L"y.jpg", 1), makeEntry(L"x.jpg", 3)};
+    EXPECT_EQ(buildViewIndex(entries, query, cache, kNow), (ViewIndex{2, 1, 0}));
+    // Fewer entries: never reads keys beyond them.
+    entries.pop_back();
+    query.searchText = L"Y";
+    EXPECT_EQ(buildViewIndex(entries, query, cache, kNow), (ViewIndex{1}));
+
+    resetViewKeyCache(cache);
+    EXPECT_TRUE(cache.nameRank.empty());
+    query.searchText.clear();
+    query.sortColumn = SortColumn::Size;
+    query.sortAscending = false;
+    EXPECT_EQ(buildViewIndex(entries, query, cache, kNow), (ViewIndex{0, 1}));
+}
+
+}  // namespace
