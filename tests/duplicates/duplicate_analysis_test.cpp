@@ -100,7 +100,7 @@ TEST_F(ExactHash, GroupsEqualContentOnly) {
     const std::string a = randomBytes(70000, 1), b = randomBytes(70000, 2);
     add(L"a1.jpg", a);                  // 0
     add(L"b1.jpg", b);                  // 1
-    add(L"sub/a2.jpg", a);              // 2
+    add(L"sub/\u00e9t\u00e9 \u65e5.jpg", a);  // 2: non-ASCII name
     add(L"e1.jpg", "");                 // 3
     add(L"a3.jpg", a);                  // 4
     add(L"e2.jpg", "");                 // 5
@@ -184,6 +184,18 @@ TEST_F(ExactHash, ReadsWithoutBlockingOthers) {
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash)), (Members{{0, 1}}));
     CloseHandle(writer);
+}
+
+TEST(FileReaderWin, OthersMayStillWriteAndDelete) {
+    TempFolder folder;
+    const MediaEntry e = folder.write(L"shared.jpg", "abc");
+    FileReader reader(e.path);
+    ASSERT_TRUE(reader.isOpen());
+    HANDLE writer = CreateFileW(e.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    EXPECT_TRUE(DeleteFileW(e.path.c_str()));
 }
 
 TEST(HashFileContentWin, LongPath) {
