@@ -132,13 +132,17 @@ TEST_F(ExactHash, NameModeNeedsIdenticalNames) {
 }
 
 TEST_F(ExactHash, MinSizeLeavesOutSmallerCopies) {
-    entries.push_back(sized(104857599));  // never opened: below the minimum
-    entries.push_back(sized(104857599));
-    DuplicateResult r = run(DuplicateMode::ExactHash, 104857600);
-    EXPECT_TRUE(r.groups.empty());
-    EXPECT_EQ(r.totalFiles, 0u);
-    // At the minimum exactly, files are analysed (these do not exist, so they do not group).
-    EXPECT_EQ(membersOf(run(DuplicateMode::SizeOnly, 104857599)), (Members{{0, 1}}));
+    // Real copies; the recorded sizes stand for files just below and at 100 MiB.
+    const std::string a = randomBytes(3000, 14);
+    for (int i = 0; i < 4; ++i) add(L"c" + std::to_wstring(i) + L".mp4", a);
+    entries[0].size = entries[1].size = 104857599;
+    entries[2].size = entries[3].size = 104857600;
+    for (DuplicateMode mode : {DuplicateMode::SizeOnly, DuplicateMode::ExactHash}) {
+        DuplicateResult r = run(mode, 104857600);
+        EXPECT_EQ(membersOf(r), (Members{{2, 3}}));
+        EXPECT_EQ(r.reclaimableBytes, 104857600u);
+    }
+    EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash, 0)), (Members{{2, 3}, {0, 1}}));
 }
 
 TEST_F(ExactHash, VanishedAndChangedFiles) {
