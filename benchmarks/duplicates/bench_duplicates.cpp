@@ -1,5 +1,5 @@
 // Duplicate analysis benchmarks.
-//  - The data set of gen_dupdata.py (ORVANE_BENCH_DUPDATA): folder walk plus
+//  - The data set of gen_dupdata.py (ORVANE_BENCH_DUPDATA): the recursive folder scan plus
 //    ExactHash, against the literal algorithm and, natively, against jdupes,
 //    rmlint and fdupes on the same tree with a warm page cache; the groups are
 //    checked against the expected ones; the bytes read are printed.
@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "bench_walk.h"
+#include "catalog/scan.h"
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/reference_analysis.h"
 #include "support/bench.h"
@@ -49,7 +49,7 @@ void benchDataSet(const std::string& folder) {
     std::vector<MediaEntry> entries;
     AnalysisStats stats;
     // Warm the page cache and check the result once.
-    entries = walkMediaFiles(root);
+    entries = scanFolderRecursive(root);
     result = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, &stats);
     std::printf("data set: %zu media files, %zu groups, %llu files in groups, %.1f MiB reclaimable\n",
                 entries.size(), result.groups.size(), (unsigned long long)result.totalFiles,
@@ -58,23 +58,23 @@ void benchDataSet(const std::string& folder) {
     for (const MediaEntry& e : entries) total += e.size;
     std::printf("BYTES read by ExactHash: %llu (%.1f MiB of %.1f MiB in the tree); hashed %.1f MiB\n",
                 (unsigned long long)stats.bytesRead, mib(stats.bytesRead), mib(total), mib(stats.bytesHashed));
-    const double walkMs = bench::medianMs(5, [&] { entries = walkMediaFiles(root); });
-    std::printf("walk alone: %.1f ms\n", walkMs);
+    const double walkMs = bench::medianMs(5, [&] { entries = scanFolderRecursive(root); });
+    std::printf("scan alone (scanFolderRecursive): %.1f ms\n", walkMs);
 
     const double ours = bench::medianMs(5, [&] {
-        entries = walkMediaFiles(root);
+        entries = scanFolderRecursive(root);
         result = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
     });
     const double oursSize = bench::medianMs(5, [&] {
-        entries = walkMediaFiles(root);
+        entries = scanFolderRecursive(root);
         analyzeDuplicates(entries, DuplicateMode::SizeOnly, 0);
     });
     const double literalSize = bench::medianMs(5, [&] {
-        entries = walkMediaFiles(root);
+        entries = scanFolderRecursive(root);
         reference::literalAnalyze(entries, DuplicateMode::SizeOnly, 0);
     });
     const double literal = bench::medianMs(1, [&] {
-        entries = walkMediaFiles(root);
+        entries = scanFolderRecursive(root);
         reference::literalAnalyze(entries, DuplicateMode::ExactHash, 0);
     });
 #ifdef _WIN32

@@ -43,6 +43,13 @@ for name in Music/Albums/First/track01.mp3 Music/Albums/First/track02.flac Music
   head -c $(( (RANDOM % 400 + 50) * 1024 )) /dev/urandom > "$tmp/$name"
 done
 cp "$tmp/Music/intro.wav" "$tmp/Copies/intro.wav"
+# A few files in the demo folder itself, so the first (flat) scan shows rows.
+cp "$tmp/Holidays/Beach/IMG_0003.jpg" "$tmp/Beach sunset.jpg"
+cp "$tmp/Holidays/Mountains/IMG_0009.jpg" "$tmp/Summit.JPG"
+cp "$tmp/Screenshots/Screen 4.png" "$tmp/Desktop.png"
+cp "$tmp/Screenshots/swatch_3.bmp" "$tmp/Palette.bmp"
+cp "$tmp/Videos/clip01.mp4" "$tmp/Birthday.mp4"
+cp "$tmp/Music/jingle.aac" "$tmp/Ringtone.aac"
 # Files that are not media: never listed.
 echo "notes" > "$tmp/readme.txt"
 echo "not an image" > "$tmp/Holidays/list.gif.txt"

@@ -24,8 +24,8 @@ struct FolderOpen {
     FolderListingPtr listing;  // set exactly when status is Opened
 };
 
-// What identifies a folder on its volume, so that a walk can tell when a path leads
-// back to a folder it is already inside.
+// What identifies a folder: its volume and its file id there. Walks use it to tell
+// when a path leads back to a folder they are already inside.
 struct FolderId {
     std::uint64_t volume = 0;
     std::uint64_t fileLow = 0;
@@ -52,5 +52,9 @@ NextStatus nextItem(FolderListing& listing, ListedItem& item);
 // Type, size and time of what the item nextItem last returned points at, following
 // links; nothing unless that is a regular file.
 std::optional<ItemFacts> queryListedTarget(FolderListing& listing);
-// The identity of the open folder; nothing when the platform cannot tell.
+// A cheap number equal for the same folder, rarely also for different ones (other
+// volumes); nothing when the platform cannot tell.
+std::optional<std::uint64_t> folderIndexOf(FolderListing& listing);
+// The full identity of the open folder, which may cost more to learn; nothing when
+// the platform cannot tell.
 std::optional<FolderId> folderIdOf(FolderListing& listing);

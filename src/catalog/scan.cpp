@@ -1,7 +1,5 @@
 #include "catalog/scan.h"
 
-#include <algorithm>
-
 #include "catalog/folder_listing.h"
 #include "catalog/make_media_entry.h"
 #include "catalog/scan_test_hooks.h"
@@ -35,14 +33,30 @@ FolderFault faultFor(std::wstring_view folderPath) {
 struct Frame {
     FolderListingPtr listing;
     std::size_t prefixLength = 0;  // length of "<folder path><separator>" in the walk's path
-    std::optional<FolderId> id;
+    std::optional<std::uint64_t> index;
+    std::optional<std::optional<FolderId>> id;  // learnt when first needed
     std::optional<std::size_t> failAfterItems;  // injected by a test
     std::size_t itemsRead = 0;
 };
 
-bool isOnDescentPath(const std::vector<Frame>& stack, const std::optional<FolderId>& id) {
-    if (!id) return false;
-    return std::any_of(stack.begin(), stack.end(), [&](const Frame& f) { return f.id == id; });
+const std::optional<FolderId>& idOf(Frame& frame) {
+    if (!frame.id) frame.id = folderIdOf(*frame.listing);
+    return *frame.id;
+}
+
+// Whether the folder just opened is one the walk is already inside. The cheap index
+// settles almost every case; only when it matches an ancestor's is the full identity
+// asked for (it costs a volume query on Windows). A folder whose identity cannot be
+// told counts as the same, so a loop always ends.
+bool isOnDescentPath(std::vector<Frame>& stack, Frame& candidate) {
+    if (!candidate.index) return false;
+    for (Frame& frame : stack) {
+        if (frame.index != candidate.index) continue;
+        const std::optional<FolderId>& mine = idOf(candidate);
+        const std::optional<FolderId>& theirs = idOf(frame);
+        if (!mine || !theirs || *mine == *theirs) return true;
+    }
+    return false;
 }
 
 // The walk behind both scans. Depth-first in listing order: a subfolder's contents
@@ -63,10 +77,10 @@ std::vector<MediaEntry> walk(const std::wstring& folder, bool recursive) {
     appendSeparator(path);
 
     std::vector<Frame> stack;
-    stack.push_back(Frame{std::move(root.listing), path.size(), std::nullopt, rootFault.failAfterItems, 0});
+    stack.push_back(Frame{std::move(root.listing), path.size(), std::nullopt, std::nullopt, rootFault.failAfterItems, 0});
     // The identity guard keeps a link back to a parent from looping even where the file
     // system lists such a link as a plain folder.
-    if (recursive) stack.back().id = folderIdOf(*stack.back().listing);
+    if (recursive) stack.back().index = folderIndexOf(*stack.back().listing);
 
     const TargetQuery queryTarget = [&stack](const DirectoryItem&) {
         return queryListedTarget(*stack.back().listing);
@@ -93,10 +107,12 @@ std::vector<MediaEntry> walk(const std::wstring& folder, bool recursive) {
             FolderOpen sub =
                 fault.open == OpenStatus::Opened ? openListedSubfolder(*top.listing) : FolderOpen{fault.open, {}};
             if (sub.status != OpenStatus::Opened) continue;  // refused or gone: empty
-            std::optional<FolderId> id = folderIdOf(*sub.listing);
-            if (isOnDescentPath(stack, id)) continue;  // leads back up: already being listed
+            Frame child{std::move(sub.listing), 0, std::nullopt, std::nullopt, fault.failAfterItems, 0};
+            child.index = folderIndexOf(*child.listing);
+            if (isOnDescentPath(stack, child)) continue;  // leads back up: already being listed
             appendSeparator(path);
-            stack.push_back(Frame{std::move(sub.listing), path.size(), id, fault.failAfterItems, 0});
+            child.prefixLength = path.size();
+            stack.push_back(std::move(child));
             continue;
         }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Turning one folder into media entries: the flat and the recursive listing.
 // Runs on a scan worker; no Win32 type here.
+#include <any>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ struct ScanResult {
     std::uint64_t generation = 0;
     std::wstring folder;
     std::vector<MediaEntry> entries;  // enumeration order
+    // What the requester's preparation step derived from the entries on the worker
+    // (empty when there was none or it failed); the receiver knows its type.
+    std::any prepared;
 };
 
 // The folder's own media files, in listing order. Empty when the folder does

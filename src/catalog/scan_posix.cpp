@@ -186,6 +186,12 @@ std::optional<ItemFacts> queryListedTarget(FolderListing& listing) {
     return factsOf(st);
 }
 
+std::optional<std::uint64_t> folderIndexOf(FolderListing& listing) {
+    struct stat st {};
+    if (fstat(listing.fd, &st) != 0) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_ino);
+}
+
 std::optional<FolderId> folderIdOf(FolderListing& listing) {
     struct stat st {};
     if (fstat(listing.fd, &st) != 0) return std::nullopt;

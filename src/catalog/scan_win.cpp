@@ -9,47 +9,11 @@
 #include "catalog/folder_listing.h"
 #include "catalog/scan_test_hooks.h"
 #include "catalog/scan_win.h"
-
-namespace {
-
-// Owns a handle from CreateFileW.
-class FileHandle {
-public:
-    explicit FileHandle(HANDLE handle) : handle_(handle) {}
-    ~FileHandle() {
-        if (valid()) CloseHandle(handle_);
-    }
-    FileHandle(const FileHandle&) = delete;
-    FileHandle& operator=(const FileHandle&) = delete;
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE; }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_;
-};
-
-// Owns a handle from FindFirstFileExW.
-class FindHandle {
-public:
-    FindHandle() = default;
-    ~FindHandle() { reset(INVALID_HANDLE_VALUE); }
-    FindHandle(const FindHandle&) = delete;
-    FindHandle& operator=(const FindHandle&) = delete;
-    void reset(HANDLE handle) {
-        if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-        handle_ = handle;
-    }
-    HANDLE get() const { return handle_; }
-
-private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-}  // namespace
+#include "common/unique_handle_win.h"
 
 struct FolderListing {
     std::wstring prefix;  // extended-length path of the folder, ending in a backslash
-    FindHandle find;
+    UniqueFindHandle find;
     WIN32_FIND_DATAW data{};
     bool firstPending = true;  // data holds the item FindFirstFileExW returned
     bool haveItem = false;     // data holds the item nextItem last returned
@@ -175,23 +139,65 @@ NextStatus nextItem(FolderListing& listing, ListedItem& item) {
 std::optional<ItemFacts> queryListedTarget(FolderListing& listing) {
     if (!listing.haveItem) return std::nullopt;
     // Opening without FILE_FLAG_OPEN_REPARSE_POINT follows the link to its target.
-    FileHandle file(CreateFileW(listedPath(listing).c_str(), FILE_READ_ATTRIBUTES,
+    UniqueFileHandle file(CreateFileW(listedPath(listing).c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
+    if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return std::nullopt;
     return ItemFacts{sizeOf(info.nFileSizeHigh, info.nFileSizeLow), ticksOf(info.ftLastWriteTime)};
 }
 
-std::optional<FolderId> folderIdOf(FolderListing& listing) {
+namespace {
+
+// The folder itself, opened for reading its attributes (a link there is followed, as
+// the listing follows it).
+HANDLE openFolderForQuery(const FolderListing& listing) {
     // Without its final backslash, except at a drive root ("\\?\C:" would be the volume).
     std::wstring path = listing.prefix;
     if (path.size() > 1 && path[path.size() - 2] != L':') path.pop_back();
-    FileHandle folder(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    if (!folder.valid()) return std::nullopt;
+    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+// The file system's 64-bit file index alone. The Win32 calls that return it also look
+// up the volume serial, which costs more than the open and the index together (about
+// 1.5 ms per folder under Wine), so the walk asks the native call for the index only.
+using QueryInformationFile = LONG(WINAPI*)(HANDLE, void* ioStatus, void* info, ULONG length, int infoClass);
+
+QueryInformationFile queryInformationFile() {
+    static const auto query = reinterpret_cast<QueryInformationFile>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
+    return query;
+}
+
+std::optional<std::uint64_t> internalIndexOf(HANDLE file) {
+    constexpr int kFileInternalInformation = 6;
+    const QueryInformationFile query = queryInformationFile();
+    if (!query) return std::nullopt;
+    struct {
+        void* pointer;
+        ULONG_PTR information;
+    } ioStatus{};
+    LARGE_INTEGER index{};
+    if (query(file, &ioStatus, &index, sizeof index, kFileInternalInformation) < 0) return std::nullopt;
+    return static_cast<std::uint64_t>(index.QuadPart);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> folderIndexOf(FolderListing& listing) {
+    UniqueFileHandle folder(openFolderForQuery(listing));
+    if (!folder) return std::nullopt;
+    if (std::optional<std::uint64_t> index = internalIndexOf(folder.get())) return index;
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (!GetFileInformationByHandle(folder.get(), &info)) return std::nullopt;
+    return sizeOf(info.nFileIndexHigh, info.nFileIndexLow);
+}
+
+std::optional<FolderId> folderIdOf(FolderListing& listing) {
+    UniqueFileHandle folder(openFolderForQuery(listing));
+    if (!folder) return std::nullopt;
     // The 128-bit id is unique on every file system (the 64-bit index is not on ReFS).
     FILE_ID_INFO id{};
     if (GetFileInformationByHandleEx(folder.get(), FileIdInfo, &id, sizeof id)) {

@@ -22,6 +22,13 @@ void runScanWorker(std::unique_ptr<ScanRequest> request) {
     } catch (...) {
         result->entries.clear();  // a failed walk reports an empty folder
     }
+    if (request->prepare) {
+        try {
+            request->prepare(*result);
+        } catch (...) {
+            result->prepared.reset();  // the receiver derives what it needs itself
+        }
+    }
     postResult(request->window, WM_APP_SCAN_DONE, std::move(result));  // frees it when the window is gone
 }
 

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,10 @@ struct ScanRequest {
     std::wstring folder;
     std::uint64_t generation = 0;
     bool recursive = false;
+    // Optional work on the worker once the folder is listed, such as deriving sort keys
+    // from the entries, so the user-interface thread does not pay for it when the
+    // result arrives. It may fill result.prepared; if it throws, the entries still go.
+    std::function<void(ScanResult& result)> prepare;
 };
 
 // The worker's body: scans, then posts WM_APP_SCAN_DONE with a heap ScanResult

@@ -92,12 +92,23 @@ struct OpenFile {
     std::size_t group = 0;   // files in one group have read equal bytes and share a state
 };
 
+// A group as one block splits it: the group it came from and its first file.
+struct SplitGroup {
+    std::size_t before;
+    std::size_t leader;  // index into the slot's open files
+};
+
 struct Slot {
     HashTask* task = nullptr;
     std::vector<OpenFile> open;
     std::vector<std::uint64_t> groupStates;
     std::vector<std::unique_ptr<unsigned char[]>> buffers;  // reused from task to task
     std::uint64_t remaining = 0;
+    // Scratch of every step, kept so that a step allocates nothing.
+    std::vector<SplitGroup> split;
+    std::vector<std::uint64_t> nextStates;
+    std::vector<std::size_t> canonical;
+    std::vector<std::size_t> readers;
 };
 
 struct EngineRun {
@@ -132,7 +143,8 @@ std::size_t activeCount(const Slot& slot) {
 void settleGroups(Slot& slot, std::vector<HashFile>& files) {
     // Different bytes can still give equal states: merge such groups so that the
     // decision rests on the hash values, as the grouping by hash does.
-    std::vector<std::size_t> canonical(slot.groupStates.size());
+    std::vector<std::size_t>& canonical = slot.canonical;
+    canonical.assign(slot.groupStates.size(), 0);
     for (std::size_t g = 0; g < canonical.size(); ++g) {
         canonical[g] = g;
         for (std::size_t e = 0; e < g; ++e)
@@ -141,7 +153,8 @@ void settleGroups(Slot& slot, std::vector<HashFile>& files) {
                 break;
             }
     }
-    std::vector<std::size_t> readers(slot.groupStates.size(), 0);
+    std::vector<std::size_t>& readers = slot.readers;
+    readers.assign(slot.groupStates.size(), 0);
     for (OpenFile& f : slot.open) {
         if (!f.active) continue;
         f.group = canonical[f.group];
@@ -204,12 +217,10 @@ void readStep(Slot& slot, std::vector<HashFile>& files, std::vector<HashJob>& jo
     }
     slot.remaining -= want;
 
-    struct NewGroup {
-        std::size_t before;   // group before this block
-        std::size_t leader;   // index into open
-    };
-    std::vector<NewGroup> split;
-    std::vector<std::uint64_t> states;
+    std::vector<SplitGroup>& split = slot.split;
+    std::vector<std::uint64_t>& states = slot.nextStates;
+    split.clear();
+    states.clear();
     for (std::size_t i = 0; i < slot.open.size(); ++i) {
         OpenFile& f = slot.open[i];
         if (!f.active) continue;
@@ -229,7 +240,7 @@ void readStep(Slot& slot, std::vector<HashFile>& files, std::vector<HashJob>& jo
         f.group = found;
     }
     // Files already finished keep their recorded state; only active files use groups from here on.
-    slot.groupStates = std::move(states);
+    slot.groupStates.swap(states);
     for (std::size_t g = 0; g < split.size(); ++g) {
         const OpenFile& leader = slot.open[split[g].leader];
         if (leader.length > 0) jobs.push_back({&slot.groupStates[g], leader.buffer, leader.length});

@@ -38,12 +38,6 @@ std::int64_t currentTicks1970() {
     return std::chrono::duration_cast<Ticks>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-bool fileTimeToTicks1970(std::int64_t modified, std::int64_t& ticks1970) {
-    if (modified < kMinTicks + kFileTimeTo1970Ticks) return false;
-    ticks1970 = modified - kFileTimeTo1970Ticks;
-    return true;
-}
-
 bool matchesDateFilter(const MediaEntry& entry, const ViewQuery& query, std::int64_t now) {
     const DateFilter filter = query.dateFilter;
     const bool restricts = filter == DateFilter::Today || filter == DateFilter::Last7Days ||

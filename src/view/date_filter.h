@@ -3,6 +3,7 @@
 // and the texts that name them. Entry times count 100-ns ticks since 1601-01-01 UTC;
 // the current time and the custom bounds count 100-ns ticks since 1970-01-01 UTC.
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <utility>
 
@@ -20,7 +21,11 @@ std::int64_t currentTicks1970();
 
 // An entry time converted to ticks since 1970; false when it lies before the earliest
 // value the result can hold (earlier than every date bound).
-bool fileTimeToTicks1970(std::int64_t modified, std::int64_t& ticks1970);
+inline bool fileTimeToTicks1970(std::int64_t modified, std::int64_t& ticks1970) {
+    if (modified < std::numeric_limits<std::int64_t>::min() + kFileTimeTo1970Ticks) return false;
+    ticks1970 = modified - kFileTimeTo1970Ticks;
+    return true;
+}
 
 // Whether the entry passes the query's date filter at the moment nowTicks1970.
 // Times in the future pass every filter; Today compares local calendar dates.

@@ -73,13 +73,7 @@ DatePredicate prepareDatePredicate(const ViewQuery& query, std::int64_t now) {
     }
 }
 
-bool datePredicatePasses(const DatePredicate& p, std::int64_t modified) {
-    if (p.mode == DatePredicate::Mode::All) return true;
-    std::int64_t t = 0;
-    if (!fileTimeToTicks1970(modified, t)) return false;
-    if (t > p.now) return true;
-    if (t < p.lo || t > p.hi) return false;
-    if (p.mode == DatePredicate::Mode::Range) return true;
+bool isTodayByConversion(const DatePredicate& p, std::int64_t t) {
     LocalDateTime local;
     return localTimeOfSeconds(t / kTicksPerSecond, local) && local.year == p.year && local.month == p.month &&
            local.day == p.day;

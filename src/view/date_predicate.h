@@ -4,6 +4,7 @@
 // of matchesDateFilter at the same moment.
 #include <cstdint>
 
+#include "view/date_filter.h"
 #include "view/view_index.h"
 
 struct DatePredicate {
@@ -21,4 +22,15 @@ struct DatePredicate {
 
 DatePredicate prepareDatePredicate(const ViewQuery& query, std::int64_t nowTicks1970);
 
-bool datePredicatePasses(const DatePredicate& predicate, std::int64_t modified);
+// TodayByConversion for a time t (ticks since 1970) inside [lo, now].
+bool isTodayByConversion(const DatePredicate& predicate, std::int64_t t);
+
+// Whether an entry's last-write time (ticks since 1601) passes.
+inline bool datePredicatePasses(const DatePredicate& p, std::int64_t modified) {
+    if (p.mode == DatePredicate::Mode::All) return true;
+    std::int64_t t = 0;
+    if (!fileTimeToTicks1970(modified, t)) return false;
+    if (t > p.now) return true;
+    if (t < p.lo || t > p.hi) return false;
+    return p.mode == DatePredicate::Mode::Range || isTodayByConversion(p, t);
+}

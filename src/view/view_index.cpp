@@ -1,6 +1,7 @@
 #include "view/view_index.h"
 
 #include <algorithm>
+#include <string>
 #include <string_view>
 
 #include "view/date_filter.h"
@@ -24,34 +25,62 @@ bool passesType(TypeFilter filter, MediaKind kind) {
     return static_cast<std::int32_t>(kind) == wanted - 1;
 }
 
-std::uint64_t columnRank(SortColumn column, const ViewKeyCache& cache, const MediaEntry& entry, std::size_t i) {
+std::uint64_t columnRank(SortColumn column, const ViewKeyCache& cache, std::size_t i) {
     switch (column) {
-        case SortColumn::Type: return typeRank(entry.kind);
+        case SortColumn::Type: return typeRank(cache.kinds[i]);
         case SortColumn::Extension: return cache.extensionRank[i];
         case SortColumn::Size: return cache.sizeRank[i];
         default: return 0;
     }
 }
 
+// The folded search text with a skip table for a Horspool search: after a mismatch
+// the window moves by the shift of the unit under its last position. Units share the
+// 256 slots by their low byte, and each slot keeps the smallest shift of its units,
+// so no occurrence is ever skipped.
+struct FoldedSearch {
+    std::wstring needle;
+    std::size_t shift[256];
+
+    explicit FoldedSearch(std::wstring_view search) : needle(lowerCaseCopy(search)) {
+        const std::size_t m = needle.size();
+        for (std::size_t& s : shift) s = m;
+        for (std::size_t j = 0; j + 1 < m; ++j) shift[slot(needle[j])] = std::min(shift[slot(needle[j])], m - 1 - j);
+    }
+    static std::size_t slot(wchar_t c) { return unitValue(c) & 0xFF; }
+
+    // Whether the needle (not empty) occurs in the folded name.
+    bool foundIn(std::wstring_view name) const {
+        const std::size_t m = needle.size();
+        if (m > name.size()) return false;
+        const wchar_t* const text = name.data();
+        const wchar_t last = needle[m - 1];
+        for (std::size_t at = 0; at + m <= name.size();) {
+            const wchar_t c = text[at + m - 1];
+            if (c == last && std::equal(needle.data(), needle.data() + m - 1, text + at)) return true;
+            at += shift[slot(c)];
+        }
+        return false;
+    }
+};
+
 // Filters in one pass over the entries, in ascending position order.
-std::vector<SortItem> collectSurvivors(const std::vector<MediaEntry>& entries, const ViewQuery& query,
-                                       const ViewKeyCache& cache, std::int64_t now) {
+std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now) {
     const DatePredicate date = prepareDatePredicate(query, now);
-    const std::wstring search = lowerCaseCopy(query.searchText);
-    const std::wstring_view needle(search);
+    const FoldedSearch search(query.searchText);
+    const bool searching = !search.needle.empty();
     std::vector<SortItem> items;
-    items.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const MediaEntry& e = entries[i];
-        if (!passesType(query.typeFilter, e.kind)) continue;
-        if (!datePredicatePasses(date, e.modified)) continue;
-        if (e.size < query.minSize || e.size > query.maxSize) continue;
-        if (!needle.empty()) {
+    items.reserve(cache.entryCount);
+    for (std::size_t i = 0; i < cache.entryCount; ++i) {
+        if (!passesType(query.typeFilter, cache.kinds[i])) continue;
+        if (!datePredicatePasses(date, cache.modified[i])) continue;
+        if (cache.sizes[i] < query.minSize || cache.sizes[i] > query.maxSize) continue;
+        if (searching) {
             const std::wstring_view name(cache.foldedNames.data() + cache.nameOffsets[i],
                                          cache.nameOffsets[i + 1] - cache.nameOffsets[i]);
-            if (name.find(needle) == std::wstring_view::npos) continue;
+            if (!search.foundIn(name)) continue;
         }
-        const std::uint64_t key = (columnRank(query.sortColumn, cache, e, i) << 32) | cache.nameRank[i];
+        const std::uint64_t key = (columnRank(query.sortColumn, cache, i) << 32) | cache.nameRank[i];
         items.push_back({key, i});
     }
     return items;
@@ -99,7 +128,7 @@ ViewQuery makeViewQuery(const ViewSettings& s) {
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
                          std::int64_t now) {
     ensureViewKeys(cache, entries);
-    std::vector<SortItem> items = collectSurvivors(entries, query, cache, now);
+    std::vector<SortItem> items = collectSurvivors(query, cache, now);
     if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
 
     std::size_t keep = items.size();

@@ -62,6 +62,9 @@ struct ViewKeyCache {
     std::size_t entryCount = 0;
     const MediaEntry* entryData = nullptr;
     std::uint64_t fingerprint = 0;
+    std::vector<MediaKind> kinds;               // copies of the filtered fields, contiguous
+    std::vector<std::int64_t> modified;
+    std::vector<std::uint64_t> sizes;
     std::vector<wchar_t> foldedNames;           // every name folded (A-Z only), back to back
     std::vector<std::size_t> nameOffsets;       // entryCount + 1 offsets into foldedNames
     std::vector<std::uint32_t> nameRank;        // rank of the folded name; equal names share it

@@ -33,6 +33,17 @@ std::uint64_t fingerprintOf(const std::vector<MediaEntry>& entries) {
     return mix(hash, sampleOf(entries.back()));
 }
 
+void copyFilteredFields(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
+    cache.kinds.resize(entries.size());
+    cache.modified.resize(entries.size());
+    cache.sizes.resize(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        cache.kinds[i] = entries[i].kind;
+        cache.modified[i] = entries[i].modified;
+        cache.sizes[i] = entries[i].size;
+    }
+}
+
 void foldNames(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     std::size_t total = 0;
     for (const MediaEntry& e : entries) total += e.name.size();
@@ -50,25 +61,28 @@ std::wstring_view foldedName(const ViewKeyCache& cache, std::size_t i) {
     return {cache.foldedNames.data() + cache.nameOffsets[i], cache.nameOffsets[i + 1] - cache.nameOffsets[i]};
 }
 
-// The first four code units as one number that never orders two names against their
-// comparison: names shorter than four units are padded with 0, and from a unit that
-// does not fit 16 bits on the key holds 0xFFFF, so equal keys leave the decision to
-// the full comparison.
-std::uint64_t prefixKey(std::wstring_view name) {
+// Three folded code units from depth on as one number, each unit stored as unit + 1
+// in 21 bits and 0 once the name has ended, so that comparing keys compares the names
+// over those units. A unit too large for the key (only where wchar_t has 32 bits)
+// fills the rest with kEscape, and names with equal escaped keys are compared in full.
+constexpr std::size_t kUnitsPerKey = 3;
+constexpr std::uint64_t kEscape = 0x1FFFFF;
+
+std::uint64_t windowKey(std::wstring_view name, std::size_t depth) {
     std::uint64_t key = 0;
-    bool saturated = false;
-    for (std::size_t k = 0; k < 4; ++k) {
-        std::uint32_t unit = 0;
-        if (saturated) {
-            unit = 0xFFFF;
-        } else if (k < name.size()) {
-            unit = unitValue(name[k]);
-            if (unit >= 0xFFFF) {
-                unit = 0xFFFF;
-                saturated = true;
+    bool escaped = false;
+    for (std::size_t k = 0; k < kUnitsPerKey; ++k) {
+        std::uint64_t code = 0;
+        if (escaped) {
+            code = kEscape;
+        } else if (depth + k < name.size()) {
+            code = std::uint64_t{unitValue(name[depth + k])} + 1;
+            if (code >= kEscape) {
+                code = kEscape;
+                escaped = true;
             }
         }
-        key = (key << 16) | unit;
+        key = (key << 21) | code;
     }
     return key;
 }
@@ -78,22 +92,91 @@ struct RankItem {
     std::uint32_t position;
 };
 
-void rankNames(ViewKeyCache& cache, std::size_t count) {
-    std::vector<RankItem> items(count);
-    for (std::size_t i = 0; i < count; ++i) items[i] = {prefixKey(foldedName(cache, i)), static_cast<std::uint32_t>(i)};
-    std::sort(items.begin(), items.end(), [&](const RankItem& a, const RankItem& b) {
-        if (a.key != b.key) return a.key < b.key;
-        return compareFolded(foldedName(cache, a.position), foldedName(cache, b.position)) < 0;
-    });
-    cache.nameRank.resize(count);
-    std::uint32_t rank = 0;
-    for (std::size_t k = 0; k < count; ++k) {
-        if (k > 0 && (items[k].key != items[k - 1].key ||
-                      compareFolded(foldedName(cache, items[k].position), foldedName(cache, items[k - 1].position)) != 0))
-            ++rank;
-        cache.nameRank[items[k].position] = rank;
+// Ranks the folded names by sorting on three units at a time: the items are sorted by
+// their key, and each group of equal keys is sorted again on the next three units,
+// until the names in a group have ended (they are equal) or a group has one name.
+// Groups are finished left to right, so ranks are handed out in order.
+class NameRanker {
+public:
+    NameRanker(ViewKeyCache& cache, std::size_t count) : cache_(cache), items_(count) {
+        for (std::size_t i = 0; i < count; ++i) items_[i] = {0, static_cast<std::uint32_t>(i)};
+        cache_.nameRank.assign(count, 0);
     }
-}
+
+    void run() {
+        if (!items_.empty()) pending_.push_back({0, items_.size(), 0, Step::Split});
+        while (!pending_.empty()) {
+            const Group group = pending_.back();
+            pending_.pop_back();
+            switch (group.step) {
+                case Step::Split: split(group); break;
+                case Step::Equal: giveRank(group.begin, group.end); break;
+                case Step::Compare: compareInFull(group); break;
+            }
+        }
+    }
+
+private:
+    enum class Step { Split, Equal, Compare };
+    struct Group {
+        std::size_t begin;
+        std::size_t end;
+        std::size_t depth;
+        Step step;
+    };
+
+    std::wstring_view name(std::size_t item) const { return foldedName(cache_, items_[item].position); }
+
+    void giveRank(std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) cache_.nameRank[items_[k].position] = nextRank_;
+        ++nextRank_;
+    }
+
+    void split(const Group& g) {
+        if (g.end - g.begin == 1) {
+            giveRank(g.begin, g.end);
+            return;
+        }
+        for (std::size_t k = g.begin; k < g.end; ++k) items_[k].key = windowKey(name(k), g.depth);
+        std::sort(items_.begin() + static_cast<std::ptrdiff_t>(g.begin), items_.begin() + static_cast<std::ptrdiff_t>(g.end),
+                  [](const RankItem& a, const RankItem& b) { return a.key < b.key; });
+        // Pushed from the right so that the leftmost group is finished first.
+        for (std::size_t end = g.end; end > g.begin;) {
+            std::size_t begin = end - 1;
+            const std::uint64_t key = items_[begin].key;
+            while (begin > g.begin && items_[begin - 1].key == key) --begin;
+            const std::uint64_t lastUnit = key & kEscape;
+            Step step = Step::Split;
+            if (end - begin > 1 && lastUnit == kEscape) step = Step::Compare;
+            else if (end - begin > 1 && lastUnit == 0) step = Step::Equal;
+            pending_.push_back({begin, end, g.depth + kUnitsPerKey, step});
+            end = begin;
+        }
+    }
+
+    void compareInFull(const Group& g) {
+        auto rest = [&](const RankItem& item) {
+            const std::wstring_view n = foldedName(cache_, item.position);
+            return n.substr(std::min(n.size(), g.depth - kUnitsPerKey));
+        };
+        std::sort(items_.begin() + static_cast<std::ptrdiff_t>(g.begin), items_.begin() + static_cast<std::ptrdiff_t>(g.end),
+                  [&](const RankItem& a, const RankItem& b) { return compareFolded(rest(a), rest(b)) < 0; });
+        std::size_t begin = g.begin;
+        for (std::size_t k = g.begin + 1; k <= g.end; ++k) {
+            if (k == g.end || compareFolded(rest(items_[k]), rest(items_[begin])) != 0) {
+                giveRank(begin, k);
+                begin = k;
+            }
+        }
+    }
+
+    ViewKeyCache& cache_;
+    std::vector<RankItem> items_;
+    std::vector<Group> pending_;
+    std::uint32_t nextRank_ = 0;
+};
+
+void rankNames(ViewKeyCache& cache, std::size_t count) { NameRanker(cache, count).run(); }
 
 void rankSizes(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     struct SizeItem {
@@ -147,6 +230,7 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
         cache.fingerprint == fingerprint)
         return;
     resetViewKeyCache(cache);
+    copyFilteredFields(cache, entries);
     foldNames(cache, entries);
     rankNames(cache, entries.size());
     rankSizes(cache, entries);

@@ -128,6 +128,31 @@ TEST_F(ScanWorkerTest, PostsAnEmptyResultAfterAFailure) {
     EXPECT_TRUE(result->entries.empty());
 }
 
+TEST_F(ScanWorkerTest, PreparesOnTheWorkerAndKeepsTheEntriesWhenPreparingFails) {
+    const DWORD caller = GetCurrentThreadId();
+    auto request = requestFor(window.get(), tree.root(), 5, true);
+    request->prepare = [caller](ScanResult& result) {
+        EXPECT_NE(GetCurrentThreadId(), caller);
+        result.prepared = result.entries.size();
+    };
+    ASSERT_TRUE(startScanWorker(std::move(request)));
+    std::unique_ptr<ScanResult> prepared = waitForScanDone(window.get());
+    ASSERT_TRUE(prepared);
+    ASSERT_TRUE(prepared->prepared.has_value());
+    EXPECT_EQ(std::any_cast<std::size_t>(prepared->prepared), 2u);
+
+    request = requestFor(window.get(), tree.root(), 6, true);
+    request->prepare = [](ScanResult& result) {
+        result.prepared = 1;
+        throw std::runtime_error("injected");
+    };
+    ASSERT_TRUE(startScanWorker(std::move(request)));
+    std::unique_ptr<ScanResult> failed = waitForScanDone(window.get());
+    ASSERT_TRUE(failed);
+    EXPECT_EQ(failed->entries.size(), 2u);  // the listing still counts
+    EXPECT_FALSE(failed->prepared.has_value());
+}
+
 TEST_F(ScanWorkerTest, PostsAnEmptyResultForAMissingFolder) {
     ASSERT_TRUE(startScanWorker(requestFor(window.get(), tree.at(L"missing"), 4, false)));
     std::unique_ptr<ScanResult> result = waitForScanDone(window.get());

@@ -100,7 +100,7 @@ TEST_F(ExactHash, GroupsEqualContentOnly) {
     const std::string a = randomBytes(70000, 1), b = randomBytes(70000, 2);
     add(L"a1.jpg", a);                  // 0
     add(L"b1.jpg", b);                  // 1
-    add(L"sub/a2.jpg", a);              // 2
+    add(L"sub/\u00e9t\u00e9 \u65e5.jpg", a);  // 2: non-ASCII name
     add(L"e1.jpg", "");                 // 3
     add(L"a3.jpg", a);                  // 4
     add(L"e2.jpg", "");                 // 5
@@ -132,13 +132,17 @@ TEST_F(ExactHash, NameModeNeedsIdenticalNames) {
 }
 
 TEST_F(ExactHash, MinSizeLeavesOutSmallerCopies) {
-    entries.push_back(sized(104857599));  // never opened: below the minimum
-    entries.push_back(sized(104857599));
-    DuplicateResult r = run(DuplicateMode::ExactHash, 104857600);
-    EXPECT_TRUE(r.groups.empty());
-    EXPECT_EQ(r.totalFiles, 0u);
-    // At the minimum exactly, files are analysed (these do not exist, so they do not group).
-    EXPECT_EQ(membersOf(run(DuplicateMode::SizeOnly, 104857599)), (Members{{0, 1}}));
+    // Real copies; the recorded sizes stand for files just below and at 100 MiB.
+    const std::string a = randomBytes(3000, 14);
+    for (int i = 0; i < 4; ++i) add(L"c" + std::to_wstring(i) + L".mp4", a);
+    entries[0].size = entries[1].size = 104857599;
+    entries[2].size = entries[3].size = 104857600;
+    for (DuplicateMode mode : {DuplicateMode::SizeOnly, DuplicateMode::ExactHash}) {
+        DuplicateResult r = run(mode, 104857600);
+        EXPECT_EQ(membersOf(r), (Members{{2, 3}}));
+        EXPECT_EQ(r.reclaimableBytes, 104857600u);
+    }
+    EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash, 0)), (Members{{2, 3}, {0, 1}}));
 }
 
 TEST_F(ExactHash, VanishedAndChangedFiles) {
@@ -184,6 +188,18 @@ TEST_F(ExactHash, ReadsWithoutBlockingOthers) {
     ASSERT_NE(writer, INVALID_HANDLE_VALUE);
     EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash)), (Members{{0, 1}}));
     CloseHandle(writer);
+}
+
+TEST(FileReaderWin, OthersMayStillWriteAndDelete) {
+    TempFolder folder;
+    const MediaEntry e = folder.write(L"shared.jpg", "abc");
+    FileReader reader(e.path);
+    ASSERT_TRUE(reader.isOpen());
+    HANDLE writer = CreateFileW(e.path.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(writer, INVALID_HANDLE_VALUE);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    EXPECT_TRUE(DeleteFileW(e.path.c_str()));
 }
 
 TEST(HashFileContentWin, LongPath) {

@@ -13,12 +13,13 @@
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/duplicate_state.h"
+#include "duplicates/native_path.h"
 
 namespace reference {
 
 // FNV-1a over a stream read in 64 KiB blocks while the stream is good.
 inline std::uint64_t literalHashFileContent(const std::wstring& path) {
-    std::ifstream in(std::filesystem::path(path), std::ios::binary);
+    std::ifstream in(nativePath(path), std::ios::binary);
     if (!in.is_open()) return 0;
     std::vector<char> buffer(0x10000);
     std::uint64_t hash = 0xcbf29ce484222325ULL;

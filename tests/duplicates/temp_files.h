@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "catalog/media_entry.h"
+#include "duplicates/native_path.h"
 
 class TempFolder {
 public:
@@ -30,23 +31,34 @@ public:
 
     // Writes the bytes to root/relative and returns an entry for it (size as written).
     MediaEntry write(const std::wstring& relative, const std::string& bytes) {
-        const std::filesystem::path path = root_ / relative;
+        const std::filesystem::path path = nativePath(widePath(relative));
         std::filesystem::create_directories(path.parent_path());
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         out.close();
-        EXPECT_TRUE(out.good()) << path.string();
+        EXPECT_TRUE(out.good());
         return entryFor(relative, bytes.size());
     }
 
     // An entry for root/relative with the given recorded size; the file need not exist.
     MediaEntry entryFor(const std::wstring& relative, std::uint64_t size) const {
         MediaEntry e;
-        e.path = (root_ / relative).wstring();
-        e.name = (root_ / relative).filename().wstring();
+        e.path = widePath(relative);
+        e.name = e.path.substr(e.path.find_last_of(L"\\/") + 1);
         e.size = size;
         e.kind = MediaKind::Image;
         return e;
+    }
+
+    // root/relative with the platform's separator; relative uses '/'.
+    std::wstring widePath(std::wstring relative) const {
+#ifdef _WIN32
+        for (wchar_t& c : relative)
+            if (c == L'/') c = L'\\';
+        return root_.wstring() + L"\\" + relative;
+#else
+        return root_.wstring() + L"/" + relative;
+#endif
     }
 
 private:

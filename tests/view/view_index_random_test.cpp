@@ -42,11 +42,21 @@ public:
         // '[' and '`' lie between 'Z' and 'a': they show whether letters were folded first.
         static const wchar_t* const pieces[] = {L"img", L"IMG", L"Img_", L"_", L"1", L"10", L"2", L"a", L"A", L"b",
                                                 L"B", L" ", L"\u00E4", L"\u00C4", L"\u00E9", L"z", L"Z", L".", L"[",
-                                                L"`", L"\uFFFF", L"\U0001F600", L"dsc0", L"photo"};
+                                                L"`", L"\uFFFF", L"\U0001F600", L"dsc0", L"photo",
+                                                L"\u0161", L"\u0169mg"};  // low bytes of "a", "i"
         static const wchar_t* const extensions[] = {L".jpg", L".JPG", L".Jpeg", L".png", L".mp4", L".MKV",
                                                     L".mp3", L".flac", L"", L".", L".x"};
         std::wstring text;
-        for (std::size_t k = below(5); k > 0; --k) text += pieces[below(std::size(pieces))];
+        for (std::size_t k = below(5); k > 0; --k) {
+#ifndef _WIN32
+            // 32-bit code units beyond Unicode still compare by value.
+            if (chance(3)) {
+                text += static_cast<wchar_t>(0x1FFFFD + below(4));
+                continue;
+            }
+#endif
+            text += pieces[below(std::size(pieces))];
+        }
         return text + extensions[below(std::size(extensions))];
     }
 
