@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 
+#include <any>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "duplicates/keep_marks.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "view/view_keys.h"
 
 namespace {
 
@@ -70,6 +72,21 @@ void clearTree(AppState& state) {
 }
 
 // The list stays empty and consistent; the status bar says why nothing comes.
+// The sort and search keys of the entries, derived on the worker so that accepting
+// a large scan does not spend that time on the user-interface thread.
+void prepareViewKeys(ScanResult& result) {
+    ViewKeyCache keys;
+    ensureViewKeys(keys, result.entries);
+    result.prepared = std::move(keys);
+}
+
+// Keys that came with the result describe the entries just taken over (moving the
+// vector keeps its storage); without them the next rebuild derives them itself.
+void takePreparedViewKeys(AppState& state, std::any& prepared) {
+    if (auto* keys = std::any_cast<ViewKeyCache>(&prepared)) state.viewKeys = std::move(*keys);
+    else resetViewKeyCache(state.viewKeys);
+}
+
 void reportScanNotStarted(HWND main, AppState& state) {
     setScanInProgress(state, false);
     refreshView(main, state);
@@ -104,6 +121,7 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     request->folder = folder;
     request->generation = generation;
     request->recursive = catalog.recursiveScan;
+    request->prepare = prepareViewKeys;
     if (!scanWorkerStarter()(std::move(request))) reportScanNotStarted(main, state);
 }
 
@@ -113,7 +131,7 @@ void onScanDone(HWND main, AppState* state, LPARAM payload) {
     CatalogState& catalog = state->catalog;
     catalog.scanFolder = std::move(result->folder);
     catalog.entries = std::move(result->entries);
-    resetViewKeyCache(state->viewKeys);
+    takePreparedViewKeys(*state, result->prepared);
     catalog.scanDurationMs = catalog.scanStartTick == 0 ? 0 : GetTickCount64() - catalog.scanStartTick;
     setScanInProgress(*state, false);
     refreshView(main, *state);
