@@ -14,9 +14,10 @@
 namespace bench {
 
 void printBench(const std::string& name, double ours, double baseline, const std::string& unit) {
-    const bool isDuration = unit == "ms" || unit == "s" || unit == "us";
+    // Durations and byte counts: less is better.
+    const bool lessIsBetter = unit == "ms" || unit == "s" || unit == "us" || unit == "B";
     double ratio = 0;
-    if (isDuration)
+    if (lessIsBetter)
         ratio = ours > 0 ? baseline / ours : 0;
     else
         ratio = baseline > 0 ? ours / baseline : 0;

@@ -1,0 +1,200 @@
+// The user's view of a large folder, measured on the real main window under Wine:
+// how long from the start of a recursive scan of 100,000 files until the list shows
+// its rows, how long each rebuild after a filter change takes, and the longest time
+// the user-interface thread spent on one message meanwhile.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "app/app_state.h"
+#include "app/ids.h"
+#include "app/startup_win.h"
+#include "support/bench.h"
+
+namespace {
+
+double nowMs() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Every message the user-interface thread handles, timed; the longest is kept.
+struct MessageClock {
+    double longestMs = 0;
+    UINT longestMessage = 0;
+
+    void note(double ms, UINT message) {
+        if (ms > longestMs) {
+            longestMs = ms;
+            longestMessage = message;
+        }
+    }
+    // Handles queued messages until done() holds or the limit passes.
+    bool pumpUntil(const std::function<bool()>& done, double limitMs) {
+        const double start = nowMs();
+        while (!done()) {
+            if (nowMs() - start > limitMs) return false;
+            MSG msg;
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+                continue;
+            }
+            const double t0 = nowMs();
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            note(nowMs() - t0, msg.message);
+        }
+        return true;
+    }
+    // A message sent as a user's action would send it, timed like a queued one.
+    LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        const double t0 = nowMs();
+        LRESULT result = SendMessageW(window, message, wParam, lParam);
+        note(nowMs() - t0, message);
+        return result;
+    }
+};
+
+int listRows(const AppState& state) {
+    return static_cast<int>(SendMessageW(state.controls.fileList, LVM_GETITEMCOUNT, 0, 0));
+}
+
+bool scanShown(const AppState& state) {
+    return !state.catalog.scanInProgress && listRows(state) == static_cast<int>(state.viewIndex.size()) &&
+           !state.viewIndex.empty();
+}
+
+// The naive way to list the same tree: the standard library's recursive iterator with a
+// size and time query per file, as a reference for what the user would wait without the
+// platform listing.
+double plainLibraryScanMs(const std::wstring& root, std::size_t& files) {
+    const double t0 = nowMs();
+    files = 0;
+    std::error_code ec;
+    for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
+        if (!it->is_regular_file(ec)) continue;
+        (void)it->file_size(ec);
+        (void)it->last_write_time(ec);
+        ++files;
+    }
+    return nowMs() - t0;
+}
+
+}  // namespace
+
+int main() {
+    const std::string treeUtf8 = bench::envOr("ORVANE_BENCH_TREE", "");
+    if (treeUtf8.empty()) {
+        std::fprintf(stderr, "ORVANE_BENCH_TREE is not set\n");
+        return 2;
+    }
+    const std::wstring tree = std::filesystem::path(treeUtf8).wstring();
+    if (!SetCurrentDirectoryW(tree.c_str())) {
+        std::fprintf(stderr, "cannot enter %s\n", treeUtf8.c_str());
+        return 2;
+    }
+
+    StartedLibraries libraries;
+    int exitCode = startLibraries(libraries);
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    if (exitCode != 0 || !registerWindowClasses(instance, exitCode)) {
+        std::fprintf(stderr, "start-up failed: %d\n", exitCode);
+        return 1;
+    }
+    HWND window = createMainWindow(instance);
+    if (!window) return 1;
+    ShowWindow(window, SW_SHOWNORMAL);
+    UpdateWindow(window);
+    AppState* state = appStateOf(window);
+
+    MessageClock clock;
+    // The first, flat scan of the root (it holds folders only).
+    clock.pumpUntil([&] { return !state->catalog.scanInProgress; }, 60000);
+    clock = MessageClock{};
+
+    // Tick "Recursive": the selected root is scanned again with every folder below it.
+    const double scanStart = nowMs();
+    SendMessageW(state->controls.recursiveCheck, BM_SETCHECK, BST_CHECKED, 0);
+    clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
+               reinterpret_cast<LPARAM>(state->controls.recursiveCheck));
+    const bool scanned = clock.pumpUntil([&] { return scanShown(*state); }, 600000);
+    UpdateWindow(state->controls.fileList);  // the rows on screen
+    const double scanToRowsMs = nowMs() - scanStart;
+    const double scanLongest = clock.longestMs;
+    const std::size_t rows = state->viewIndex.size();
+    if (!scanned) {
+        std::fprintf(stderr, "the recursive scan did not finish\n");
+        return 1;
+    }
+    std::size_t plainFiles = 0;
+    const double plainMs = plainLibraryScanMs(tree, plainFiles);
+    std::printf("recursive scan: %zu media rows shown (%zu files listed by the plain scan)\n", rows, plainFiles);
+    bench::printBench("app-scan-to-rows", scanToRowsMs, plainMs, "ms");
+    std::printf("longest message during the scan: %.2f ms (message 0x%04x)\n", scanLongest,
+                clock.longestMessage);
+
+    // Refreshes after filter changes, each timed from the user's action to the list's new rows.
+    clock = MessageClock{};
+    auto timedRefresh = [&](const char* name, const std::function<void()>& action) {
+        const std::uint64_t before = state->list.renderGeneration;
+        const double t0 = nowMs();
+        action();
+        clock.pumpUntil([&] { return state->list.renderGeneration != before; }, 60000);
+        UpdateWindow(state->controls.fileList);
+        const double ms = nowMs() - t0;
+        std::printf("%s: %d rows\n", name, listRows(*state));
+        return ms;
+    };
+
+    // Search: the text changes, the 220 ms pause ends, the view is rebuilt; the pause itself
+    // is the design's debounce, so it is taken off the time.
+    const double searchMs = timedRefresh("search \"img_01\"", [&] {
+        SetWindowTextW(state->controls.searchEdit, L"img_01");  // the edit notifies EN_CHANGE itself
+    }) - kSearchDelayMs;
+    bench::printBench("app-refresh-search", std::max(searchMs, 0.01), 50.0, "ms");
+
+    const double typeMs = timedRefresh("type Images", [&] {
+        SendMessageW(state->controls.typeCombo, CB_SETCURSEL, 1, 0);
+        clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_TYPE_FILTER, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(state->controls.typeCombo));
+    });
+    bench::printBench("app-refresh-type", typeMs, 50.0, "ms");
+
+    const double sizeMs = timedRefresh("sort by size", [&] {
+        NMLISTVIEW click{};
+        click.hdr.hwndFrom = state->controls.fileList;
+        click.hdr.idFrom = IDC_LIST;
+        click.hdr.code = LVN_COLUMNCLICK;
+        click.iItem = -1;
+        click.iSubItem = 3;
+        clock.send(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
+    });
+    bench::printBench("app-refresh-sort-size", sizeMs, 50.0, "ms");
+
+    // Clearing the search shows every row again, sorted by size.
+    const double clearMs = timedRefresh("search cleared", [&] { SetWindowTextW(state->controls.searchEdit, L""); }) -
+                           kSearchDelayMs;
+    bench::printBench("app-refresh-search-cleared", std::max(clearMs, 0.01), 50.0, "ms");
+
+    const double longest = std::max(scanLongest, clock.longestMs);
+    std::printf("longest message during the refreshes: %.2f ms (message 0x%04x)\n", clock.longestMs,
+                clock.longestMessage);
+    bench::printBench("ui-longest-message", std::max(longest, 0.01), 50.0, "ms");
+
+    DestroyWindow(window);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+    stopLibraries(libraries);
+    return 0;
+}

@@ -1,0 +1,168 @@
+// Duplicate analysis benchmarks.
+//  - The data set of gen_dupdata.py (ORVANE_BENCH_DUPDATA): the recursive folder scan plus
+//    ExactHash, against the literal algorithm and, natively, against jdupes,
+//    rmlint and fdupes on the same tree with a warm page cache; the groups are
+//    checked against the expected ones; the bytes read are printed.
+//  - SizeOnly over 1,000,000 synthetic entries against a literal size stage,
+//    with memory figures.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "catalog/scan.h"
+#include "duplicates/duplicate_analysis.h"
+#include "duplicates/reference_analysis.h"
+#include "support/bench.h"
+
+namespace {
+
+double mib(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
+
+#ifndef _WIN32
+std::string quoted(const std::string& s) { return "'" + s + "'"; }
+
+// Median wall time of a shell command, its output discarded.
+double commandMs(const std::string& command, int runs) {
+    return bench::medianMs(runs, [&] {
+        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+    });
+}
+
+void writeGroups(const std::vector<MediaEntry>& entries, const DuplicateResult& result, const std::string& file) {
+    std::ofstream out(file);
+    for (const DuplicateGroup& g : result.groups) {
+        for (std::uint64_t p : g.members) out << std::filesystem::path(entries[p].path).string() << "\n";
+        out << "\n";
+    }
+}
+#endif
+
+void benchDataSet(const std::string& folder) {
+    const std::wstring root = std::filesystem::path(folder).wstring();
+    AnalysisOptions options;
+    DuplicateResult result;
+    std::vector<MediaEntry> entries;
+    AnalysisStats stats;
+    // Warm the page cache and check the result once.
+    entries = scanFolderRecursive(root);
+    result = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, &stats);
+    std::printf("data set: %zu media files, %zu groups, %llu files in groups, %.1f MiB reclaimable\n",
+                entries.size(), result.groups.size(), (unsigned long long)result.totalFiles,
+                mib(result.reclaimableBytes));
+    std::uint64_t total = 0;
+    for (const MediaEntry& e : entries) total += e.size;
+    std::printf("BYTES read by ExactHash: %llu (%.1f MiB of %.1f MiB in the tree); hashed %.1f MiB\n",
+                (unsigned long long)stats.bytesRead, mib(stats.bytesRead), mib(total), mib(stats.bytesHashed));
+    const double walkMs = bench::medianMs(5, [&] { entries = scanFolderRecursive(root); });
+    std::printf("scan alone (scanFolderRecursive): %.1f ms\n", walkMs);
+
+    const double ours = bench::medianMs(5, [&] {
+        entries = scanFolderRecursive(root);
+        result = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
+    });
+    const double oursSize = bench::medianMs(5, [&] {
+        entries = scanFolderRecursive(root);
+        analyzeDuplicates(entries, DuplicateMode::SizeOnly, 0);
+    });
+    const double literalSize = bench::medianMs(5, [&] {
+        entries = scanFolderRecursive(root);
+        reference::literalAnalyze(entries, DuplicateMode::SizeOnly, 0);
+    });
+    const double literal = bench::medianMs(1, [&] {
+        entries = scanFolderRecursive(root);
+        reference::literalAnalyze(entries, DuplicateMode::ExactHash, 0);
+    });
+#ifdef _WIN32
+    bench::printBench("dup_exact_dupdata_wine_vs_literal", ours, literal, "ms");
+    bench::printBench("dup_sizeonly_dupdata_wine_vs_literal", oursSize, literalSize, "ms");
+#else
+    bench::printBench("dup_exact_dupdata_vs_literal", ours, literal, "ms");
+    bench::printBench("dup_sizeonly_dupdata_vs_literal", oursSize, literalSize, "ms");
+    const std::string q = quoted(folder);
+    bench::printBench("dup_exact_dupdata_vs_jdupes", ours, commandMs("jdupes -r -q " + q, 5), "ms");
+    bench::printBench("dup_exact_dupdata_vs_rmlint", ours, commandMs("rmlint -T df -o fdupes " + q, 3), "ms");
+    bench::printBench("dup_exact_dupdata_vs_fdupes", ours, commandMs("fdupes -r -q " + q, 3), "ms");
+
+    const std::string expected = bench::envOr("ORVANE_BENCH_EXPECTED_GROUPS", "");
+    const std::string compare = bench::envOr("ORVANE_BENCH_COMPARE_GROUPS", "");
+    if (!expected.empty() && !compare.empty()) {
+        const std::string dir = std::filesystem::temp_directory_path().string();
+        const std::string oursFile = dir + "/orvane-dup-ours.txt", jdupesFile = dir + "/orvane-dup-jdupes.txt";
+        writeGroups(entries, result, oursFile);
+        std::system(("jdupes -r -q " + q + " > " + jdupesFile + " 2>/dev/null").c_str());
+        std::fflush(stdout);
+        std::system(("python3 " + quoted(compare) + " " + quoted(expected) + " " + oursFile + " " + jdupesFile).c_str());
+    }
+#endif
+}
+
+std::vector<MediaEntry> syntheticEntries(std::size_t count) {
+    std::mt19937_64 rng(42);
+    std::uniform_real_distribution<double> logSize(std::log(10e3), std::log(4e9));
+    std::vector<MediaEntry> entries;
+    entries.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        MediaEntry e;
+        e.name = L"IMG_" + std::to_wstring(1000000 + i) + L".jpg";
+        e.path = L"C:\\Library\\Folder" + std::to_wstring(i / 500) + L"\\" + e.name;
+        // One file in five repeats the size of an earlier one.
+        e.size = (i > 0 && rng() % 5 == 0) ? entries[rng() % i].size
+                                           : static_cast<std::uint64_t>(std::exp(logSize(rng)));
+        e.modified = static_cast<std::int64_t>(rng() >> 8);
+        e.kind = MediaKind::Image;
+        entries.push_back(std::move(e));
+    }
+    return entries;
+}
+
+void benchSizeOnlyMillion() {
+    const std::uint64_t before = bench::currentMemoryBytes();
+    // The entries as an analysis job holds them (its own copy).
+    std::vector<MediaEntry> jobCopy = syntheticEntries(1000000);
+    const std::uint64_t withCopy = bench::currentMemoryBytes();
+
+    const std::uint64_t peakBefore = std::max(bench::peakMemoryBytes(), withCopy);
+    DuplicateResult ours = analyzeDuplicates(jobCopy, DuplicateMode::SizeOnly, 0);
+    const std::uint64_t peakOurs = bench::peakMemoryBytes();
+    const std::uint64_t resultHeld = bench::currentMemoryBytes();
+    std::uint64_t literalHeld = 0;
+    {
+        auto lists = reference::literalSizeLists(jobCopy, 0);
+        literalHeld = bench::currentMemoryBytes();
+        literalHeld = literalHeld > resultHeld ? literalHeld - resultHeld : 0;
+    }
+    DuplicateResult literal = reference::literalAnalyze(jobCopy, DuplicateMode::SizeOnly, 0);
+    if (ours.groups.size() != literal.groups.size() || ours.totalFiles != literal.totalFiles)
+        std::printf("SizeOnly MISMATCH: %zu vs %zu groups\n", ours.groups.size(), literal.groups.size());
+    std::printf("SizeOnly 1M: %zu groups, %llu files in groups\n", ours.groups.size(),
+                (unsigned long long)ours.totalFiles);
+    ours = {};
+    literal = {};
+
+    const double oursMs = bench::medianMs(5, [&] { analyzeDuplicates(jobCopy, DuplicateMode::SizeOnly, 0); });
+    const double literalMs =
+        bench::medianMs(5, [&] { reference::literalAnalyze(jobCopy, DuplicateMode::SizeOnly, 0); });
+    bench::printBench("dup_sizeonly_1M_entries_vs_literal", oursMs, literalMs, "ms");
+    std::printf("MEMORY SizeOnly 1M entries: job copy of the entries %.1f MiB; analysis peak above it %.1f MiB "
+                "(result %.1f MiB); literal size map alone %.1f MiB; process peak %.1f MiB\n",
+                mib(withCopy - before), mib(peakOurs > peakBefore ? peakOurs - peakBefore : 0),
+                mib(resultHeld > withCopy ? resultHeld - withCopy : 0), mib(literalHeld),
+                mib(bench::peakMemoryBytes()));
+}
+
+}  // namespace
+
+int main() {
+    const std::string dupdata = bench::envOr("ORVANE_BENCH_DUPDATA", "");
+    if (!dupdata.empty() && std::filesystem::is_directory(std::filesystem::path(dupdata)))
+        benchDataSet(dupdata);
+    else
+        std::printf("ORVANE_BENCH_DUPDATA not set or missing: data-set benchmarks skipped\n");
+    benchSizeOnlyMillion();
+    return 0;
+}

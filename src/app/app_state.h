@@ -1,0 +1,47 @@
+#pragma once
+// The main window's one state record, composed of the records each subsystem owns.
+// Created by the main window's creation work and freed by its destruction work.
+#include <windows.h>
+
+#include "catalog/catalog_state.h"
+#include "duplicates/duplicate_state.h"
+#include "listview/list_state.h"
+#include "common/message_font_win.h"
+#include "thumbs/thumb_state.h"
+#include "view/view_index.h"
+
+// Handles of the main window's child controls; null until the controls are created.
+struct MainControls {
+    HWND treeView = nullptr;
+    HWND fileList = nullptr;
+    HWND statusBar = nullptr;
+    HWND searchEdit = nullptr;
+    HWND presetCombo = nullptr;
+    HWND viewModeCombo = nullptr;
+    HWND cancelThumbsButton = nullptr;
+    HWND busyLabel = nullptr;
+    HWND dupGroupsList = nullptr;
+    HWND keepPolicyCombo = nullptr;
+    HWND applyPolicyButton = nullptr;
+    HWND markKeepButton = nullptr;
+    HWND markDeleteButton = nullptr;
+    HWND clearManualButton = nullptr;
+    HWND typeCombo = nullptr;
+    HWND dateCombo = nullptr;
+    HWND progressBar = nullptr;
+    HWND recursiveCheck = nullptr;
+    HWND previewPanel = nullptr;
+};
+
+struct AppState {
+    HWND window = nullptr;  // the main window that owns this record
+    MainControls controls;
+    ViewSettings view;      // search, filters, sort, preset, custom range
+    CatalogState catalog;   // scan folder, generation, entries
+    ViewIndex viewIndex;    // positions in entries that the list shows
+    ViewKeyCache viewKeys;  // sort keys of entries; reset whenever entries are replaced
+    ListState list;
+    ThumbState thumbs;
+    DuplicateState dup;
+    MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
+};

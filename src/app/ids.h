@@ -1,0 +1,53 @@
+#pragma once
+// Control, command and timer identifiers of the main window.
+
+// Child controls.
+constexpr int IDC_TREE = 1001;
+constexpr int IDC_LIST = 1002;
+constexpr int IDC_SEARCH = 1003;
+constexpr int IDC_TYPE_FILTER = 1004;
+constexpr int IDC_PROGRESS = 1005;
+constexpr int IDC_RECURSIVE = 1006;
+constexpr int IDC_DATE_FILTER = 1007;
+constexpr int IDC_PRESET = 1008;
+constexpr int IDC_VIEW_MODE = 1009;
+constexpr int IDC_CANCEL_THUMBS = 1010;
+constexpr int IDC_BUSY_LABEL = 1011;
+constexpr int IDC_DUP_GROUPS = 1012;
+constexpr int IDC_KEEP_POLICY = 1013;
+constexpr int IDC_APPLY_POLICY = 1014;
+constexpr int IDC_MARK_KEEP = 1015;
+constexpr int IDC_MARK_DELETE = 1016;
+constexpr int IDC_CLEAR_MANUAL = 1017;
+
+// Commands of the accelerators and the File and View menus.
+constexpr int IDM_SEARCH = 40001;
+constexpr int IDM_REFRESH = 40002;
+constexpr int IDM_OPEN_FOLDER = 40003;
+
+// Context menu of the file list.
+constexpr int IDM_OPEN = 40101;
+constexpr int IDM_SHOW_IN_FOLDER = 40102;
+constexpr int IDM_COPY_PATH = 40103;
+constexpr int IDM_DELETE = 40104;
+constexpr int IDM_REFRESH_CONTEXT = 40105;
+
+// Tools menu.
+constexpr int IDM_DUP_QUICK = 41001;
+constexpr int IDM_DUP_EXACT = 41002;
+constexpr int IDM_DUP_EXACT_NAME = 41003;
+constexpr int IDM_DUP_LAST = 41004;
+constexpr int IDM_DUP_CLEAR = 41005;
+constexpr int IDM_TOP200 = 41006;
+
+// Help menu.
+constexpr int IDM_ABOUT = 42001;
+
+// Timers of the main window.
+constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box
+constexpr unsigned TIMER_PROGRESS = 2;  // spinner of the busy label
+constexpr unsigned kSearchDelayMs = 220;
+constexpr unsigned kProgressPeriodMs = 120;
+
+// Text of the search box, in UTF-16 units, that the search keeps.
+constexpr int kSearchTextMax = 511;

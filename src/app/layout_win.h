@@ -1,0 +1,9 @@
+#pragma once
+// Places the main window's controls from its client size.
+#include <windows.h>
+
+struct AppState;
+
+// Docks the status bar, then moves every control to the place computeMainLayout
+// gives for the client size and the current visibility of the duplicate panel.
+void layoutMainWindow(HWND mainWindow, AppState& state);

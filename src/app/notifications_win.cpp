@@ -1,0 +1,83 @@
+#include "app/notifications_win.h"
+
+#include <commctrl.h>
+
+#include "app/app_state.h"
+#include "app/ids.h"
+#include "app/refresh_view_win.h"
+#include "app/scan_control_win.h"
+#include "app/view_controls_win.h"
+#include "duplicates/duplicate_panel_win.h"
+#include "listview/list_view_win.h"
+#include "catalog/folder_tree_win.h"
+#include "thumbs/preview_panel_win.h"
+
+namespace {
+
+void onTreeNotify(HWND main, AppState& state, const NMHDR& header) {
+    const auto& tree = reinterpret_cast<const NMTREEVIEWW&>(header);
+    switch (header.code) {
+    case TVN_ITEMEXPANDINGW:
+        if (tree.action & TVE_EXPAND) expandFolderItem(state.controls.treeView, tree.itemNew.hItem);
+        break;
+    case TVN_SELCHANGEDW: onTreeSelectionChanged(main, state, tree.itemNew.hItem); break;
+    default: break;
+    }
+}
+
+bool selectionChanged(const NMLISTVIEW& change) {
+    return (change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED);
+}
+
+// Ctrl+A in the file list selects every row and focuses the first.
+void selectAllRows(AppState& state) {
+    HWND list = state.controls.fileList;
+    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    if (count <= 0) return;
+    for (int row = 0; row < count; ++row) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+    ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+// Enter and Delete come with the file actions.
+void onListKey(AppState& state, const NMLVKEYDOWN& key) {
+    if ((GetKeyState(VK_CONTROL) & 0x8000) && key.wVKey == 'A') selectAllRows(state);
+}
+
+void onListNotify(HWND main, AppState& state, const NMHDR& header) {
+    switch (header.code) {
+    case LVN_COLUMNCLICK:
+        onColumnClicked(main, state, reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
+        break;
+    case LVN_GETDISPINFOW:
+        fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state.catalog.entries,
+                        state.viewIndex, state.dup, state.list.displayText);
+        break;
+    case LVN_ODCACHEHINT: requestVisibleThumbnails(main, state); break;
+    case NM_CLICK: loadPreview(state.controls.previewPanel, state.controls.fileList); break;
+    case LVN_ITEMCHANGED:
+        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header)))
+            loadPreview(state.controls.previewPanel, state.controls.fileList);
+        break;
+    case LVN_KEYDOWN: onListKey(state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
+    default: break;
+    }
+}
+
+void onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
+    if (header.code == LVN_ITEMCHANGED && (reinterpret_cast<const NMLISTVIEW&>(header).uChanged & LVIF_STATE))
+        onDuplicateGroupChanged(main, state.dup);
+}
+
+}  // namespace
+
+LRESULT routeNotification(HWND main, AppState& state, LPARAM lParam) {
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (!header) return 0;
+    switch (header->idFrom) {
+    case IDC_TREE: onTreeNotify(main, state, *header); break;
+    case IDC_LIST: onListNotify(main, state, *header); break;
+    case IDC_DUP_GROUPS: onGroupsNotify(main, state, *header); break;
+    default: break;
+    }
+    return 0;
+}

@@ -1,0 +1,132 @@
+#include "app/refresh_view_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/status_display_win.h"
+#include "common/app_messages.h"
+#include "listview/list_view_win.h"
+#include "thumbs/preview_panel_win.h"
+#include "thumbs/thumb_pipeline_win.h"
+
+namespace {
+
+bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }
+
+void updateIndicators(AppState& state) {
+    updateProgressBar(state);
+    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
+    updateBusyLabel(state);
+}
+
+// Keeps only the rows of the selected duplicate group, in view order.
+void narrowToDuplicateGroup(AppState& state) {
+    const DuplicateState& dup = state.dup;
+    if (!dup.dupFilterActive || dup.dupFilterEntries.empty()) return;
+    auto outside = [&](std::uint64_t position) { return dup.dupFilterEntries.count(position) == 0; };
+    state.viewIndex.erase(std::remove_if(state.viewIndex.begin(), state.viewIndex.end(), outside),
+                          state.viewIndex.end());
+}
+
+void fallBackToDetailsWhenTooBig(AppState& state) {
+    if (!iconView(state) || state.viewIndex.size() <= ICON_VIEW_MAX_ROWS) return;
+    state.list.viewMode = ViewMode::Details;
+    SendMessageW(state.controls.viewModeCombo, CB_SETCURSEL, 0, 0);
+    setListViewMode(state.controls.fileList, false);
+}
+
+void finishRenderPass(HWND main, AppState& state) {
+    state.list.rendering = false;
+    state.list.renderDurationMs = GetTickCount64() - state.list.renderStartTick;
+    requestVisibleThumbnails(main, state);
+    updateStatusText(state);
+    updateIndicators(state);
+}
+
+}  // namespace
+
+void refreshView(HWND main, AppState& state) {
+    HWND list = state.controls.fileList;
+    ListState& ls = state.list;
+    clearListRows(list);
+    clearPreview(state.controls.previewPanel);
+    ls.rowByEntry.clear();
+    state.thumbs.thumbsDone = 0;
+    ++state.thumbs.thumbGeneration;
+    clearThumbQueue(state.thumbs);
+
+    state.viewIndex = buildViewIndex(state.catalog.entries, makeViewQuery(state.view), state.viewKeys);
+    narrowToDuplicateGroup(state);
+    fallBackToDetailsWhenTooBig(state);
+
+    std::uint64_t bytes = 0;
+    std::int32_t missing = 0;
+    for (std::uint64_t position : state.viewIndex) {
+        const MediaEntry& entry = state.catalog.entries[position];
+        bytes += entry.size;
+        if (iconView(state) && (entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) &&
+            thumbnailMissing(state.thumbs, entry.path))
+            ++missing;
+    }
+    const std::size_t rows = state.viewIndex.size();
+    state.thumbs.thumbsRequested = iconView(state) ? missing : 0;
+    ls.shownCount = static_cast<std::int32_t>(rows);
+    ls.shownBytes = bytes;
+    ls.renderStartTick = GetTickCount64();
+    ls.rowByEntry.reserve(rows);
+    for (std::size_t row = 0; row < rows; ++row)
+        ls.rowByEntry[state.viewIndex[row]] = static_cast<std::int32_t>(row);
+
+    showListRows(list, rows);
+
+    ++ls.renderGeneration;
+    ls.renderedCount = 0;
+    ls.rendering = iconView(state) && state.thumbs.thumbsRequested > 0;
+    ls.nextSequentialRow = 0;
+    ls.renderedFlags.assign(rows, 0);
+
+    updateStatusText(state);
+    updateIndicators(state);
+    if (ls.rendering)
+        PostMessageW(main, WM_APP_RENDER_STEP, static_cast<WPARAM>(ls.renderGeneration), 0);
+    else
+        ls.renderDurationMs = GetTickCount64() - ls.renderStartTick;
+}
+
+void requestNewView(HWND main, AppState& state) {
+    if (!state.catalog.scanInProgress) refreshView(main, state);
+}
+
+// The chunked walk that gives rows their image-list slots comes with the
+// thumbnail pipeline; until then a step of the current pass completes it.
+void renderStep(HWND main, AppState& state, WPARAM generation) {
+    ListState& ls = state.list;
+    if (static_cast<std::uint64_t>(generation) != ls.renderGeneration) return;
+    std::fill(ls.renderedFlags.begin(), ls.renderedFlags.end(), std::uint8_t{1});
+    ls.renderedCount = ls.renderedFlags.size();
+    ls.nextSequentialRow = ls.renderedFlags.size();
+    finishRenderPass(main, state);
+}
+
+void requestVisibleThumbnails(HWND, AppState& state) {
+    if (!iconView(state)) return;
+    // Queuing the visible rows' thumbnails comes with the thumbnail pipeline.
+    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, true);
+}
+
+void onListScrolled(HWND main, AppState& state) {
+    if (state.list.rendering)
+        PostMessageW(main, WM_APP_RENDER_STEP, static_cast<WPARAM>(state.list.renderGeneration), 0);
+    else if (iconView(state))
+        requestVisibleThumbnails(main, state);
+}
+
+void onViewModeChanged(HWND main, AppState& state) {
+    const LRESULT selected = SendMessageW(state.controls.viewModeCombo, CB_GETCURSEL, 0, 0);
+    state.list.viewMode = selected == 1 ? ViewMode::Icons : ViewMode::Details;
+    setListViewMode(state.controls.fileList, iconView(state));
+    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
+    if (!state.catalog.scanInProgress) refreshView(main, state);
+}

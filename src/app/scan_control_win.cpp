@@ -1,0 +1,206 @@
+#include "app/scan_control_win.h"
+
+#include <commctrl.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/app_state.h"
+#include "app/ids.h"
+#include "app/refresh_view_win.h"
+#include "app/status_display_win.h"
+#include "app/view_controls_win.h"
+#include "common/dialogs_win.h"
+#include "common/post_result_win.h"
+#include "duplicates/duplicate_panel_win.h"
+#include "duplicates/keep_marks.h"
+#include "catalog/folder_tree_win.h"
+#include "thumbs/preview_panel_win.h"
+#include "thumbs/thumb_pipeline_win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void discardDuplicateResult(DuplicateState& dup) {
+    dup.dupFilterActive = false;
+    dup.dupFilterEntries.clear();
+    dup.dupResult = DuplicateResult{};
+    dup.dupGroupRows.clear();
+    dup.dupSelectedRow = -1;
+    clearAllMarks(dup);
+    dup.dupRunning = false;
+    ++dup.dupGeneration;  // an analysis still running is discarded when it arrives
+}
+
+void resetThumbnailState(AppState& state) {
+    ThumbState& t = state.thumbs;
+    ++t.thumbGeneration;
+    clearThumbQueue(t);
+    clearThumbCache(t);
+    t.thumbsRequested = 0;
+    t.thumbsDone = 0;
+    t.thumbFailureStreak = 0;
+}
+
+bool isFolder(const std::wstring& path) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    return !ec && fs::is_directory(status);
+}
+
+std::wstring absolutePath(const std::wstring& path) {
+    const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (needed == 0) return path;
+    std::wstring full(needed, L'\0');
+    const DWORD written = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+    if (written == 0 || written >= needed) return path;
+    full.resize(written);
+    return full;
+}
+
+// Deletes every tree item after freeing their paths. Selection notifications
+// raised while items go away must not read the freed paths.
+void clearTree(AppState& state) {
+    HWND tree = state.controls.treeView;
+    if (HTREEITEM root = TreeView_GetRoot(tree)) releaseFolderItems(tree, root);
+    state.catalog.suppressTreeSelection = true;
+    TreeView_DeleteAllItems(tree);
+    state.catalog.suppressTreeSelection = false;
+}
+
+// The list stays empty and consistent; the status bar says why nothing comes.
+void reportScanNotStarted(HWND main, AppState& state) {
+    setScanInProgress(state, false);
+    refreshView(main, state);
+    writeStatusText(state, L"Could not start scanning " + state.catalog.scanFolder + L".");
+}
+
+}  // namespace
+
+ScanWorkerStarter& scanWorkerStarter() {
+    static ScanWorkerStarter starter = startScanWorker;
+    return starter;
+}
+
+void startScan(HWND main, AppState& state, const std::wstring& folder) {
+    CatalogState& catalog = state.catalog;
+    catalog.scanFolder = folder;
+    std::vector<MediaEntry>().swap(catalog.entries);
+    resetViewKeyCache(state.viewKeys);
+    discardDuplicateResult(state.dup);
+    state.viewIndex.clear();
+    SendMessageW(state.controls.fileList, LVM_DELETEALLITEMS, 0, 0);
+    clearPreview(state.controls.previewPanel);
+    createImageList(state.thumbs, state.controls.fileList);
+    fillDuplicateGroups(state.controls.dupGroupsList, state.dup);
+    const std::uint64_t generation = ++catalog.scanGeneration;
+    catalog.scanStartTick = GetTickCount64();
+    setScanInProgress(state, true);
+    updateBusyLabel(state);
+
+    auto request = std::make_unique<ScanRequest>();
+    request->window = main;
+    request->folder = folder;
+    request->generation = generation;
+    request->recursive = catalog.recursiveScan;
+    if (!scanWorkerStarter()(std::move(request))) reportScanNotStarted(main, state);
+}
+
+void onScanDone(HWND main, AppState* state, LPARAM payload) {
+    std::unique_ptr<ScanResult> result = takePostedResult<ScanResult>(payload);
+    if (!state || !result || result->generation != state->catalog.scanGeneration) return;  // stale
+    CatalogState& catalog = state->catalog;
+    catalog.scanFolder = std::move(result->folder);
+    catalog.entries = std::move(result->entries);
+    resetViewKeyCache(state->viewKeys);
+    catalog.scanDurationMs = catalog.scanStartTick == 0 ? 0 : GetTickCount64() - catalog.scanStartTick;
+    setScanInProgress(*state, false);
+    refreshView(main, *state);
+    updateBusyLabel(*state);
+}
+
+void rescanSelectedFolder(HWND main, AppState& state) {
+    HWND tree = state.controls.treeView;
+    if (const std::wstring* path = folderItemPath(tree, TreeView_GetSelection(tree))) {
+        const std::wstring folder = *path;  // startScan must not hold a pointer into the tree
+        startScan(main, state, folder);
+    }
+}
+
+bool setRootFolder(HWND main, AppState& state, const std::wstring& path) {
+    HWND tree = state.controls.treeView;
+    if (!tree) return false;
+    if (!isFolder(path)) {
+        showMessageBox(main, L"Selected item is not a folder.", L"Open folder", MB_OK | MB_ICONWARNING);
+        return false;
+    }
+    const std::wstring root = absolutePath(path);
+
+    SetWindowTextW(state.controls.searchEdit, L"");  // its change notification restarts the timer,
+    KillTimer(main, TIMER_SEARCH);                    // so the timer is stopped afterwards
+    state.view.searchText.clear();
+    applyPresetToControls(state, QuickPreset::None);
+    SendMessageW(state.controls.presetCombo, CB_SETCURSEL, 0, 0);
+
+    DuplicateState& dup = state.dup;
+    dup.dupFilterActive = false;
+    dup.dupFilterEntries.clear();
+    dup.dupResult = DuplicateResult{};
+    dup.dupRunning = false;
+    ++dup.dupGeneration;  // an analysis of the old root must not be accepted later
+
+    resetThumbnailState(state);
+    state.catalog.scanDurationMs = 0;
+    state.list.renderDurationMs = 0;
+
+    clearTree(state);
+    HTREEITEM item = insertFolderItem(tree, TVI_ROOT, root);
+    if (!item) {
+        writeStatusText(state, L"Failed to set root folder.");
+        return false;
+    }
+    state.catalog.suppressTreeSelection = true;
+    TreeView_Expand(tree, item, TVE_EXPAND);
+    TreeView_SelectItem(tree, item);
+    state.catalog.suppressTreeSelection = false;
+    startScan(main, state, root);
+    return true;
+}
+
+void onTreeSelectionChanged(HWND main, AppState& state, HTREEITEM newItem) {
+    if (state.catalog.suppressTreeSelection) return;
+    if (const std::wstring* path = folderItemPath(state.controls.treeView, newItem)) {
+        const std::wstring folder = *path;
+        startScan(main, state, folder);
+    }
+}
+
+void openFolderCommand(HWND main, AppState& state) {
+    const std::optional<std::wstring> chosen = dialogSeam().pickFolder(main);
+    if (chosen && !chosen->empty()) setRootFolder(main, state, *chosen);
+}
+
+void onRecursiveClicked(HWND main, AppState& state) {
+    state.catalog.recursiveScan = SendMessageW(state.controls.recursiveCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    rescanSelectedFolder(main, state);
+}
+
+void handleDroppedFolder(HWND main, AppState& state, HDROP drop) {
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
+    for (UINT i = 0; i < count; ++i) {
+        const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+        std::wstring path(length + 1, L'\0');
+        path.resize(DragQueryFileW(drop, i, path.data(), length + 1));
+        std::error_code ec;
+        const fs::file_status status = fs::status(path, ec);
+        if (ec || !fs::is_directory(status)) continue;
+        DragFinish(drop);
+        setRootFolder(main, state, path);
+        return;
+    }
+    DragFinish(drop);
+    if (count > 0)
+        showMessageBox(main, L"Dropped items do not contain a folder. Please drop a folder.", L"Drag and drop",
+                       MB_OK | MB_ICONWARNING);
+}

@@ -1,0 +1,107 @@
+#include "app/status_display_win.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include "app/app_state.h"
+#include "app/ids.h"
+#include "listview/status_text.h"
+#include "thumbs/thumb_pipeline_win.h"
+#include "view/date_filter.h"
+#include "view/presets.h"
+
+namespace {
+
+constexpr UINT kMarqueeIntervalMs = 35;
+
+bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }
+
+StatusInputs statusInputsOf(const AppState& state) {
+    StatusInputs in;
+    in.scanFolder = state.catalog.scanFolder;
+    in.shownCount = static_cast<std::uint64_t>(state.list.shownCount);
+    in.entryCount = state.catalog.entries.size();
+    in.shownBytes = state.list.shownBytes;
+    in.recursiveScan = state.catalog.recursiveScan;
+    in.dateLabel = dateFilterLabel(state.view.dateFilter, state.view.customStart, state.view.customEnd);
+    in.presetName = presetStatusName(state.view.activePreset);
+    in.scanDurationMs = state.catalog.scanDurationMs;
+    in.renderDurationMs = state.list.renderDurationMs;
+    in.iconsView = iconView(state);
+    in.thumbsDone = state.thumbs.thumbsDone;
+    in.thumbsRequested = state.thumbs.thumbsRequested;
+    in.dupFilterActive = state.dup.dupFilterActive;
+    in.renderedCount = state.list.renderedCount;
+    in.viewRows = state.viewIndex.size();
+    return in;
+}
+
+BusyInputs busyInputsOf(const AppState& state) {
+    BusyInputs in;
+    in.scanInProgress = state.catalog.scanInProgress;
+    in.dupRunning = state.dup.dupRunning;
+    in.iconsView = iconView(state);
+    in.rendering = state.list.rendering;
+    in.thumbsDone = state.thumbs.thumbsDone;
+    in.thumbsRequested = state.thumbs.thumbsRequested;
+    in.entryCount = state.catalog.entries.size();
+    in.viewRows = state.viewIndex.size();
+    in.spinnerTick = state.list.spinnerTick;
+    return in;
+}
+
+}  // namespace
+
+void writeStatusText(AppState& state, const std::wstring& text) {
+    if (state.controls.statusBar)
+        SendMessageW(state.controls.statusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void updateStatusText(AppState& state) {
+    const StatusInputs in = statusInputsOf(state);
+    writeStatusText(state, state.list.rendering ? renderingStatusText(in) : mainStatusText(in));
+}
+
+void setScanInProgress(AppState& state, bool scanning) {
+    state.catalog.scanInProgress = scanning;
+    if (scanning) writeStatusText(state, scanningStatusText(state.catalog.scanFolder, state.catalog.recursiveScan));
+    updateProgressBar(state);
+    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
+}
+
+void updateBusyLabel(AppState& state) {
+    HWND label = state.controls.busyLabel;
+    if (!label) return;
+    const BusyInputs in = busyInputsOf(state);
+    if (busyLabelVisible(in)) {
+        SetWindowTextW(label, busyLabelText(in).c_str());
+        ShowWindow(label, SW_SHOW);
+        SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SetTimer(state.window, TIMER_PROGRESS, kProgressPeriodMs, nullptr);
+    } else {
+        KillTimer(state.window, TIMER_PROGRESS);
+        ShowWindow(label, SW_HIDE);
+    }
+}
+
+void updateProgressBar(AppState& state) {
+    HWND bar = state.controls.progressBar;
+    if (!bar) return;
+    const ProgressDecision d = decideProgressBar(busyInputsOf(state));
+    if (d.marquee) {
+        ShowWindow(bar, SW_SHOW);
+        SendMessageW(bar, PBM_SETMARQUEE, TRUE, kMarqueeIntervalMs);
+        return;
+    }
+    SendMessageW(bar, PBM_SETMARQUEE, FALSE, 0);
+    if (d.visible) {
+        SendMessageW(bar, PBM_SETRANGE32, 0, static_cast<LPARAM>(d.rangeMax));
+        SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(d.position), 0);
+    }
+    ShowWindow(bar, d.visible ? SW_SHOW : SW_HIDE);
+}
+
+void onProgressTimer(AppState& state) {
+    ++state.list.spinnerTick;
+    updateBusyLabel(state);
+}

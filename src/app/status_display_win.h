@@ -1,0 +1,18 @@
+#pragma once
+// The status bar, the progress bar and the busy label with its spinner.
+#include <string>
+
+struct AppState;
+
+// The status bar's one text.
+void writeStatusText(AppState& state, const std::wstring& text);
+// The rendering text while a render pass runs, else the main text.
+void updateStatusText(AppState& state);
+// Enters or leaves the Scanning state; entering writes the scanning text.
+void setScanInProgress(AppState& state, bool scanning);
+// Shows the busy label (and runs the spinner timer) while long work runs.
+void updateBusyLabel(AppState& state);
+// Marquee while scanning, thumbnail progress in Icons view, hidden otherwise.
+void updateProgressBar(AppState& state);
+// TIMER_PROGRESS: turns the spinner.
+void onProgressTimer(AppState& state);

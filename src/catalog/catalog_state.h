@@ -1,0 +1,19 @@
+#pragma once
+// The catalog's part of the application state: the current scan and its entries.
+// Touched only by the user-interface thread.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalog/media_entry.h"
+
+struct CatalogState {
+    std::wstring scanFolder;            // folder of the current scan, then of the accepted one
+    bool recursiveScan = false;         // the "Recursive" box; copied into each scan request
+    std::uint64_t scanGeneration = 0;   // scans started; the first scan has generation 1
+    bool scanInProgress = false;        // a scan of the current generation runs
+    std::vector<MediaEntry> entries;    // entries of the last accepted scan
+    std::uint64_t scanStartTick = 0;    // GetTickCount64 at scan start
+    std::uint64_t scanDurationMs = 0;   // duration of the last accepted scan
+    bool suppressTreeSelection = false; // set while the shell selects tree items itself
+};

@@ -1,0 +1,16 @@
+#include "duplicates/duplicate_acceptance.h"
+
+#include <utility>
+
+#include "duplicates/keep_marks.h"
+
+bool acceptDuplicateResult(DuplicateState& state, std::uint64_t generation, DuplicateMode mode,
+                           DuplicateResult&& result) {
+    if (generation != state.dupGeneration) return false;
+    state.dupRunning = false;
+    state.dupMode = mode;
+    state.dupResult = std::move(result);
+    // Marks are stored by group index and mean nothing for another result.
+    clearAllMarks(state);
+    return true;
+}

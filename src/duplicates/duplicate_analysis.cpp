@@ -1,0 +1,239 @@
+#include "duplicates/duplicate_analysis.h"
+
+#include <algorithm>
+#include <cwctype>
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "duplicates/fnv_hash.h"
+#include "duplicates/hash_engine.h"
+#include "duplicates/size_stage.h"
+
+namespace {
+
+// Positions of files that may be copies of one another: one size (and one
+// name key in the name mode), ascending positions, at least two.
+using Bucket = std::vector<std::uint64_t>;
+
+void addGroup(DuplicateResult& result, std::vector<std::uint64_t> members, std::uint64_t fileSize) {
+    result.groups.push_back(DuplicateGroup{std::move(members), fileSize});
+}
+
+void finishResult(DuplicateResult& result) {
+    // Ties on both keys are ordered by first member so that a result never
+    // depends on thread timing.
+    std::sort(result.groups.begin(), result.groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
+        if (a.fileSize != b.fileSize) return a.fileSize > b.fileSize;
+        if (a.members.size() != b.members.size()) return a.members.size() > b.members.size();
+        return a.members.front() < b.members.front();
+    });
+    result.totalFiles = 0;
+    result.reclaimableBytes = 0;
+    for (const DuplicateGroup& group : result.groups) {
+        result.totalFiles += group.members.size();
+        result.reclaimableBytes += (group.members.size() - 1) * group.fileSize;
+    }
+}
+
+// Calls fn(first, last) for every run of two or more equal sizes.
+template <class Fn>
+void forEachSizeRun(const std::vector<SizedPosition>& ordered, Fn&& fn) {
+    for (std::size_t first = 0; first < ordered.size();) {
+        std::size_t last = first + 1;
+        while (last < ordered.size() && ordered[last].size == ordered[first].size) ++last;
+        if (last - first >= 2) fn(first, last);
+        first = last;
+    }
+}
+
+// Splits one size run by name key; keeps the key lists of two or more.
+void splitByNameKey(const std::vector<MediaEntry>& entries, const std::vector<SizedPosition>& ordered,
+                    std::size_t first, std::size_t last, std::vector<Bucket>& buckets) {
+    std::vector<std::pair<std::wstring, std::uint64_t>> keyed;
+    keyed.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i)
+        keyed.emplace_back(nameExtKey(entries[ordered[i].position]), ordered[i].position);
+    std::sort(keyed.begin(), keyed.end());  // by key, then ascending position
+    for (std::size_t a = 0; a < keyed.size();) {
+        std::size_t b = a + 1;
+        while (b < keyed.size() && keyed[b].first == keyed[a].first) ++b;
+        if (b - a >= 2) {
+            Bucket bucket;
+            for (std::size_t i = a; i < b; ++i) bucket.push_back(keyed[i].second);
+            buckets.push_back(std::move(bucket));
+        }
+        a = b;
+    }
+}
+
+// Adds tasks reading files [begin, end) of the file array from offset with state;
+// split into several tasks when there are too many files to read side by side.
+// Only a task holding all of them may stop a file that no other file matches.
+void addTasks(std::vector<HashTask>& tasks, std::uint32_t begin, std::uint32_t end,
+              const std::vector<std::uint32_t>& fileOrder, std::uint64_t offset, std::uint64_t state,
+              std::uint64_t limit, std::uint64_t expectedBytes) {
+    const bool whole = end - begin <= kMaxTaskFiles;
+    for (std::uint32_t chunk = begin; chunk < end; chunk += kMaxTaskFiles) {
+        HashTask task;
+        for (std::uint32_t i = chunk; i < std::min<std::uint32_t>(end, chunk + kMaxTaskFiles); ++i)
+            task.files.push_back(fileOrder[i]);
+        task.offset = offset;
+        task.startState = state;
+        task.limit = limit;
+        task.dropUnmatched = whole;
+        task.expectedBytes = expectedBytes;
+        tasks.push_back(std::move(task));
+    }
+}
+
+// Hashes the buckets' files and turns files of equal full hash into groups.
+void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucket>& buckets,
+                 const AnalysisOptions& options, DuplicateResult& result, AnalysisStats* stats) {
+    std::vector<HashFile> files;
+    std::vector<std::uint32_t> bucketStart;
+    for (const Bucket& bucket : buckets) {
+        bucketStart.push_back(static_cast<std::uint32_t>(files.size()));
+        for (std::uint64_t position : bucket) files.push_back(HashFile{&entries[position].path, 0, HashOutcome::Pending});
+    }
+    bucketStart.push_back(static_cast<std::uint32_t>(files.size()));
+    std::vector<std::uint32_t> identity(files.size());
+    for (std::uint32_t i = 0; i < identity.size(); ++i) identity[i] = i;
+
+    // Small buckets are read whole, side by side. Large ones first read one
+    // block of every file; then only files sharing that block's state go on,
+    // from where they stopped.
+    HashEngineOptions engine{options.hashThreads, options.open};
+    std::vector<HashTask> tasks;
+    std::vector<std::size_t> large;
+    for (std::size_t b = 0; b < buckets.size(); ++b) {
+        const std::uint64_t size = entries[buckets[b].front()].size;
+        if (buckets[b].size() <= kMaxTaskFiles) {
+            addTasks(tasks, bucketStart[b], bucketStart[b + 1], identity, 0, kFnvOffsetBasis,
+                     std::numeric_limits<std::uint64_t>::max(), size);
+        } else {
+            large.push_back(b);
+            addTasks(tasks, bucketStart[b], bucketStart[b + 1], identity, 0, kFnvOffsetBasis, kHashBlock,
+                     std::min<std::uint64_t>(size, kHashBlock));
+        }
+    }
+    HashEngineCounts counts;
+    runHashTasks(tasks, files, engine, counts);
+
+    tasks.clear();
+    std::vector<std::uint32_t> sameStart;
+    for (std::size_t b : large) {
+        std::vector<std::uint32_t> stopped;
+        for (std::uint32_t i = bucketStart[b]; i < bucketStart[b + 1]; ++i)
+            if (files[i].outcome == HashOutcome::Stopped) stopped.push_back(i);
+        std::stable_sort(stopped.begin(), stopped.end(),
+                         [&](std::uint32_t x, std::uint32_t y) { return files[x].state < files[y].state; });
+        for (std::size_t a = 0; a < stopped.size();) {
+            std::size_t e = a + 1;
+            while (e < stopped.size() && files[stopped[e]].state == files[stopped[a]].state) ++e;
+            if (e - a >= 2) {
+                addTasks(tasks, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(e), stopped, kHashBlock,
+                         files[stopped[a]].state, std::numeric_limits<std::uint64_t>::max(),
+                         entries[buckets[b].front()].size);
+            } else {
+                files[stopped[a]].outcome = HashOutcome::Dropped;
+            }
+            a = e;
+        }
+    }
+    runHashTasks(tasks, files, engine, counts);
+    if (stats) {
+        stats->bytesRead += counts.bytesRead;
+        stats->bytesHashed += counts.bytesHashed;
+    }
+
+    for (std::size_t b = 0; b < buckets.size(); ++b) {
+        std::vector<std::pair<std::uint64_t, std::uint64_t>> hashed;  // (hash, position)
+        for (std::uint32_t i = bucketStart[b]; i < bucketStart[b + 1]; ++i) {
+            const HashFile& file = files[i];
+            // A hash of 0 is the "cannot be hashed" value and never groups.
+            if (file.outcome == HashOutcome::Complete && file.state != 0)
+                hashed.emplace_back(file.state, buckets[b][i - bucketStart[b]]);
+        }
+        std::sort(hashed.begin(), hashed.end());
+        for (std::size_t a = 0; a < hashed.size();) {
+            std::size_t e = a + 1;
+            while (e < hashed.size() && hashed[e].first == hashed[a].first) ++e;
+            if (e - a >= 2) {
+                const std::uint64_t fileSize = entries[hashed[a].second].size;
+                std::vector<std::uint64_t> members;
+                for (std::size_t i = a; i < e; ++i) members.push_back(hashed[i].second);
+                addGroup(result, std::move(members), fileSize);
+            }
+            a = e;
+        }
+    }
+}
+
+}  // namespace
+
+DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize) {
+    return analyzeDuplicates(entries, mode, minSize, AnalysisOptions{}, nullptr);
+}
+
+DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize,
+                                  const AnalysisOptions& options, AnalysisStats* stats) {
+    DuplicateResult result;
+    const std::vector<SizedPosition> ordered = orderBySizeDescending(entries, minSize);
+
+    if (mode == DuplicateMode::ExactHash || mode == DuplicateMode::ExactHashNameExt) {
+        std::vector<Bucket> buckets;
+        forEachSizeRun(ordered, [&](std::size_t first, std::size_t last) {
+            if (mode == DuplicateMode::ExactHashNameExt) {
+                splitByNameKey(entries, ordered, first, last, buckets);
+                return;
+            }
+            Bucket bucket;
+            bucket.reserve(last - first);
+            for (std::size_t i = first; i < last; ++i) bucket.push_back(ordered[i].position);
+            buckets.push_back(std::move(bucket));
+        });
+        hashBuckets(entries, buckets, options, result, stats);
+    } else {
+        forEachSizeRun(ordered, [&](std::size_t first, std::size_t last) {
+            std::vector<std::uint64_t> members;
+            members.reserve(last - first);
+            for (std::size_t i = first; i < last; ++i) members.push_back(ordered[i].position);
+            addGroup(result, std::move(members), ordered[first].size);
+        });
+    }
+    finishResult(result);
+    return result;
+}
+
+std::uint64_t hashFileContent(const std::wstring& path) {
+    std::unique_ptr<ByteSource> source = openFileSource(path);
+    if (!source) return 0;
+    std::unique_ptr<unsigned char[]> buffer(new unsigned char[kHashBlock]);
+    std::uint64_t hash = kFnvOffsetBasis;
+    for (;;) {
+        std::int64_t got = source->read(buffer.get(), kHashBlock);
+        if (got < 0) return 0;
+        if (got == 0) return hash;
+        hash = fnv1aUpdate(hash, buffer.get(), static_cast<std::size_t>(got));
+    }
+}
+
+std::wstring nameExtKey(const MediaEntry& entry) {
+    std::wstring extension = entryExtension(entry);
+    for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
+    std::wstring key;
+    key.reserve(entry.name.size() + 1 + extension.size());
+    key += entry.name;
+    key += L'|';
+    key += extension;
+    return key;
+}
+
+const wchar_t* duplicateModeText(DuplicateMode mode) {
+    switch (mode) {
+        case DuplicateMode::ExactHash: return L"Exact hash";
+        case DuplicateMode::ExactHashNameExt: return L"Exact hash + name/ext";
+        default: return L"Size only";
+    }
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Finding groups of copies among the entries of a scan: by size alone, by size
+// and exact content hash, or by size, name and content hash. Portable; may run
+// on any thread and touches nothing but its arguments and the files it reads.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "catalog/media_entry.h"
+#include "duplicates/duplicate_state.h"
+#include "duplicates/file_reader.h"
+
+struct AnalysisOptions {
+    unsigned hashThreads = 2;
+    OpenByteSource open;  // empty: the real file system (tests replace it)
+};
+
+struct AnalysisStats {
+    std::uint64_t bytesRead = 0;
+    std::uint64_t bytesHashed = 0;
+};
+
+// The groups of copies among entries of at least minSize bytes: largest file
+// size first, then most members; members in ascending position. In the hash
+// modes two files share a group only when their whole contents have the same
+// 64-bit FNV-1a value; files that cannot be opened or read are left out.
+DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize);
+DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize,
+                                  const AnalysisOptions& options, AnalysisStats* stats);
+
+// 64-bit FNV-1a of the file's whole content; 0 when it cannot be opened or a
+// read fails part-way (0 means "no hash": such files are never grouped).
+std::uint64_t hashFileContent(const std::wstring& path);
+
+// name + "|" + extension lower-cased: equal exactly when the names are equal code unit for code unit.
+std::wstring nameExtKey(const MediaEntry& entry);
+
+// "Size only", "Exact hash", "Exact hash + name/ext"; "Size only" for any other value.
+const wchar_t* duplicateModeText(DuplicateMode mode);

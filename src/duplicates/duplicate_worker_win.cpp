@@ -1,0 +1,45 @@
+#include "duplicates/duplicate_worker_win.h"
+
+#include <thread>
+#include <utility>
+
+#include "common/app_messages.h"
+#include "common/post_result_win.h"
+#include "duplicates/duplicate_analysis.h"
+
+void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
+    if (!job) return;
+    std::unique_ptr<DuplicateDone> done;
+    try {
+        done = std::make_unique<DuplicateDone>();
+        done->generation = job->generation;
+        done->mode = job->mode;
+        done->result = analyzeDuplicates(job->entries, job->mode, job->minSize);
+    } catch (...) {
+        // Whatever failed, the window still hears that this analysis ended.
+        try {
+            done = std::make_unique<DuplicateDone>();
+            done->generation = job->generation;
+            done->mode = job->mode;
+        } catch (...) {
+            return;  // out of memory even for an empty payload
+        }
+    }
+    const HWND window = job->window;
+    job.reset();  // the entry copy can go before the result is posted
+    postResult(window, WM_APP_DUPLICATES_DONE, std::move(done));
+}
+
+bool startDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
+    try {
+        std::thread([owned = std::move(job)]() mutable {
+            try {
+                runDuplicateWorker(std::move(owned));
+            } catch (...) {
+            }
+        }).detach();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The duplicate analysis worker: one detached thread per analysis, posting
+// WM_APP_DUPLICATES_DONE with a heap DuplicateDone to the main window.
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "catalog/media_entry.h"
+#include "duplicates/duplicate_state.h"
+
+struct DuplicateJob {
+    HWND window = nullptr;
+    std::uint64_t generation = 0;
+    DuplicateMode mode = DuplicateMode::SizeOnly;
+    std::vector<MediaEntry> entries;  // the worker's own copy
+    std::uint64_t minSize = 0;
+};
+
+struct DuplicateDone {
+    std::uint64_t generation = 0;
+    DuplicateMode mode = DuplicateMode::SizeOnly;
+    DuplicateResult result;
+};
+
+// The thread's body: analyses the job's entries and posts the result; a failed
+// analysis posts an empty result; a failed post frees the payload.
+void runDuplicateWorker(std::unique_ptr<DuplicateJob> job);
+
+// Starts runDuplicateWorker on a detached thread; false when no thread could be started.
+bool startDuplicateWorker(std::unique_ptr<DuplicateJob> job);

@@ -1,0 +1,43 @@
+#pragma once
+// Reading a file's bytes for content hashing. Files are opened read-only without
+// denying other processes read, write or delete access, so an analysis never
+// blocks the user or another program. The platform part lives in
+// file_reader_win.cpp / file_reader_posix.cpp.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+// Something bytes are read from in order; the analysis reads only through this.
+class ByteSource {
+public:
+    virtual ~ByteSource() = default;
+    // Moves to an absolute offset; false when that fails.
+    virtual bool seek(std::uint64_t offset) = 0;
+    // Reads up to size bytes: the count delivered, 0 at the end, -1 on a read error.
+    virtual std::int64_t read(void* buffer, std::size_t size) = 0;
+};
+
+// Owns one open file handle (or descriptor); closes it on destruction.
+class FileReader final : public ByteSource {
+public:
+    explicit FileReader(const std::wstring& path);
+    ~FileReader() override;
+    FileReader(const FileReader&) = delete;
+    FileReader& operator=(const FileReader&) = delete;
+
+    bool isOpen() const { return handle_ != kClosed; }
+    bool seek(std::uint64_t offset) override;
+    std::int64_t read(void* buffer, std::size_t size) override;
+
+private:
+    static constexpr std::intptr_t kClosed = -1;  // INVALID_HANDLE_VALUE and an invalid descriptor alike
+    std::intptr_t handle_ = kClosed;
+};
+
+// Opens a source for a path; null when it cannot be opened. Tests swap in their own.
+using OpenByteSource = std::function<std::unique_ptr<ByteSource>(const std::wstring& path)>;
+
+// The real file system: a FileReader, or null when the file cannot be opened.
+std::unique_ptr<ByteSource> openFileSource(const std::wstring& path);

@@ -1,0 +1,49 @@
+#include "duplicates/file_reader.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+
+HANDLE toHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
+
+// Paths of MAX_PATH characters or more only open with the \\?\ prefix, which
+// also turns off the path parsing that would otherwise change the name.
+std::wstring openablePath(const std::wstring& path) {
+    if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
+    std::wstring fixed = path;
+    std::replace(fixed.begin(), fixed.end(), L'/', L'\\');
+    if (fixed.size() >= 3 && fixed[1] == L':' && fixed[2] == L'\\') return L"\\\\?\\" + fixed;
+    if (fixed.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + fixed.substr(2);
+    return path;  // relative: leave it to the normal rules
+}
+
+}  // namespace
+
+FileReader::FileReader(const std::wstring& path) {
+    HANDLE file = CreateFileW(openablePath(path).c_str(), GENERIC_READ,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    handle_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+FileReader::~FileReader() {
+    if (isOpen()) CloseHandle(toHandle(handle_));
+}
+
+bool FileReader::seek(std::uint64_t offset) {
+    if (!isOpen() || offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
+    LARGE_INTEGER distance;
+    distance.QuadPart = static_cast<LONGLONG>(offset);
+    return SetFilePointerEx(toHandle(handle_), distance, nullptr, FILE_BEGIN) != 0;
+}
+
+std::int64_t FileReader::read(void* buffer, std::size_t size) {
+    if (!isOpen()) return -1;
+    DWORD got = 0;
+    const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+    if (!ReadFile(toHandle(handle_), buffer, want, &got, nullptr)) return -1;
+    return static_cast<std::int64_t>(got);
+}

@@ -1,0 +1,212 @@
+#include "duplicates/keep_marks.h"
+
+#include <algorithm>
+#include <type_traits>
+
+namespace {
+
+constexpr const wchar_t* kKeepPolicyTitle = L"Keep policy";
+constexpr const wchar_t* kManualMarksTitle = L"Manual marks";
+constexpr const wchar_t* kSafetyCheckTitle = L"Safety check";
+constexpr const wchar_t* kSelectGroupFirst = L"Select a duplicate group first.";
+
+UserMessage information(const wchar_t* text, const wchar_t* title) {
+    return UserMessage{text, title, MessageIcon::Information};
+}
+
+// Groups are small: a walk of the member vector is all a membership test needs.
+bool isMember(const DuplicateGroup& group, std::uint64_t position) {
+    return std::find(group.members.begin(), group.members.end(), position) != group.members.end();
+}
+
+// Whether candidate m replaces the current choice c under an automatic policy.
+bool winsUnderPolicy(KeepPolicy policy, const std::vector<MediaEntry>& entries, std::uint64_t m, std::uint64_t c) {
+    const MediaEntry& em = entries[m];
+    const MediaEntry& ec = entries[c];
+    switch (policy) {
+        case KeepPolicy::KeepNewest:
+            if (em.modified != ec.modified) return em.modified > ec.modified;
+            break;
+        case KeepPolicy::KeepOldest:
+            if (em.modified != ec.modified) return em.modified < ec.modified;
+            break;
+        case KeepPolicy::KeepLargest:
+            if (em.size != ec.size) return em.size > ec.size;
+            break;
+        case KeepPolicy::KeepSmallest:
+            if (em.size != ec.size) return em.size < ec.size;
+            break;
+        default: break;
+    }
+    return pathLess(entries, m, c);
+}
+
+std::optional<std::uint64_t> policyChoice(KeepPolicy policy, const std::vector<MediaEntry>& entries,
+                                          const DuplicateGroup& group) {
+    std::optional<std::uint64_t> choice;
+    for (std::uint64_t m : group.members) {
+        if (m >= entries.size()) continue;  // from a result computed before a deletion
+        if (!choice || winsUnderPolicy(policy, entries, m, *choice)) choice = m;
+    }
+    return choice;
+}
+
+void applyManualPolicy(GroupMarks& marks, const DuplicateGroup& group,
+                       const std::vector<std::uint64_t>& selectedEntries) {
+    marks.manualKeep.clear();
+    marks.manualDelete.clear();
+    marks.manualDelete.insert(group.members.begin(), group.members.end());
+    std::optional<std::uint64_t> firstKept;
+    for (std::uint64_t p : selectedEntries) {
+        if (!isMember(group, p)) continue;
+        marks.manualKeep.insert(p);
+        marks.manualDelete.erase(p);
+        if (!firstKept) firstKept = p;
+    }
+    marks.policyApplied = true;
+    marks.policyKeep = firstKept;
+}
+
+}  // namespace
+
+bool pathLess(const std::vector<MediaEntry>& entries, std::uint64_t a, std::uint64_t b) {
+    if (a >= entries.size() || b >= entries.size()) return a < b;
+    using Unit = std::make_unsigned_t<wchar_t>;
+    const std::wstring& x = entries[a].path;
+    const std::wstring& y = entries[b].path;
+    const std::size_t common = std::min(x.size(), y.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const Unit ux = static_cast<Unit>(x[i]);
+        const Unit uy = static_cast<Unit>(y[i]);
+        if (ux != uy) return ux < uy;
+    }
+    return x.size() < y.size();
+}
+
+std::optional<std::uint64_t> selectedGroupIndex(const DuplicateState& state) {
+    if (state.dupSelectedRow < 0) return std::nullopt;
+    const auto row = static_cast<std::uint64_t>(state.dupSelectedRow);
+    if (row >= state.dupGroupRows.size()) return std::nullopt;
+    const std::uint64_t group = state.dupGroupRows[row];
+    if (group >= state.dupResult.groups.size()) return std::nullopt;
+    return group;
+}
+
+MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry>& entries,
+                             const std::vector<std::uint64_t>& selectedEntries) {
+    const std::optional<std::uint64_t> g = selectedGroupIndex(state);
+    if (!g) return information(kSelectGroupFirst, kKeepPolicyTitle);
+    const DuplicateGroup& group = state.dupResult.groups[*g];
+    if (group.members.size() < 2)
+        return information(L"Selected group must contain at least 2 files.", kKeepPolicyTitle);
+    if (state.keepPolicy == KeepPolicy::Manual && selectedEntries.empty())
+        return information(L"Manual policy requires selecting one or more files in the file list.", kKeepPolicyTitle);
+
+    GroupMarks& marks = state.groupMarks[*g];
+    if (state.keepPolicy == KeepPolicy::Manual) {
+        applyManualPolicy(marks, group, selectedEntries);
+    } else {
+        // Hand marks stay and keep overriding the policy's choice.
+        marks.policyApplied = true;
+        marks.policyKeep = policyChoice(state.keepPolicy, entries, group);
+    }
+    refreshGroupMarks(state);
+    return std::nullopt;
+}
+
+MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEntry>& entries,
+                               const std::vector<std::uint64_t>& selectedEntries, bool keep) {
+    (void)entries;  // membership is all that is read; kept for symmetry with applyKeepPolicy
+    const std::optional<std::uint64_t> g = selectedGroupIndex(state);
+    if (!g) return information(kSelectGroupFirst, kManualMarksTitle);
+    if (state.keepPolicy != KeepPolicy::Manual)
+        return information(L"Switch policy to Manual to edit marks.", kManualMarksTitle);
+    if (selectedEntries.empty()) return information(L"Select at least one file in the current group.", kManualMarksTitle);
+
+    const DuplicateGroup& group = state.dupResult.groups[*g];
+    GroupMarks& marks = state.groupMarks[*g];
+    const EntrySet savedKeep = marks.manualKeep;
+    const EntrySet savedDelete = marks.manualDelete;
+    for (std::uint64_t p : selectedEntries) {
+        if (!isMember(group, p)) continue;
+        if (keep) {
+            marks.manualKeep.insert(p);
+            marks.manualDelete.erase(p);
+        } else {
+            marks.manualDelete.insert(p);
+            marks.manualKeep.erase(p);
+        }
+    }
+    refreshGroupMarks(state);
+
+    const bool keepsOne = std::any_of(group.members.begin(), group.members.end(),
+                                      [&](std::uint64_t m) { return state.keepEntries.count(m) != 0; });
+    if (keepsOne) return std::nullopt;
+    GroupMarks& restored = state.groupMarks[*g];
+    restored.manualKeep = savedKeep;
+    restored.manualDelete = savedDelete;
+    refreshGroupMarks(state);
+    return UserMessage{L"At least one KEEP file is required in a duplicate group.", kSafetyCheckTitle,
+                       MessageIcon::Warning};
+}
+
+bool needsListRebuild(const MaybeMessage& outcome) { return !outcome || outcome->title == kSafetyCheckTitle; }
+
+bool clearManualMarks(DuplicateState& state) {
+    const std::optional<std::uint64_t> g = selectedGroupIndex(state);
+    if (!g) return false;
+    auto found = state.groupMarks.find(*g);
+    if (found == state.groupMarks.end()) return false;
+    found->second.manualKeep.clear();
+    found->second.manualDelete.clear();
+    refreshGroupMarks(state);
+    return true;
+}
+
+void refreshGroupMarks(DuplicateState& state) {
+    state.keepEntries.clear();
+    state.deleteEntries.clear();
+    const std::optional<std::uint64_t> g = selectedGroupIndex(state);
+    if (!g) return;
+    const DuplicateGroup& group = state.dupResult.groups[*g];
+    if (group.members.empty()) return;
+    const GroupMarks& marks = state.groupMarks[*g];
+
+    std::uint64_t base = group.members.front();
+    if (marks.policyApplied && marks.policyKeep && isMember(group, *marks.policyKeep)) base = *marks.policyKeep;
+    for (std::uint64_t m : group.members) (m == base ? state.keepEntries : state.deleteEntries).insert(m);
+    // Hand KEEP overrides the policy; hand DELETE overrides everything.
+    for (std::uint64_t p : marks.manualKeep) {
+        if (!isMember(group, p)) continue;
+        state.deleteEntries.erase(p);
+        state.keepEntries.insert(p);
+    }
+    for (std::uint64_t p : marks.manualDelete) {
+        if (!isMember(group, p)) continue;
+        state.keepEntries.erase(p);
+        state.deleteEntries.insert(p);
+    }
+}
+
+void clearAllMarks(DuplicateState& state) {
+    state.keepEntries.clear();
+    state.deleteEntries.clear();
+    state.groupMarks.clear();
+}
+
+const wchar_t* entryActionText(const DuplicateState& state, std::uint64_t position) {
+    if (state.keepEntries.count(position)) return L"KEEP";
+    if (state.deleteEntries.count(position)) return L"DELETE";
+    return L"";
+}
+
+std::vector<std::uint64_t> selectedListEntries(const std::vector<std::uint64_t>& selectedRows,
+                                               const std::vector<std::uint64_t>& viewIndex, std::size_t entryCount) {
+    std::vector<std::uint64_t> rows = selectedRows;
+    std::sort(rows.begin(), rows.end());
+    std::vector<std::uint64_t> positions;
+    positions.reserve(rows.size());
+    for (std::uint64_t r : rows)
+        if (r < viewIndex.size() && viewIndex[r] < entryCount) positions.push_back(viewIndex[r]);
+    return positions;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// Which members of the selected duplicate group are shown as KEEP and which as
+// DELETE: the keep policies, marks set by hand and the safety check that
+// refuses to leave a group without a file to keep. The marks are advisory;
+// nothing here deletes anything.
+//
+// The operations return the message the shell must show, if any. After
+// applyKeepPolicy, markSelectedFiles and clearManualMarks the shell rebuilds
+// the file list when needsListRebuild / the returned flag says so.
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "catalog/media_entry.h"
+#include "common/user_message.h"
+#include "duplicates/duplicate_state.h"
+
+// True when a sorts before b: paths compared by code unit as unsigned values, a
+// proper prefix first. Positions outside the entry list compare as numbers.
+bool pathLess(const std::vector<MediaEntry>& entries, std::uint64_t a, std::uint64_t b);
+
+// The group index of the selected row of the groups list, when it names a group of the result.
+std::optional<std::uint64_t> selectedGroupIndex(const DuplicateState& state);
+
+// "Apply policy". A message means it was refused and nothing changed; no message
+// means marks changed and the file list must be rebuilt.
+MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry>& entries,
+                             const std::vector<std::uint64_t>& selectedEntries);
+
+// "Mark selected KEEP" (keep true) / "Mark selected DELETE". Refusals change
+// nothing; the safety-check warning comes after the change was undone. Rebuild
+// the list as needsListRebuild says.
+MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEntry>& entries,
+                               const std::vector<std::uint64_t>& selectedEntries, bool keep);
+
+// Whether the file list must be rebuilt after applyKeepPolicy or markSelectedFiles
+// returned this: after a change, and after the safety check (which restored the marks).
+bool needsListRebuild(const MaybeMessage& outcome);
+
+// "Clear manual": true when marks were cleared and the file list must be rebuilt.
+bool clearManualMarks(DuplicateState& state);
+
+// Recomputes keepEntries and deleteEntries for the selected group.
+void refreshGroupMarks(DuplicateState& state);
+
+// Forgets every mark of the result.
+void clearAllMarks(DuplicateState& state);
+
+// "KEEP", "DELETE" or "" for the Action column.
+const wchar_t* entryActionText(const DuplicateState& state, std::uint64_t position);
+
+// The entry positions of the selected rows (ascending row order) of the file
+// list; rows or positions outside the view or the entry list are skipped.
+std::vector<std::uint64_t> selectedListEntries(const std::vector<std::uint64_t>& selectedRows,
+                                               const std::vector<std::uint64_t>& viewIndex, std::size_t entryCount);

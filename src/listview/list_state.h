@@ -1,0 +1,31 @@
+#pragma once
+// The file list's part of the application state: view mode, render pass and
+// the totals of the rows shown. Touched only by the user-interface thread.
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+enum class ViewMode : std::int32_t { Details = 0, Icons = 1 };
+
+// A view with more rows than this is shown in Details view.
+constexpr std::uint64_t ICON_VIEW_MAX_ROWS = 1800;
+
+struct ListState {
+    ViewMode viewMode = ViewMode::Details;
+    std::uint64_t renderGeneration = 0;  // bumped by every refresh; render steps carry it
+    std::uint64_t renderedCount = 0;
+    std::uint64_t renderChunk = 180;
+    std::uint64_t renderChunkMin = 40;
+    std::uint64_t renderChunkMax = 420;
+    bool rendering = false;
+    std::uint64_t nextSequentialRow = 0;
+    std::vector<std::uint8_t> renderedFlags;  // one per view row
+    std::int32_t shownCount = 0;
+    std::uint64_t shownBytes = 0;
+    std::unordered_map<std::uint64_t, std::int32_t> rowByEntry;  // entry position -> view row
+    std::int32_t spinnerTick = 0;
+    std::uint64_t renderStartTick = 0;
+    std::uint64_t renderDurationMs = 0;
+    std::wstring displayText;  // text handed to the list by the last display request
+};

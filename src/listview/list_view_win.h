@@ -1,0 +1,32 @@
+#pragma once
+// The owner-data file list control: its columns, its view mode, its row count and the
+// answers to its display requests.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "catalog/media_entry.h"
+#include "duplicates/duplicate_state.h"
+#include "view/view_index.h"
+
+// Grid lines, full-row selection, double buffering, and the five columns
+// "Name" 320, "Type" 80, "Extension" 120, "Size" 120, "Action" 90, left-aligned.
+void setupListColumns(HWND list);
+
+// Icon view when iconView, else report (Details) view.
+void setListViewMode(HWND list, bool iconView);
+
+// Empties the list without repainting all of it (the start of a rebuild).
+void clearListRows(HWND list);
+// Gives the list rows rows, keeping its scroll position, and has rows 0 to
+// max(rows - 1, 0) redrawn.
+void showListRows(HWND list, std::size_t rows);
+
+// Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
+// is outside entries, are left unanswered. The item parameter is the entry index; text
+// points into textBuffer, which must stay untouched until the next request.
+void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
+                     const DuplicateState& dup, std::wstring& textBuffer);

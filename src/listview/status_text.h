@@ -1,0 +1,63 @@
+#pragma once
+// Texts of the status bar and the busy label, and when the busy label and the
+// progress bar show. Pure functions over the values they read, so the window code
+// only puts the results on screen.
+#include <cstdint>
+#include <string>
+
+struct StatusInputs {
+    std::wstring scanFolder;
+    bool recursiveScan = false;
+    std::wstring dateLabel;   // the date filter's label
+    std::wstring presetName;  // the active preset's status-bar name
+    std::uint64_t shownCount = 0;
+    std::uint64_t entryCount = 0;
+    std::uint64_t shownBytes = 0;
+    std::uint64_t scanDurationMs = 0;
+    std::uint64_t renderDurationMs = 0;
+    bool iconsView = false;
+    std::int64_t thumbsRequested = 0;
+    std::int64_t thumbsDone = 0;
+    bool dupFilterActive = false;
+    std::uint64_t renderedCount = 0;
+    std::uint64_t viewRows = 0;
+};
+
+// "Folder: ... | Files: n/m | Size: ... | Mode: ... | Date: ... | Preset: ... | Scan: n ms | Render: n ms"
+// plus the thumbnail counts in Icons view and the duplicate filter flag when they apply.
+std::wstring mainStatusText(const StatusInputs& in);
+// "Rendering: n/rows | Folder: ... | Thumbnails: done/requested"
+std::wstring renderingStatusText(const StatusInputs& in);
+// "Scanning: <folder> (recursive) ..." or "Scanning: <folder> ..."
+std::wstring scanningStatusText(const std::wstring& folder, bool recursive);
+
+// The spinner character for a timer tick: '|', '/', '-', '\' in turn.
+wchar_t spinnerChar(std::int32_t tick);
+
+struct BusyInputs {
+    bool scanInProgress = false;
+    bool dupRunning = false;
+    bool iconsView = false;
+    std::int64_t thumbsDone = 0;
+    std::int64_t thumbsRequested = 0;
+    bool rendering = false;
+    std::uint64_t entryCount = 0;
+    std::uint64_t viewRows = 0;
+    std::int32_t spinnerTick = 0;
+};
+
+std::wstring busyLabelText(const BusyInputs& in);
+// Shown while a scan runs, or while a big list (more than 150 entries or rows) is
+// rendered or still waits for thumbnails. A duplicate analysis alone does not show it.
+bool busyLabelVisible(const BusyInputs& in);
+
+struct ProgressDecision {
+    bool visible = false;
+    bool marquee = false;
+    std::int64_t rangeMax = 0;
+    std::int64_t position = 0;
+};
+
+// Marquee while a scan runs; thumbnail progress in Icons view while thumbnails are
+// outstanding; hidden otherwise.
+ProgressDecision decideProgressBar(const BusyInputs& in);

@@ -1,0 +1,154 @@
+#include "gui_harness.h"
+
+#include <atomic>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace gui {
+
+namespace {
+std::atomic<int> treeCounter{0};
+}
+
+TempTree::TempTree() {
+    root_ = fs::temp_directory_path() /
+            (L"orvane_gui_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++treeCounter));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    root_ = fs::canonical(root_);
+}
+
+TempTree::~TempTree() {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+}
+
+fs::path TempTree::file(const std::wstring& relative, std::size_t bytes) {
+    fs::path path = root_ / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    std::string content(bytes, 'x');
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    return path;
+}
+
+fs::path TempTree::folder(const std::wstring& relative) {
+    fs::path path = root_ / relative;
+    fs::create_directories(path);
+    return path;
+}
+
+SeamRecorder::SeamRecorder() : saved_(dialogSeam()) {
+    dialogSeam().messageBox = [this](HWND, const std::wstring& text, const std::wstring& title, UINT type) {
+        boxes.push_back({text, title, type});
+        return IDOK;
+    };
+    dialogSeam().pickFolder = [this](HWND) {
+        ++folderPicks;
+        return nextPickedFolder;
+    };
+}
+
+SeamRecorder::~SeamRecorder() { dialogSeam() = saved_; }
+
+bool pumpUntil(const std::function<bool()>& done, DWORD limitMs) {
+    const ULONGLONG end = GetTickCount64() + limitMs;
+    for (;;) {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) continue;  // a window destroyed by an earlier test
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+        }
+        if (done()) return true;
+        if (GetTickCount64() >= end) return false;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+    }
+}
+
+void pumpFor(DWORD ms) {
+    pumpUntil([] { return false; }, ms);
+}
+
+int rowCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0)); }
+
+std::wstring cellText(HWND list, int row, int columnIndex) {
+    wchar_t buffer[1024] = {};
+    LVITEMW item{};
+    item.iSubItem = columnIndex;
+    item.pszText = buffer;
+    item.cchTextMax = 1024;
+    SendMessageW(list, LVM_GETITEMTEXTW, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    return buffer;
+}
+
+std::vector<std::wstring> column(HWND list, int columnIndex) {
+    std::vector<std::wstring> texts;
+    for (int row = 0; row < rowCount(list); ++row) texts.push_back(cellText(list, row, columnIndex));
+    return texts;
+}
+
+std::wstring statusText(HWND statusBar) {
+    const LRESULT length = LOWORD(SendMessageW(statusBar, SB_GETTEXTLENGTHW, 0, 0));
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    SendMessageW(statusBar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()));
+    text.resize(static_cast<std::size_t>(length));
+    return text;
+}
+
+std::wstring windowText(HWND window) {
+    wchar_t buffer[1024] = {};
+    GetWindowTextW(window, buffer, 1024);
+    return buffer;
+}
+
+std::wstring treeItemText(HWND tree, HTREEITEM item) {
+    wchar_t buffer[1024] = {};
+    TVITEMW tv{};
+    tv.mask = TVIF_TEXT | TVIF_HANDLE;
+    tv.hItem = item;
+    tv.pszText = buffer;
+    tv.cchTextMax = 1024;
+    TreeView_GetItem(tree, &tv);
+    return buffer;
+}
+
+std::vector<HTREEITEM> treeChildren(HWND tree, HTREEITEM parent) {
+    std::vector<HTREEITEM> children;
+    for (HTREEITEM child = TreeView_GetChild(tree, parent); child; child = TreeView_GetNextSibling(tree, child))
+        children.push_back(child);
+    return children;
+}
+
+void chooseComboItem(HWND main, HWND combo, int item) {
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+    SendMessageW(main, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(combo), CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+void clickColumn(HWND main, HWND list, int columnIndex) {
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = list;
+    click.hdr.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID(list));
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = columnIndex;
+    SendMessageW(main, WM_NOTIFY, click.hdr.idFrom, reinterpret_cast<LPARAM>(&click));
+}
+
+void typeSearch(HWND searchEdit, const std::wstring& text) {
+    SendMessageW(searchEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+void sendCommand(HWND main, int id) { SendMessageW(main, WM_COMMAND, MAKEWPARAM(id, 1), 0); }
+
+bool shown(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+RECT childRect(HWND child) {
+    RECT r{};
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, GetParent(child), reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+}  // namespace gui

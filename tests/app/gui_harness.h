@@ -1,0 +1,83 @@
+#pragma once
+// Drives the real main window the way a user's actions do, and reads back what
+// the window shows.
+#include <windows.h>
+#include <commctrl.h>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/app_state.h"
+#include "common/dialogs_win.h"
+
+namespace gui {
+
+// A folder of files made for one test, removed again at the end.
+class TempTree {
+public:
+    TempTree();
+    ~TempTree();
+    TempTree(const TempTree&) = delete;
+    TempTree& operator=(const TempTree&) = delete;
+    // Creates the file (and its folders) with the given number of bytes.
+    std::filesystem::path file(const std::wstring& relative, std::size_t bytes);
+    std::filesystem::path folder(const std::wstring& relative);
+    const std::filesystem::path& root() const { return root_; }
+
+private:
+    std::filesystem::path root_;
+};
+
+// Every message box and folder pick, recorded instead of shown.
+struct RecordedBox {
+    std::wstring text;
+    std::wstring title;
+    UINT type = 0;
+};
+
+class SeamRecorder {
+public:
+    SeamRecorder();
+    ~SeamRecorder();
+    SeamRecorder(const SeamRecorder&) = delete;
+    SeamRecorder& operator=(const SeamRecorder&) = delete;
+    std::vector<RecordedBox> boxes;
+    std::optional<std::wstring> nextPickedFolder;  // what the folder picker returns
+    int folderPicks = 0;
+
+private:
+    DialogSeam saved_;
+};
+
+// Dispatches messages until the predicate holds or the time limit passes.
+bool pumpUntil(const std::function<bool()>& done, DWORD limitMs = 10000);
+// Dispatches whatever arrives during the given time.
+void pumpFor(DWORD ms);
+
+int rowCount(HWND list);
+std::wstring cellText(HWND list, int row, int column);
+std::vector<std::wstring> column(HWND list, int column);
+std::wstring statusText(HWND statusBar);
+std::wstring windowText(HWND window);
+std::wstring treeItemText(HWND tree, HTREEITEM item);
+std::vector<HTREEITEM> treeChildren(HWND tree, HTREEITEM parent);
+
+// A combo box selection made by the user: the new selection, then its notification.
+void chooseComboItem(HWND mainWindow, HWND combo, int item);
+// A click on a column header of the file list, as the control reports it.
+void clickColumn(HWND mainWindow, HWND list, int column);
+// Typing in the search box: the text changes and the edit notifies its parent.
+void typeSearch(HWND searchEdit, const std::wstring& text);
+// A command from the keyboard accelerators or the menu.
+void sendCommand(HWND mainWindow, int id);
+
+// The control's own visibility (the main window of most tests is never shown).
+bool shown(HWND control);
+
+// Position of a child window in its parent's client coordinates.
+RECT childRect(HWND child);
+
+}  // namespace gui

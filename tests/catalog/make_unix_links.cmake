@@ -1,0 +1,15 @@
+# Prepares, on the Unix side, a tree of symbolic links for the Windows tests running
+# under Wine, which cannot make such links themselves. Usage: cmake -DTREE=dir -P this.
+file(REMOVE_RECURSE "${TREE}")
+string(REPEAT "x" 321 data)
+file(WRITE "${TREE}/links/data.bin" "${data}")
+file(WRITE "${TREE}/links/photo.png" "png")
+file(WRITE "${TREE}/links/folder/inside.jpg" "jpg")
+file(CREATE_LINK data.bin "${TREE}/links/link.png" SYMBOLIC)
+file(CREATE_LINK photo.png "${TREE}/links/link.bin" SYMBOLIC)
+file(CREATE_LINK gone.jpg "${TREE}/links/broken.jpg" SYMBOLIC)
+file(CREATE_LINK folder "${TREE}/links/dirlink.jpg" SYMBOLIC)
+file(WRITE "${TREE}/loop/top.jpg" "1")
+file(WRITE "${TREE}/loop/sub/mid.png" "2")
+file(WRITE "${TREE}/loop/sub/deep/low.mp4" "3")
+file(CREATE_LINK ../.. "${TREE}/loop/sub/deep/back" SYMBOLIC)

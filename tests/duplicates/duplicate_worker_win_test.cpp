@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "common/app_messages.h"
+#include "common/post_result_win.h"
+#include "duplicates/duplicate_acceptance.h"
+#include "duplicates/duplicate_worker_win.h"
+
+namespace {
+
+// A message-only window to receive the worker's result.
+struct MessageWindow {
+    HWND hwnd = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+    ~MessageWindow() {
+        if (hwnd) DestroyWindow(hwnd);
+    }
+};
+
+std::unique_ptr<DuplicateDone> waitForResult(HWND window) {
+    MSG msg;
+    const ULONGLONG deadline = GetTickCount64() + 20000;
+    while (GetTickCount64() < deadline) {
+        if (PeekMessageW(&msg, window, WM_APP_DUPLICATES_DONE, WM_APP_DUPLICATES_DONE, PM_REMOVE))
+            return takePostedResult<DuplicateDone>(msg.lParam);
+        Sleep(5);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<DuplicateJob> jobFor(HWND window, std::uint64_t generation, std::vector<std::uint64_t> sizes) {
+    auto job = std::make_unique<DuplicateJob>();
+    job->window = window;
+    job->generation = generation;
+    job->mode = DuplicateMode::SizeOnly;
+    for (std::uint64_t s : sizes) {
+        MediaEntry e;
+        e.path = L"C:\\x.jpg";
+        e.name = L"x.jpg";
+        e.size = s;
+        job->entries.push_back(e);
+    }
+    return job;
+}
+
+TEST(DuplicateWorker, PostsResultsAndOnlyTheNewestIsAccepted) {
+    MessageWindow window;
+    ASSERT_TRUE(window.hwnd);
+    DuplicateState state;
+    state.dupGeneration = 1;
+    state.dupRunning = true;
+    ASSERT_TRUE(startDuplicateWorker(jobFor(window.hwnd, 1, {4, 4, 6})));
+    // A second analysis starts before the first result is handled.
+    state.dupGeneration = 2;
+    ASSERT_TRUE(startDuplicateWorker(jobFor(window.hwnd, 2, {8, 8, 8})));
+    int accepted = 0;
+    for (int i = 0; i < 2; ++i) {
+        std::unique_ptr<DuplicateDone> done = waitForResult(window.hwnd);
+        ASSERT_TRUE(done);
+        if (acceptDuplicateResult(state, done->generation, done->mode, std::move(done->result))) ++accepted;
+    }
+    EXPECT_EQ(accepted, 1);
+    EXPECT_FALSE(state.dupRunning);
+    ASSERT_EQ(state.dupResult.groups.size(), 1u);
+    EXPECT_EQ(state.dupResult.groups[0].members, (std::vector<std::uint64_t>{0, 1, 2}));
+}
+
+TEST(DuplicateWorker, ResultForAVanishedWindowIsFreed) {
+    // The post fails; the worker frees the payload itself (checked by leak tools, and it must not crash).
+    MessageWindow window;
+    HWND gone = window.hwnd;
+    DestroyWindow(window.hwnd);
+    window.hwnd = nullptr;
+    runDuplicateWorker(jobFor(gone, 1, {1, 1}));
+    runDuplicateWorker(nullptr);
+    SUCCEED();
+}
+
+}  // namespace

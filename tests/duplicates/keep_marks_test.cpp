@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "duplicates/keep_marks.h"
+
+namespace {
+
+MediaEntry entry(const std::wstring& path, std::int64_t modified = 0, std::uint64_t size = 10) {
+    MediaEntry e;
+    e.path = path;
+    e.name = path.substr(path.find_last_of(L'\\') + 1);
+    e.modified = modified;
+    e.size = size;
+    e.kind = MediaKind::Image;
+    return e;
+}
+
+// Thirteen entries; group 0 is {3, 8, 12}, group 1 is {1, 2}; row 0 of the
+// groups list shows group 0 and row 1 group 1.
+class KeepMarks : public ::testing::Test {
+protected:
+    std::vector<MediaEntry> entries;
+    DuplicateState state;
+
+    void SetUp() override {
+        for (int i = 0; i < 13; ++i) entries.push_back(entry(L"C:\\p\\f" + std::to_wstring(100 + i) + L".jpg"));
+        state.dupResult.groups = {{{3, 8, 12}, 10}, {{1, 2}, 10}};
+        state.dupGroupRows = {0, 1};
+    }
+    void select(int row) {
+        state.dupSelectedRow = row;
+        refreshGroupMarks(state);
+    }
+    std::set<std::uint64_t> keeps() const { return {state.keepEntries.begin(), state.keepEntries.end()}; }
+    std::set<std::uint64_t> deletes() const { return {state.deleteEntries.begin(), state.deleteEntries.end()}; }
+};
+
+TEST(PathLess, CodeUnitOrder) {
+    std::vector<MediaEntry> e{entry(L"C:\\B.jpg"), entry(L"C:\\a.jpg"), entry(L"C:\\x\\a.jpg"),
+                              entry(L"C:\\x\\a.jpg.bak"), entry(L"C:\\B.jpg")};
+    EXPECT_TRUE(pathLess(e, 0, 1));  // 'B' 0x42 before 'a' 0x61
+    EXPECT_FALSE(pathLess(e, 1, 0));
+    EXPECT_TRUE(pathLess(e, 2, 3));  // a proper prefix sorts first
+    EXPECT_FALSE(pathLess(e, 3, 2));
+    EXPECT_FALSE(pathLess(e, 0, 4));  // equal paths
+    // Outside the entry list: compared as numbers, entries never read.
+    EXPECT_TRUE(pathLess(e, 3, 99));
+    EXPECT_FALSE(pathLess(e, 99, 3));
+#ifdef _WIN32
+    // Code units above 0x7fff are unsigned: U+00E9 after 'z', U+FF21 after both.
+    std::vector<MediaEntry> u{entry(L"C:\\\u00e9"), entry(L"C:\\z"), entry(L"C:\\\uff21")};
+    EXPECT_TRUE(pathLess(u, 1, 0));
+    EXPECT_TRUE(pathLess(u, 0, 2));
+#endif
+}
+
+TEST_F(KeepMarks, DefaultKeepsFirstMember) {
+    select(0);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+    EXPECT_EQ(deletes(), (std::set<std::uint64_t>{8, 12}));
+    EXPECT_STREQ(entryActionText(state, 3), L"KEEP");
+    EXPECT_STREQ(entryActionText(state, 8), L"DELETE");
+    EXPECT_STREQ(entryActionText(state, 1), L"");
+    state.dupSelectedRow = -1;
+    refreshGroupMarks(state);
+    EXPECT_TRUE(state.keepEntries.empty() && state.deleteEntries.empty());
+}
+
+TEST_F(KeepMarks, SelectedGroupResolution) {
+    state.dupSelectedRow = 1;
+    EXPECT_EQ(selectedGroupIndex(state), std::optional<std::uint64_t>(1));
+    state.dupSelectedRow = 2;  // past the rows
+    EXPECT_FALSE(selectedGroupIndex(state));
+    state.dupGroupRows = {0, 5};  // a row naming a group the result does not have
+    state.dupSelectedRow = 1;
+    EXPECT_FALSE(selectedGroupIndex(state));
+}
+
+TEST_F(KeepMarks, AutomaticPolicies) {
+    // modified 100, 300, 300: the two newest tie and the smaller path wins.
+    entries[3] = entry(L"C:\\p\\m.jpg", 100, 10);
+    entries[8] = entry(L"C:\\p\\z.jpg", 300, 10);
+    entries[12] = entry(L"C:\\p\\B.jpg", 300, 10);
+    select(0);
+    struct Case {
+        KeepPolicy policy;
+        std::uint64_t kept;
+    } cases[] = {
+        {KeepPolicy::KeepNewest, 12},
+        {KeepPolicy::KeepOldest, 3},
+        {KeepPolicy::KeepLargest, 12},  // equal sizes: the path decides, as for KeepFirstPath
+        {KeepPolicy::KeepSmallest, 12},
+        {KeepPolicy::KeepFirstPath, 12},
+    };
+    for (const Case& c : cases) {
+        state.keepPolicy = c.policy;
+        EXPECT_FALSE(applyKeepPolicy(state, entries, {}));
+        EXPECT_EQ(keeps(), (std::set<std::uint64_t>{c.kept})) << static_cast<int>(c.policy);
+        EXPECT_EQ(deletes().size(), 2u);
+    }
+    entries[8].size = 50;
+    state.keepPolicy = KeepPolicy::KeepLargest;
+    applyKeepPolicy(state, entries, {});
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{8}));
+    state.keepPolicy = KeepPolicy::KeepSmallest;
+    applyKeepPolicy(state, entries, {});
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{12}));
+}
+
+TEST_F(KeepMarks, PolicySkipsPositionsOutsideTheEntryList) {
+    // A result from before a deletion: member 12 no longer exists.
+    entries.resize(12);
+    entries[3] = entry(L"C:\\p\\b.jpg", 100);
+    entries[8] = entry(L"C:\\p\\a.jpg", 100);
+    state.keepPolicy = KeepPolicy::KeepNewest;
+    select(0);
+    EXPECT_FALSE(applyKeepPolicy(state, entries, {}));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{8}));
+    EXPECT_EQ(selectedListEntries({0, 1, 2}, {3, 12, 8}, entries.size()), (std::vector<std::uint64_t>{3, 8}));
+}
+
+TEST_F(KeepMarks, Refusals) {
+    struct Case {
+        int row;
+        KeepPolicy policy;
+        std::vector<std::uint64_t> selected;
+        bool mark;  // markSelectedFiles instead of applyKeepPolicy
+        const wchar_t* text;
+        const wchar_t* title;
+    } cases[] = {
+        {-1, KeepPolicy::KeepNewest, {}, false, L"Select a duplicate group first.", L"Keep policy"},
+        {-1, KeepPolicy::Manual, {3}, true, L"Select a duplicate group first.", L"Manual marks"},
+        {0, KeepPolicy::Manual, {}, false, L"Manual policy requires selecting one or more files in the file list.",
+         L"Keep policy"},
+        {0, KeepPolicy::KeepOldest, {3}, true, L"Switch policy to Manual to edit marks.", L"Manual marks"},
+        {0, KeepPolicy::Manual, {}, true, L"Select at least one file in the current group.", L"Manual marks"},
+        {2, KeepPolicy::KeepNewest, {}, false, L"Selected group must contain at least 2 files.", L"Keep policy"},
+    };
+    state.dupResult.groups.push_back({{5}, 10});  // a malformed one-member group
+    state.dupGroupRows.push_back(2);
+    for (const Case& c : cases) {
+        select(c.row);
+        state.keepPolicy = c.policy;
+        const auto before = keeps();
+        MaybeMessage m = c.mark ? markSelectedFiles(state, entries, c.selected, true)
+                                : applyKeepPolicy(state, entries, c.selected);
+        ASSERT_TRUE(m) << c.text;
+        EXPECT_EQ(*m, (UserMessage{c.text, c.title, MessageIcon::Information}));
+        EXPECT_FALSE(needsListRebuild(m));
+        EXPECT_EQ(keeps(), before);
+    }
+}
+
+TEST_F(KeepMarks, ManualMarksAndSafetyCheck) {
+    state.keepPolicy = KeepPolicy::Manual;
+    select(0);
+    // Marking every member DELETE is refused and leaves the marks as they were.
+    MaybeMessage m = markSelectedFiles(state, entries, {3, 8, 12}, false);
+    ASSERT_TRUE(m);
+    EXPECT_EQ(*m, (UserMessage{L"At least one KEEP file is required in a duplicate group.", L"Safety check",
+                               MessageIcon::Warning}));
+    EXPECT_TRUE(needsListRebuild(m));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+    EXPECT_TRUE(state.groupMarks[0].manualDelete.empty());
+    // The default KEEP file may go once another member is kept by hand.
+    EXPECT_FALSE(markSelectedFiles(state, entries, {12, 1}, true));  // 1 is not a member: ignored
+    EXPECT_FALSE(markSelectedFiles(state, entries, {3}, false));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{12}));
+    EXPECT_EQ(deletes(), (std::set<std::uint64_t>{3, 8}));
+    EXPECT_FALSE(state.groupMarks[0].manualKeep.count(1));
+    // Marks survive selecting another group and coming back.
+    select(1);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{1}));
+    select(0);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{12}));
+    // "Clear manual" goes back to the default.
+    EXPECT_TRUE(clearManualMarks(state));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+    clearAllMarks(state);
+    EXPECT_TRUE(state.groupMarks.empty() && state.keepEntries.empty() && state.deleteEntries.empty());
+}
+
+TEST_F(KeepMarks, HandMarksOverridePolicies) {
+    entries[3].modified = 1;  // the oldest
+    entries[8].modified = entries[12].modified = 5;
+    select(0);
+    // Hand DELETE on the oldest file wins over "Keep oldest"; Apply runs no safety check.
+    state.keepPolicy = KeepPolicy::Manual;
+    ASSERT_FALSE(markSelectedFiles(state, entries, {8}, true));
+    ASSERT_FALSE(markSelectedFiles(state, entries, {3}, false));
+    state.keepPolicy = KeepPolicy::KeepOldest;
+    EXPECT_FALSE(applyKeepPolicy(state, entries, {}));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{8}));
+    EXPECT_TRUE(state.groupMarks[0].manualDelete.count(3));
+    // "Clear manual" returns to the applied policy's choice.
+    EXPECT_TRUE(clearManualMarks(state));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+    // Choosing another policy alone changes nothing.
+    state.keepPolicy = KeepPolicy::KeepFirstPath;
+    refreshGroupMarks(state);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+}
+
+TEST_F(KeepMarks, ManualPolicyReplacesEarlierMarks) {
+    state.keepPolicy = KeepPolicy::Manual;
+    select(0);
+    ASSERT_FALSE(markSelectedFiles(state, entries, {12}, true));
+    EXPECT_FALSE(applyKeepPolicy(state, entries, {8, 3}));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3, 8}));
+    EXPECT_EQ(deletes(), (std::set<std::uint64_t>{12}));
+    // No selected file in the group: every member ends up DELETE.
+    EXPECT_FALSE(applyKeepPolicy(state, entries, {1}));
+    EXPECT_TRUE(keeps().empty());
+    EXPECT_EQ(deletes(), (std::set<std::uint64_t>{3, 8, 12}));
+}
+
+TEST_F(KeepMarks, ClearManualWithoutRecordDoesNothing) {
+    EXPECT_FALSE(clearManualMarks(state));  // nothing selected
+    state.dupSelectedRow = 1;
+    EXPECT_FALSE(clearManualMarks(state));  // no record yet
+}
+
+TEST(SelectedListEntries, SkipsRowsOutsideViewAndEntries) {
+    const std::vector<std::uint64_t> view{4, 0, 9, 2};
+    EXPECT_EQ(selectedListEntries({3, 0, 7, 2}, view, 5), (std::vector<std::uint64_t>{4, 2}));
+    EXPECT_TRUE(selectedListEntries({}, view, 5).empty());
+}
+
+}  // namespace
