@@ -37,6 +37,8 @@ DatePredicate rangeUpToNow(std::int64_t now, std::int64_t lo, std::int64_t hi) {
 // otherwise (a daylight saving change, a leap second) each recent entry is converted.
 DatePredicate prepareToday(std::int64_t now) {
     const DatePredicate nothing = rangeUpToNow(now, kMaxTicks, kMinTicks);
+    // Before 1970 nothing up to now can be today (and the tick arithmetic below stays in range).
+    if (now < 0) return nothing;
     const std::int64_t nowSeconds = now / kTicksPerSecond;
     LocalDateTime today;
     if (!localTimeOfSeconds(nowSeconds, today)) return nothing;

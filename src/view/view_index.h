@@ -57,6 +57,7 @@ ViewQuery makeViewQuery(const ViewSettings& settings);
 // instead of folding names again. Valid for one entry vector: call resetViewKeyCache
 // whenever entries is replaced. A rebuild also checks the count, the storage and a
 // sample of the entries, and builds the keys afresh when they do not match.
+// Ranks and positions of the keys are 32-bit: fewer than 2^32 entries.
 struct ViewKeyCache {
     bool built = false;
     std::size_t entryCount = 0;

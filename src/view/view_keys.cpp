@@ -61,15 +61,25 @@ std::wstring_view foldedName(const ViewKeyCache& cache, std::size_t i) {
     return {cache.foldedNames.data() + cache.nameOffsets[i], cache.nameOffsets[i + 1] - cache.nameOffsets[i]};
 }
 
-// Three folded code units from depth on as one number, each unit stored as unit + 1
+// Six folded code units from depth on as two numbers, each unit stored as unit + 1
 // in 21 bits and 0 once the name has ended, so that comparing keys compares the names
 // over those units. A unit too large for the key (only where wchar_t has 32 bits)
 // fills the rest with kEscape, and names with equal escaped keys are compared in full.
-constexpr std::size_t kUnitsPerKey = 3;
+constexpr std::size_t kUnitsPerWord = 3;
+constexpr std::size_t kUnitsPerKey = 2 * kUnitsPerWord;
 constexpr std::uint64_t kEscape = 0x1FFFFF;
 
-std::uint64_t windowKey(std::wstring_view name, std::size_t depth) {
-    std::uint64_t key = 0;
+struct WindowKey {
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    bool operator==(const WindowKey&) const = default;
+    bool operator<(const WindowKey& other) const {
+        return high != other.high ? high < other.high : low < other.low;
+    }
+};
+
+WindowKey windowKey(std::wstring_view name, std::size_t depth) {
+    WindowKey key;
     bool escaped = false;
     for (std::size_t k = 0; k < kUnitsPerKey; ++k) {
         std::uint64_t code = 0;
@@ -82,24 +92,25 @@ std::uint64_t windowKey(std::wstring_view name, std::size_t depth) {
                 escaped = true;
             }
         }
-        key = (key << 21) | code;
+        std::uint64_t& word = k < kUnitsPerWord ? key.high : key.low;
+        word = (word << 21) | code;
     }
     return key;
 }
 
 struct RankItem {
-    std::uint64_t key;
+    WindowKey key;
     std::uint32_t position;
 };
 
-// Ranks the folded names by sorting on three units at a time: the items are sorted by
-// their key, and each group of equal keys is sorted again on the next three units,
+// Ranks the folded names by sorting on six units at a time: the items are sorted by
+// their key, and each group of equal keys is sorted again on the next six units,
 // until the names in a group have ended (they are equal) or a group has one name.
 // Groups are finished left to right, so ranks are handed out in order.
 class NameRanker {
 public:
     NameRanker(ViewKeyCache& cache, std::size_t count) : cache_(cache), items_(count) {
-        for (std::size_t i = 0; i < count; ++i) items_[i] = {0, static_cast<std::uint32_t>(i)};
+        for (std::size_t i = 0; i < count; ++i) items_[i] = {{}, static_cast<std::uint32_t>(i)};
         cache_.nameRank.assign(count, 0);
     }
 
@@ -143,9 +154,9 @@ private:
         // Pushed from the right so that the leftmost group is finished first.
         for (std::size_t end = g.end; end > g.begin;) {
             std::size_t begin = end - 1;
-            const std::uint64_t key = items_[begin].key;
+            const WindowKey key = items_[begin].key;
             while (begin > g.begin && items_[begin - 1].key == key) --begin;
-            const std::uint64_t lastUnit = key & kEscape;
+            const std::uint64_t lastUnit = key.low & kEscape;
             Step step = Step::Split;
             if (end - begin > 1 && lastUnit == kEscape) step = Step::Compare;
             else if (end - begin > 1 && lastUnit == 0) step = Step::Equal;

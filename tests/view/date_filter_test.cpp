@@ -113,6 +113,10 @@ TEST(DateFilter, TimesBefore1970AreNeverToday) {
     expectPasses(DateFilter::Today, 0, now, true);
     expectPasses(DateFilter::Today, -1, now, false);
     expectPasses(DateFilter::Today, -kTicksPerSecond, now, false);
+    // A clock before 1970: only times after it pass.
+    const std::int64_t early = std::numeric_limits<std::int64_t>::min() + 1;
+    expectPasses(DateFilter::Today, early - 1, early, false);
+    expectPasses(DateFilter::Today, early + 1, early, true);
 }
 
 TEST(DateFilter, TodayAcrossDaylightSavingChanges) {
