@@ -54,16 +54,10 @@ void clearListRows(HWND list) { ListView_SetItemCountEx(list, 0, LVSICF_NOINVALI
 void showListRows(HWND list, std::size_t rows) {
     const int count = clampedRowCount(rows);
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    // Every row is asked for again, but only the rows on screen are drawn: redrawing
-    // them is the same to the eye and costs a page, where invalidating each of
-    // 100,000 rows one by one took seconds.
-    const int top = std::max(ListView_GetTopIndex(list), 0);
-    const int perPage = std::max(ListView_GetCountPerPage(list), 0);
-    const int last = std::min(count - 1, top + perPage + 1);
-    if (last >= top)
-        ListView_RedrawItems(list, top, last);
-    else
-        InvalidateRect(list, nullptr, FALSE);
+    // Every row on screen is asked for again with one invalidation of the client area
+    // (without erasing, so nothing flickers); invalidating row by row cost a call per
+    // row, seconds for a large view under Wine.
+    InvalidateRect(list, nullptr, FALSE);
 }
 
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
