@@ -7,11 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <algorithm>
 #include <string>
 
 #include "catalog/folder_listing.h"
 #include "catalog/scan_test_hooks.h"
+#include "common/utf8.h"
 
 struct FolderListing {
     DIR* dir = nullptr;
@@ -27,61 +27,6 @@ void FolderListingCloser::operator()(FolderListing* listing) const noexcept {
 }
 
 namespace {
-
-// File names are taken as UTF-8; a byte that does not decode becomes U+FFFD, so a
-// strange name costs a look-alike character, never the item.
-void decodeUtf8(const char* text, std::wstring& out) {
-    out.clear();
-    const auto* s = reinterpret_cast<const unsigned char*>(text);
-    while (*s) {
-        unsigned char c = *s;
-        char32_t code = 0xFFFD;
-        int length = 1;
-        if (c < 0x80) {
-            code = c;
-        } else {
-            int extra = c >= 0xF0 && c <= 0xF4 ? 3 : c >= 0xE0 ? 2 : c >= 0xC2 && c < 0xE0 ? 1 : 0;
-            if (c >= 0xF5) extra = 0;
-            char32_t value = extra == 3 ? c & 0x07 : extra == 2 ? c & 0x0F : c & 0x1F;
-            int i = 1;
-            for (; i <= extra && (s[i] & 0xC0) == 0x80; ++i) value = (value << 6) | (s[i] & 0x3F);
-            const bool complete = extra > 0 && i == extra + 1;
-            const bool shortest = (extra == 1) || (extra == 2 && value >= 0x800) || (extra == 3 && value >= 0x10000);
-            if (complete && shortest && value <= 0x10FFFF && !(value >= 0xD800 && value <= 0xDFFF)) {
-                code = value;
-                length = extra + 1;
-            } else {
-                length = std::max(1, i);  // skip the broken sequence
-            }
-        }
-        out.push_back(static_cast<wchar_t>(code));
-        s += length;
-    }
-}
-
-std::string encodeUtf8(const std::wstring& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (wchar_t wc : text) {
-        auto c = static_cast<char32_t>(wc);
-        if (c < 0x80) {
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x800) {
-            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-        }
-    }
-    return out;
-}
 
 // Unix time to Windows file-time ticks (100 ns since 1601-01-01 UTC).
 std::int64_t fileTimeOf(const struct stat& st) {
@@ -141,7 +86,8 @@ bool linksToFolder(int folderFd, const char* name) {
 
 FolderOpen openScanRoot(const std::wstring& folder) {
     if (folder.empty()) return FolderOpen{OpenStatus::NotFound, {}};
-    const std::string native = encodeUtf8(folder);
+    std::string native;
+    if (!encodeUtf8(folder, native)) return FolderOpen{OpenStatus::NotFound, {}};  // no file has that name
     return listingFor(open(native.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
 }
 
