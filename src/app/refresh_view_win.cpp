@@ -50,7 +50,10 @@ void finishRenderPass(HWND main, AppState& state) {
 void refreshView(HWND main, AppState& state) {
     HWND list = state.controls.fileList;
     ListState& ls = state.list;
-    clearListRows(list);
+    // The row count is set once, below, with the new rows: the rebuild runs without
+    // handing control back, so the list never asks for a row in between, and a request
+    // beyond the new rows is ignored anyway. Emptying the list first made it drop and
+    // re-add its scroll bar on every rebuild, tens of milliseconds each under Wine.
     clearPreview(state.controls.previewPanel);
     ls.rowByEntry.clear();
     state.thumbs.thumbsDone = 0;

@@ -49,8 +49,6 @@ void setListViewMode(HWND list, bool iconView) {
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
 }
 
-void clearListRows(HWND list) { ListView_SetItemCountEx(list, 0, LVSICF_NOINVALIDATEALL); }
-
 void showListRows(HWND list, std::size_t rows) {
     const int count = clampedRowCount(rows);
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);

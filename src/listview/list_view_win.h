@@ -19,10 +19,8 @@ void setupListColumns(HWND list);
 // Icon view when iconView, else report (Details) view.
 void setListViewMode(HWND list, bool iconView);
 
-// Empties the list without repainting all of it (the start of a rebuild).
-void clearListRows(HWND list);
-// Gives the list rows rows, keeping its scroll position, and has rows 0 to
-// max(rows - 1, 0) redrawn.
+// Gives the list rows rows, keeping its scroll position, and has the rows on screen
+// asked for again.
 void showListRows(HWND list, std::size_t rows);
 
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry

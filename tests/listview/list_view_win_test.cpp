@@ -125,7 +125,7 @@ TEST_F(FileListTest, TheControlReadsRowsThroughDisplayRequests) {
     EXPECT_EQ(cell(1, 4), L"DELETE");
     EXPECT_EQ(cell(2, 4), L"");  // in neither set
 
-    clearListRows(list_);
+    showListRows(list_, 0);
     EXPECT_EQ(ListView_GetItemCount(list_), 0);
 }
 
