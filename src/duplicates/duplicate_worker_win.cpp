@@ -9,21 +9,20 @@
 
 void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
     if (!job) return;
+    // The payload exists before the analysis starts, so whatever fails the window
+    // still hears that this analysis ended (with no groups).
     std::unique_ptr<DuplicateDone> done;
     try {
         done = std::make_unique<DuplicateDone>();
         done->generation = job->generation;
         done->mode = job->mode;
+    } catch (...) {
+        return;  // out of memory even for an empty payload
+    }
+    try {
         done->result = analyzeDuplicates(job->entries, job->mode, job->minSize);
     } catch (...) {
-        // Whatever failed, the window still hears that this analysis ended.
-        try {
-            done = std::make_unique<DuplicateDone>();
-            done->generation = job->generation;
-            done->mode = job->mode;
-        } catch (...) {
-            return;  // out of memory even for an empty payload
-        }
+        done->result = DuplicateResult{};
     }
     const HWND window = job->window;
     job.reset();  // the entry copy can go before the result is posted
