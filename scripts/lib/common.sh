@@ -63,11 +63,19 @@ orvane_with_wineserver() {
   return $rc
 }
 
+# Runs a command on a virtual X display of the given size (e.g. 1600x1000),
+# with a resource database as a desktop session has (see xvfb.Xresources).
+orvane_xvfb() {
+  local size=$1
+  shift
+  XENVIRONMENT="$ORVANE_ROOT/scripts/lib/xvfb.Xresources" xvfb-run -a -s "-screen 0 ${size}x24" "$@"
+}
+
 # Runs a command under a virtual X display unless one is already there.
 orvane_with_display() {
   if [ -n "${DISPLAY:-}" ] && [ -z "${ORVANE_FORCE_XVFB:-}" ]; then
     "$@"
   else
-    xvfb-run -a -s "-screen 0 1600x1000x24" "$@"
+    orvane_xvfb 1600x1000 "$@"
   fi
 }
