@@ -53,6 +53,7 @@ LRESULT onCreate(HWND window) {
     createImageList(state.thumbs, state.controls.fileList);
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false);
+    settleListMetrics(state.controls.fileList);
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, false);
     if (!state.catalog.scanInProgress) refreshView(window, state);
     setRootFolder(window, state, currentDirectory());
@@ -144,6 +145,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: return onControlColour(window, state, message, wParam, lParam);
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
+    case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

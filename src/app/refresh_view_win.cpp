@@ -83,6 +83,7 @@ void refreshView(HWND main, AppState& state) {
         ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
 
     showListRows(list, rows);
+    PostMessageW(main, WM_APP_LIST_FRAME, 0, 0);
 
     ++ls.renderGeneration;
     ls.renderedCount = 0;

@@ -37,6 +37,14 @@ struct GdiObjectTraits<HIMAGELIST> {
     static void close(Handle handle) { ImageList_Destroy(handle); }
 };
 
+// A memory device context from CreateCompatibleDC.
+struct MemoryDcTraits {
+    using Handle = HDC;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { DeleteDC(handle); }
+};
+using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
+
 // UniqueGdiObject<HFONT>, UniqueGdiObject<HBITMAP>, UniqueGdiObject<HIMAGELIST>, ...
 template <typename T>
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits<T>>;

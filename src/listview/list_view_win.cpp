@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "duplicates/keep_marks.h"
+#include "common/gdi_owner_win.h"
 #include "listview/list_cells.h"
 
 namespace {
@@ -40,6 +41,23 @@ void setupListColumns(HWND list) {
     }
 }
 
+void settleListMetrics(HWND list) {
+    // The list works out its row height and scroll range the first time it paints a
+    // row, and updates (and draws) its scroll bars right there, inside that paint. Doing
+    // it once now, into a memory device context while the window is not yet shown,
+    // keeps that work out of the first paint of a scan's rows. Rows asked for now are
+    // outside the (empty) view and left unanswered.
+    // The bitmap outlives the context it is selected into (members die in reverse).
+    UniqueGdiObject<HBITMAP> bitmap;
+    UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
+    if (!memory) return;
+    bitmap = UniqueGdiObject<HBITMAP>(CreateCompatibleBitmap(memory.get(), 1, 1));
+    if (bitmap) SelectObject(memory.get(), bitmap.get());
+    ListView_SetItemCountEx(list, 1, LVSICF_NOSCROLL);
+    SendMessageW(list, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(memory.get()), PRF_CLIENT);
+    ListView_SetItemCountEx(list, 0, LVSICF_NOSCROLL);
+}
+
 void setListViewMode(HWND list, bool iconView) {
     LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (iconView ? LVS_ICON : LVS_REPORT);
@@ -51,11 +69,28 @@ void setListViewMode(HWND list, bool iconView) {
 
 void showListRows(HWND list, std::size_t rows) {
     const int count = clampedRowCount(rows);
+    // A new row count makes the list update its scroll bars, and the system draws a
+    // scroll bar on the spot each time one is set: four themed draws per count, tens of
+    // milliseconds under Wine, all inside the message that rebuilt the view. With the
+    // window marked not visible (what the default WM_SETREDRAW does, without the list's
+    // own handling of it) the list still updates its scroll state but nothing is drawn;
+    // drawListFrame draws the scroll bars afterwards.
+    HWND header = ListView_GetHeader(list);
+    const bool headerWaiting = header && GetUpdateRect(header, nullptr, FALSE);
+    DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
     // Every row on screen is asked for again with one invalidation of the client area
     // (without erasing, so nothing flickers); invalidating row by row cost a call per
-    // row, seconds for a large view under Wine.
-    InvalidateRect(list, nullptr, FALSE);
+    // row, seconds for a large view under Wine. Hiding the list may have dropped a
+    // header change waiting to be painted (a new sort arrow): it is asked for again.
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+    if (headerWaiting) InvalidateRect(header, nullptr, TRUE);
+}
+
+void drawListFrame(HWND list) {
+    // The frame is painted now, on its own; the rows wait for the list's next paint.
+    RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASENOW | RDW_NOCHILDREN);
 }
 
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,

@@ -16,12 +16,21 @@
 // "Name" 320, "Type" 80, "Extension" 120, "Size" 120, "Action" 90, left-aligned.
 void setupListColumns(HWND list);
 
+// Has the list work out its row metrics before it is first shown; call once, after
+// setupListColumns and the font, while the window is hidden.
+void settleListMetrics(HWND list);
+
 // Icon view when iconView, else report (Details) view.
 void setListViewMode(HWND list, bool iconView);
 
 // Gives the list rows rows, keeping its scroll position, and has the rows on screen
-// asked for again.
+// asked for again. The scroll bars are updated but not drawn: drawListFrame draws them,
+// from a message of its own so that neither this call nor the list's paint carries the
+// cost.
 void showListRows(HWND list, std::size_t rows);
+
+// Draws the list's frame and scroll bars now.
+void drawListFrame(HWND list);
 
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
 // is outside entries, are left unanswered. The item parameter is the entry index; text

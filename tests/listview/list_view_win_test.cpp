@@ -162,4 +162,55 @@ TEST_F(FileListTest, RequestsOutsideTheViewAreLeftUnanswered) {
     EXPECT_STREQ(info.item.pszText, L"c.wav");
 }
 
+// A new row count is shown without drawing on the spot: the list must come out of it
+// visible, with a scroll range for the new rows, its rows waiting to be painted, and a
+// header change that was waiting (a sort arrow) still waiting.
+TEST_F(FileListTest, ANewRowCountLeavesTheListVisibleWithItsScrollRangeAndPendingPaints) {
+    setupListColumns(list_);
+    data_.entries.resize(2000, entry(L"x.jpg", 1, MediaKind::Image));
+    data_.viewIndex.clear();
+    for (std::uint64_t i = 0; i < 2000; ++i) data_.viewIndex.push_back(i);
+    ShowWindow(parent_, SW_SHOWNOACTIVATE);
+    UpdateWindow(parent_);
+
+    HWND header = ListView_GetHeader(list_);
+    ASSERT_NE(header, nullptr);
+    HDITEMW arrow{};
+    arrow.mask = HDI_FORMAT;
+    arrow.fmt = HDF_STRING | HDF_LEFT | HDF_SORTUP;
+    Header_SetItem(header, 3, &arrow);
+    ASSERT_TRUE(GetUpdateRect(header, nullptr, FALSE)) << "the header waits to paint its arrow";
+
+    for (std::size_t rows : {std::size_t{2000}, std::size_t{3}, std::size_t{1500}}) {
+        showListRows(list_, rows);
+        EXPECT_EQ(ListView_GetItemCount(list_), static_cast<int>(rows));
+        EXPECT_TRUE(IsWindowVisible(list_)) << rows;
+        EXPECT_TRUE(GetUpdateRect(list_, nullptr, FALSE)) << "the rows wait to be painted: " << rows;
+        EXPECT_TRUE(GetUpdateRect(header, nullptr, FALSE)) << "the arrow still waits: " << rows;
+        SCROLLINFO scroll{};
+        scroll.cbSize = sizeof(scroll);
+        scroll.fMask = SIF_RANGE | SIF_PAGE;
+        const bool bar = GetScrollInfo(list_, SB_VERT, &scroll);
+        if (rows > 100) {
+            ASSERT_TRUE(bar) << rows;
+            EXPECT_EQ(scroll.nMax, static_cast<int>(rows) - 1) << "the scroll range follows the rows";
+        } else {
+            EXPECT_FALSE(bar && scroll.nMax >= static_cast<int>(scroll.nPage)) << "no scrolling for 3 rows";
+        }
+        drawListFrame(list_);
+        EXPECT_EQ(cell(static_cast<int>(rows) - 1, 0), data_.entries[rows - 1].name);
+    }
+    UpdateWindow(parent_);
+    EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE)) << "one paint shows the rows";
+}
+
+// Working out the row metrics before the window is shown leaves the list empty.
+TEST_F(FileListTest, SettlingTheMetricsLeavesTheListEmpty) {
+    setupListColumns(list_);
+    settleListMetrics(list_);
+    EXPECT_EQ(ListView_GetItemCount(list_), 0);
+    showListRows(list_, data_.viewIndex.size());
+    EXPECT_EQ(cell(0, 0), L"a.jpg");
+}
+
 }  // namespace
