@@ -34,7 +34,8 @@ void selectAllRows(AppState& state) {
     HWND list = state.controls.fileList;
     const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     if (count <= 0) return;
-    for (int row = 0; row < count; ++row) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+    // Row -1 selects every row in one call; row by row took a message per row.
+    ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
     ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
 }
 

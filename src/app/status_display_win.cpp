@@ -52,9 +52,25 @@ BusyInputs busyInputsOf(const AppState& state) {
 
 }  // namespace
 
+namespace {
+
+// Whether the status bar already shows text: setting the same text again still
+// repaints the bar.
+bool statusBarShows(HWND bar, const std::wstring& text) {
+    const LRESULT lengthAndType = SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0);
+    if (static_cast<std::size_t>(LOWORD(lengthAndType)) != text.size()) return false;
+    std::wstring shown(text.size() + 1, L'\0');
+    SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(shown.data()));
+    shown.resize(text.size());
+    return shown == text;
+}
+
+}  // namespace
+
 void writeStatusText(AppState& state, const std::wstring& text) {
-    if (state.controls.statusBar)
-        SendMessageW(state.controls.statusBar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    HWND bar = state.controls.statusBar;
+    if (bar && !statusBarShows(bar, text))
+        SendMessageW(bar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
 }
 
 void updateStatusText(AppState& state) {

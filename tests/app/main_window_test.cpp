@@ -440,6 +440,16 @@ TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
     DestroyAcceleratorTable(table);
 }
 
+TEST_F(MainWindowTest, CtrlAInTheListSelectsEveryRowAndFocusesTheFirst) {
+    openWindowAndWaitForScan();
+    ASSERT_EQ(gui::rowCount(list()), 3);
+    setControlKey(true);
+    SendMessageW(list(), WM_KEYDOWN, 'A', 0);  // the list tells its parent with LVN_KEYDOWN
+    setControlKey(false);
+    EXPECT_EQ(ListView_GetSelectedCount(list()), 3u);
+    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_FOCUSED), 0);
+}
+
 TEST_F(MainWindowTest, ClosingWhileAScanRunsEndsTheLoopWithZeroAtOnce) {
     openWindow();
     ASSERT_TRUE(state->catalog.scanInProgress);
