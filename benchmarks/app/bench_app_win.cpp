@@ -1,7 +1,7 @@
 // The user's view of a large folder, measured on the real main window under Wine:
 // how long from the start of a recursive scan of 100,000 files until the list shows
 // its rows, how long each rebuild after a filter change takes, and the longest time
-// the user-interface thread spent on one message meanwhile.
+// the user-interface thread spent on one message meanwhile, the controls' paints included.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -33,11 +33,15 @@ double nowMs() {
 struct MessageClock {
     double longestMs = 0;
     UINT longestMessage = 0;
+    std::wstring longestWindowClass;
 
-    void note(double ms, UINT message) {
+    void note(double ms, UINT message, HWND window) {
         if (ms > longestMs) {
             longestMs = ms;
             longestMessage = message;
+            wchar_t name[64] = L"";
+            if (window) GetClassNameW(window, name, 64);
+            longestWindowClass = name;
         }
     }
     // Handles queued messages until done() holds or the limit passes.
@@ -53,15 +57,21 @@ struct MessageClock {
             const double t0 = nowMs();
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
-            note(nowMs() - t0, msg.message);
+            note(nowMs() - t0, msg.message, msg.hwnd);
         }
         return true;
+    }
+    // Handles what is left in the queue, paints included, until only timers remain: the
+    // rows are on screen once the list's paint has been handled, and that paint is one of
+    // the timed messages.
+    void drain() {
+        pumpUntil([] { return HIWORD(GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) == 0; }, 10000);
     }
     // A message sent as a user's action would send it, timed like a queued one.
     LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const double t0 = nowMs();
         LRESULT result = SendMessageW(window, message, wParam, lParam);
-        note(nowMs() - t0, message);
+        note(nowMs() - t0, message, window);
         return result;
     }
 };
@@ -129,7 +139,7 @@ int main() {
     clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
                reinterpret_cast<LPARAM>(state->controls.recursiveCheck));
     const bool scanned = clock.pumpUntil([&] { return scanShown(*state); }, 600000);
-    UpdateWindow(state->controls.fileList);  // the rows on screen
+    clock.drain();  // the rows on screen
     const double scanToRowsMs = nowMs() - scanStart;
     const double scanLongest = clock.longestMs;
     const std::size_t rows = state->viewIndex.size();
@@ -141,8 +151,8 @@ int main() {
     const double plainMs = plainLibraryScanMs(tree, plainFiles);
     std::printf("recursive scan: %zu media rows shown (%zu files listed by the plain scan)\n", rows, plainFiles);
     bench::printBench("app-scan-to-rows", scanToRowsMs, plainMs, "ms");
-    std::printf("longest message during the scan: %.2f ms (message 0x%04x)\n", scanLongest,
-                clock.longestMessage);
+    std::printf("longest message during the scan: %.2f ms (message 0x%04x to %ls)\n", scanLongest,
+                clock.longestMessage, clock.longestWindowClass.c_str());
 
     // Refreshes after filter changes, each timed from the user's action to the list's new rows.
     clock = MessageClock{};
@@ -151,7 +161,7 @@ int main() {
         const double t0 = nowMs();
         action();
         clock.pumpUntil([&] { return state->list.renderGeneration != before; }, 60000);
-        UpdateWindow(state->controls.fileList);
+        clock.drain();
         const double ms = nowMs() - t0;
         std::printf("%s: %d rows\n", name, listRows(*state));
         return ms;
@@ -188,8 +198,8 @@ int main() {
     bench::printBench("app-refresh-search-cleared", std::max(clearMs, 0.01), 50.0, "ms");
 
     const double longest = std::max(scanLongest, clock.longestMs);
-    std::printf("longest message during the refreshes: %.2f ms (message 0x%04x)\n", clock.longestMs,
-                clock.longestMessage);
+    std::printf("longest message during the refreshes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
+                clock.longestMessage, clock.longestWindowClass.c_str());
     bench::printBench("ui-longest-message", std::max(longest, 0.01), 50.0, "ms");
 
     DestroyWindow(window);
