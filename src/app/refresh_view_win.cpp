@@ -48,7 +48,6 @@ void finishRenderPass(HWND main, AppState& state) {
 }  // namespace
 
 void refreshView(HWND main, AppState& state) {
-    HWND list = state.controls.fileList;
     ListState& ls = state.list;
     // The row count is set once, below, with the new rows: the rebuild runs without
     // handing control back, so the list never asks for a row in between, and a request
@@ -82,8 +81,7 @@ void refreshView(HWND main, AppState& state) {
     for (std::size_t row = 0; row < rows; ++row)
         ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
 
-    showListRows(list, rows);
-    PostMessageW(main, WM_APP_LIST_FRAME, 0, 0);
+    showRowCount(main, state, rows);
 
     ++ls.renderGeneration;
     ls.renderedCount = 0;
@@ -97,6 +95,11 @@ void refreshView(HWND main, AppState& state) {
         PostMessageW(main, WM_APP_RENDER_STEP, static_cast<WPARAM>(ls.renderGeneration), 0);
     else
         ls.renderDurationMs = GetTickCount64() - ls.renderStartTick;
+}
+
+void showRowCount(HWND main, AppState& state, std::size_t rows) {
+    showListRows(state.controls.fileList, rows);
+    PostMessageW(main, WM_APP_LIST_FRAME, 0, 0);
 }
 
 void requestNewView(HWND main, AppState& state) {

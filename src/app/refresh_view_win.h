@@ -2,11 +2,16 @@
 // Rebuilding the file list from the entries and the current view parameters.
 #include <windows.h>
 
+#include <cstddef>
+
 struct AppState;
 
 // Rebuilds viewIndex, resets the list and the per-row render state, writes the
 // status bar; in Icons view with thumbnails missing, starts a render pass.
 void refreshView(HWND mainWindow, AppState& state);
+// Gives the file list rows rows and has its frame drawn by a message of its own
+// (WM_APP_LIST_FRAME), so that neither this message nor the list's paint carries it.
+void showRowCount(HWND mainWindow, AppState& state, std::size_t rows);
 // A change of the view parameters: rebuilt now, or when the running scan is accepted.
 void requestNewView(HWND mainWindow, AppState& state);
 // WM_APP_RENDER_STEP with the pass's generation.

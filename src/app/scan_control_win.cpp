@@ -107,7 +107,10 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     resetViewKeyCache(state.viewKeys);
     discardDuplicateResult(state.dup);
     state.viewIndex.clear();
-    SendMessageW(state.controls.fileList, LVM_DELETEALLITEMS, 0, 0);
+    // Emptying the owner-data list is setting its row count to 0. The list's own
+    // "delete all items" also redraws its header and scroll bars inside this message
+    // (a themed redraw, tens of milliseconds under Wine) and in the paint after it.
+    showRowCount(main, state, 0);
     clearPreview(state.controls.previewPanel);
     createImageList(state.thumbs, state.controls.fileList);
     fillDuplicateGroups(state.controls.dupGroupsList, state.dup);
