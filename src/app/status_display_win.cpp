@@ -50,10 +50,6 @@ BusyInputs busyInputsOf(const AppState& state) {
     return in;
 }
 
-}  // namespace
-
-namespace {
-
 // Whether the status bar already shows text: setting the same text again still
 // repaints the bar.
 bool statusBarShows(HWND bar, const std::wstring& text) {

@@ -4,8 +4,8 @@
 #include <climits>
 #include <iterator>
 
-#include "duplicates/keep_marks.h"
 #include "common/gdi_owner_win.h"
+#include "duplicates/keep_marks.h"
 #include "listview/list_cells.h"
 
 namespace {
@@ -46,8 +46,8 @@ void settleListMetrics(HWND list) {
     // row, and updates (and draws) its scroll bars right there, inside that paint. Doing
     // it once now, into a memory device context while the window is not yet shown,
     // keeps that work out of the first paint of a scan's rows. Rows asked for now are
-    // outside the (empty) view and left unanswered.
-    // The bitmap outlives the context it is selected into (members die in reverse).
+    // outside the (empty) view and left unanswered. The bitmap is declared first so that
+    // it outlives the context it is selected into.
     UniqueGdiObject<HBITMAP> bitmap;
     UniqueMemoryDc memory(CreateCompatibleDC(nullptr));
     if (!memory) return;
