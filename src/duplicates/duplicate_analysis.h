@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "catalog/media_entry.h"
+#include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
 #include "duplicates/file_reader.h"
 
 struct AnalysisOptions {
     unsigned hashThreads = 2;
     OpenByteSource open;  // empty: the real file system (tests replace it)
+    DuplicateProgress* progress = nullptr;  // optional; updated while files are read
 };
 
 struct AnalysisStats {

@@ -24,6 +24,9 @@ struct DuplicateResult {
     std::vector<DuplicateGroup> groups;  // largest file size first, then most members
     std::uint64_t totalFiles = 0;
     std::uint64_t reclaimableBytes = 0;
+    // Files left out of every group although their size matched another's: they
+    // could not be read, or changed while they were being read.
+    std::uint64_t skippedFiles = 0;
 };
 
 // Decisions stored for one group of the current result.
