@@ -1,6 +1,8 @@
 #include "app/commands_win.h"
 
 #include "app/app_state.h"
+#include "app/duplicate_control_win.h"
+#include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
@@ -25,7 +27,7 @@ void showAbout(HWND main) {
                    L"About Orvane", MB_OK | MB_ICONINFORMATION);
 }
 
-// Commands whose meaning does not depend on a notification code.
+// Commands (and buttons) whose meaning does not depend on a notification code.
 bool routeMenuCommand(HWND main, AppState& state, int id) {
     switch (id) {
     case IDM_SEARCH: focusSearchBox(state); return true;
@@ -33,6 +35,16 @@ bool routeMenuCommand(HWND main, AppState& state, int id) {
     case IDM_REFRESH_CONTEXT: rescanSelectedFolder(main, state); return true;
     case IDM_OPEN_FOLDER: openFolderCommand(main, state); return true;
     case IDM_TOP200: onTop200(main, state); return true;
+    case IDM_DUP_QUICK: onDuplicateAnalysisCommand(main, state, DuplicateMode::SizeOnly); return true;
+    case IDM_DUP_EXACT: onDuplicateAnalysisCommand(main, state, DuplicateMode::ExactHash); return true;
+    case IDM_DUP_EXACT_NAME: onDuplicateAnalysisCommand(main, state, DuplicateMode::ExactHashNameExt); return true;
+    case IDM_DUP_LAST: showLastDuplicateResult(main, state); return true;
+    case IDM_DUP_CLEAR: clearDuplicateResult(main, state); return true;
+    case IDM_DUP_EXPORT: exportDuplicateResult(main, state); return true;
+    case IDC_APPLY_POLICY: onApplyPolicy(main, state); return true;
+    case IDC_MARK_KEEP: onMarkSelected(main, state, true); return true;
+    case IDC_MARK_DELETE: onMarkSelected(main, state, false); return true;
+    case IDC_CLEAR_MANUAL: onClearManual(main, state); return true;
     default: return false;
     }
 }
@@ -46,6 +58,7 @@ bool routeControlCommand(HWND main, AppState& state, int id, int code) {
     case IDC_VIEW_MODE: return code == CBN_SELCHANGE && (onViewModeChanged(main, state), true);
     case IDC_DATE_FILTER: return code == CBN_SELCHANGE && (onDateChanged(main, state), true);
     case IDC_RECURSIVE: return code == BN_CLICKED && (onRecursiveClicked(main, state), true);
+    case IDC_KEEP_POLICY: return code == CBN_SELCHANGE && (onKeepPolicyChanged(main, state), true);
     default: return false;
     }
 }

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/commands_win.h"
 #include "app/controls_win.h"
+#include "app/duplicate_control_win.h"
 #include "app/ids.h"
 #include "app/layout_win.h"
 #include "app/notifications_win.h"
@@ -61,12 +62,14 @@ LRESULT onCreate(HWND window) {
     return 0;
 }
 
-// Scan results already queued for this window would be dropped with it
+// Worker results already queued for this window would be dropped with it
 // unopened; their payloads are freed here instead.
-void freeQueuedScanResults(HWND window) {
+void freeQueuedResults(HWND window) {
     MSG msg;
     while (PeekMessageW(&msg, window, WM_APP_SCAN_DONE, WM_APP_SCAN_DONE, PM_REMOVE))
         takePostedResult<ScanResult>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_DUPLICATES_DONE, WM_APP_DUPLICATES_DONE, PM_REMOVE))
+        takePostedResult<DuplicateDone>(msg.lParam);
 }
 
 LRESULT onDestroy(HWND window, AppState* state) {
@@ -86,7 +89,7 @@ LRESULT onDestroy(HWND window, AppState* state) {
         delete state;
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    freeQueuedScanResults(window);
+    freeQueuedResults(window);
     PostQuitMessage(0);
     return 0;
 }
@@ -144,6 +147,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES: return onDropFiles(window, state, wParam);
     case WM_CTLCOLORSTATIC: return onControlColour(window, state, message, wParam, lParam);
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
+    case WM_APP_DUPLICATES_DONE: return onDuplicatesDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);

@@ -3,12 +3,12 @@
 #include <commctrl.h>
 
 #include "app/app_state.h"
+#include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/view_controls_win.h"
 #include "catalog/folder_tree_win.h"
-#include "duplicates/duplicate_panel_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 
@@ -65,8 +65,8 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
 }
 
 void onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
-    if (header.code == LVN_ITEMCHANGED && (reinterpret_cast<const NMLISTVIEW&>(header).uChanged & LVIF_STATE))
-        onDuplicateGroupChanged(main, state.dup);
+    if (header.code == LVN_ITEMCHANGED)
+        onDuplicateGroupChanged(main, state, reinterpret_cast<const NMLISTVIEW&>(header));
 }
 
 }  // namespace

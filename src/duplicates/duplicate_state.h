@@ -2,10 +2,13 @@
 // The duplicate finder's records and its part of the application state.
 // Entries are referred to by their position in the entry vector.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "duplicates/duplicate_progress.h"
 
 enum class DuplicateMode : std::int32_t { SizeOnly = 0, ExactHash = 1, ExactHashNameExt = 2 };
 
@@ -40,6 +43,9 @@ struct GroupMarks {
 struct DuplicateState {
     std::uint64_t dupGeneration = 0;  // analyses started; also advanced by scan start and window destruction
     bool dupRunning = false;
+    // How far the running analysis is: shared with its worker, so it outlives
+    // whichever of the two lets go of it first. Null when no analysis runs.
+    std::shared_ptr<DuplicateProgress> dupProgress;
     bool dupFilterActive = false;  // the file list is narrowed to dupFilterEntries
     DuplicateMode dupMode = DuplicateMode::SizeOnly;
     DuplicateResult dupResult;
@@ -50,4 +56,7 @@ struct DuplicateState {
     EntrySet keepEntries;    // members of the selected group shown as KEEP
     EntrySet deleteEntries;  // members of the selected group shown as DELETE
     std::unordered_map<std::uint64_t, GroupMarks> groupMarks;  // by group index
+    // Set while the groups list is refilled: the selection changes it reports
+    // meanwhile are the refill's, not the user's.
+    bool refillingGroups = false;
 };

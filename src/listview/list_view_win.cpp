@@ -93,6 +93,15 @@ void drawListFrame(HWND list) {
     RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASENOW | RDW_NOCHILDREN);
 }
 
+std::vector<std::uint64_t> selectedRows(HWND list) {
+    std::vector<std::uint64_t> rows;
+    if (!list) return rows;
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+        rows.push_back(static_cast<std::uint64_t>(row));
+    return rows;
+}
+
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
                      const DuplicateState& dup, std::wstring& textBuffer) {
     LVITEMW& item = info->item;

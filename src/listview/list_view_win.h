@@ -32,6 +32,9 @@ void showListRows(HWND list, std::size_t rows);
 // Draws the list's frame and scroll bars now.
 void drawListFrame(HWND list);
 
+// The rows selected in a list, in ascending order.
+std::vector<std::uint64_t> selectedRows(HWND list);
+
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
 // is outside entries, are left unanswered. The item parameter is the entry index; text
 // points into textBuffer, which must stay untouched until the next request.
