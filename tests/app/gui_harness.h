@@ -47,6 +47,8 @@ public:
     std::vector<RecordedBox> boxes;
     std::optional<std::wstring> nextPickedFolder;  // what the folder picker returns
     int folderPicks = 0;
+    std::optional<std::wstring> nextSavePath;  // what the save dialog returns
+    std::vector<SaveFileRequest> saveRequests;
 
 private:
     DialogSeam saved_;
