@@ -33,6 +33,13 @@ struct MainControls {
     HWND previewPanel = nullptr;
 };
 
+// The visibility of the duplicate panel that the last layout gave room to.
+struct PanelLayout {
+    bool laidOut = false;  // false until the first layout
+    bool groupsVisible = false;
+    bool policyVisible = false;
+};
+
 struct AppState {
     HWND window = nullptr;  // the main window that owns this record
     MainControls controls;
@@ -43,5 +50,6 @@ struct AppState {
     ListState list;
     ThumbState thumbs;
     DuplicateState dup;
+    PanelLayout panelLayout;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
 };

@@ -1,6 +1,7 @@
 #include "app/duplicate_panel_win.h"
 
-#include <array>
+#include <algorithm>
+#include <climits>
 #include <string>
 
 #include "app/app_state.h"
@@ -13,21 +14,6 @@
 #include "listview/list_view_win.h"
 
 namespace {
-
-void insertGroupRow(HWND list, int row, std::array<std::wstring, 4>& texts) {
-    LVITEMW item{};
-    item.mask = LVIF_TEXT;
-    item.iItem = row;
-    item.pszText = texts[0].data();
-    const int inserted = static_cast<int>(SendMessageW(list, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item)));
-    if (inserted < 0) return;
-    for (int column = 1; column < 4; ++column) {
-        LVITEMW sub{};
-        sub.iSubItem = column;
-        sub.pszText = texts[static_cast<std::size_t>(column)].data();
-        SendMessageW(list, LVM_SETITEMTEXTW, static_cast<WPARAM>(inserted), reinterpret_cast<LPARAM>(&sub));
-    }
-}
 
 void showControl(HWND control, bool visible, bool enabled) {
     ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
@@ -53,24 +39,29 @@ void fillDuplicateGroups(HWND main, AppState& state) {
     DuplicateState& dup = state.dup;
     setDuplicateGroupRows(dup);
 
-    // Thousands of groups are inserted with drawing suspended and room made up
-    // front, so the list draws once, afterwards. Deleting the old rows reports
-    // their deselection: that is the refill's, not the user's.
+    // The list holds no rows of its own: it is told how many there are and asks for
+    // the texts of those it draws (fillGroupDisplayInfo). Dropping the old rows
+    // reports their deselection: that is the refill's, not the user's.
     dup.refillingGroups = true;
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
-    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(dup.dupGroupRows.size()), 0);
-    for (std::size_t row = 0; row < dup.dupGroupRows.size(); ++row) {
-        const DuplicateGroup& group = dup.dupResult.groups[static_cast<std::size_t>(dup.dupGroupRows[row])];
-        std::array<std::wstring, 4> texts = groupRowTexts(row, group, state.catalog.entries);
-        insertGroupRow(list, static_cast<int>(row), texts);
-    }
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    const int rows = static_cast<int>(std::min<std::size_t>(dup.dupGroupRows.size(), INT_MAX));
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
     dup.refillingGroups = false;
 
-    ShowWindow(list, dup.dupGroupRows.empty() ? SW_HIDE : SW_SHOW);
-    InvalidateRect(list, nullptr, TRUE);
+    ShowWindow(list, rows == 0 ? SW_HIDE : SW_SHOW);
     updateDuplicateControls(main, state);
+}
+
+void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state) {
+    LVITEMW& item = info->item;
+    DuplicateState& dup = state.dup;
+    if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || item.iSubItem < 0 || item.iSubItem > 3) return;
+    const auto row = static_cast<std::size_t>(item.iItem);
+    if (row >= dup.dupGroupRows.size() || dup.dupGroupRows[row] >= dup.dupResult.groups.size()) return;
+    const DuplicateGroup& group = dup.dupResult.groups[static_cast<std::size_t>(dup.dupGroupRows[row])];
+    dup.groupsDisplayText =
+        std::move(groupRowTexts(row, group, state.catalog.entries)[static_cast<std::size_t>(item.iSubItem)]);
+    item.pszText = dup.groupsDisplayText.data();
 }
 
 void updateDuplicateControls(HWND main, AppState& state) {
@@ -84,18 +75,29 @@ void updateDuplicateControls(HWND main, AppState& state) {
     showControl(c.markKeepButton, d.visible, d.markEnabled);
     showControl(c.markDeleteButton, d.visible, d.markEnabled);
     showControl(c.clearManualButton, d.visible, d.clearEnabled);
-    layoutMainWindow(main, state);
+    layoutAfterPanelChange(main, state);
 }
 
 void onDuplicateGroupChanged(HWND main, AppState& state, const NMLISTVIEW& change) {
     DuplicateState& dup = state.dup;
     if (dup.refillingGroups || !(change.uChanged & LVIF_STATE)) return;
-    // A change of focus alone leaves the selection, and so the list, as it is.
-    if (!((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) return;
-    if (change.uNewState & LVIS_SELECTED)
+    if (change.iItem < 0) {
+        // A change to every row at once, as an owner-data list may report "nothing
+        // selected": the selection is read back from the list.
+        const int row = ListView_GetNextItem(state.controls.dupGroupsList, -1, LVNI_SELECTED);
+        if (row >= 0 && row != dup.dupSelectedRow)
+            selectDuplicateGroupRow(dup, row);
+        else if (row < 0 && dup.dupSelectedRow >= 0)
+            deselectDuplicateGroupRow(dup);
+        else
+            return;
+    } else if (!((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) {
+        return;  // a change of focus alone leaves the selection, and so the list, as it is
+    } else if (change.uNewState & LVIS_SELECTED) {
         selectDuplicateGroupRow(dup, change.iItem);
-    else
+    } else {
         deselectDuplicateGroupRow(dup);
+    }
     refreshView(main, state);
     updateDuplicateControls(main, state);
 }

@@ -9,6 +9,8 @@ struct AppState;
 // Refills the groups list from the result (one row per group), shows it when
 // there are rows and hides it otherwise, then updateDuplicateControls.
 void fillDuplicateGroups(HWND mainWindow, AppState& state);
+// LVN_GETDISPINFOW from the groups list: the text of one cell.
+void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state);
 // Shows, hides, enables and disables the keep-policy combo and the four buttons,
 // then lays the window out so the panel gets its room or gives it back.
 void updateDuplicateControls(HWND mainWindow, AppState& state);

@@ -32,6 +32,7 @@ void layoutMainWindow(HWND main, AppState& state) {
     }
     const bool groupsVisible = visible(c.dupGroupsList);
     const bool policyVisible = visible(c.keepPolicyCombo);
+    state.panelLayout = PanelLayout{true, groupsVisible, policyVisible};
     const MainLayout m =
         computeMainLayout(client.right - client.left, client.bottom - client.top, statusHeight, groupsVisible,
                           policyVisible);
@@ -57,4 +58,14 @@ void layoutMainWindow(HWND main, AppState& state) {
     }
     if (c.dupGroupsList) placeAndShow(c.dupGroupsList, m.groups, groupsVisible);
     place(c.previewPanel, m.preview);
+}
+
+void layoutAfterPanelChange(HWND main, AppState& state) {
+    const PanelLayout& last = state.panelLayout;
+    // Until the first layout the controls keep their creation geometry; the first
+    // WM_SIZE places them all.
+    if (!last.laidOut) return;
+    const MainControls& c = state.controls;
+    if (visible(c.dupGroupsList) == last.groupsVisible && visible(c.keepPolicyCombo) == last.policyVisible) return;
+    layoutMainWindow(main, state);
 }

@@ -65,8 +65,13 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
 }
 
 void onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
-    if (header.code == LVN_ITEMCHANGED)
-        onDuplicateGroupChanged(main, state, reinterpret_cast<const NMLISTVIEW&>(header));
+    switch (header.code) {
+    case LVN_GETDISPINFOW:
+        fillGroupDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state);
+        break;
+    case LVN_ITEMCHANGED: onDuplicateGroupChanged(main, state, reinterpret_cast<const NMLISTVIEW&>(header)); break;
+    default: break;
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -59,4 +60,5 @@ struct DuplicateState {
     // Set while the groups list is refilled: the selection changes it reports
     // meanwhile are the refill's, not the user's.
     bool refillingGroups = false;
+    std::wstring groupsDisplayText;  // text handed to the groups list by its last display request
 };

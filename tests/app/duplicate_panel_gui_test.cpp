@@ -323,6 +323,7 @@ TEST_F(DuplicatePanelTest, ManualMarksPolicyAndTheSafetyCheck) {
     EXPECT_EQ(state->dup.groupMarks.count(0), 1u);
     sendCommand(window, IDM_DUP_LAST);  // while a row is selected: refilling the list deselects it
     EXPECT_TRUE(state->dup.groupMarks.empty());
+    EXPECT_EQ(ListView_GetSelectedCount(groups()), 0u);
     EXPECT_EQ(gui::rowCount(list()), 5);
     EXPECT_EQ(gui::column(list(), 4), (Texts(5, L"")));
     EXPECT_TRUE(endsWith(status(), L" | Duplicates: ON"));
