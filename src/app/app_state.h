@@ -3,6 +3,9 @@
 // Created by the main window's creation work and freed by its destruction work.
 #include <windows.h>
 
+#include <unordered_map>
+
+#include "app/layout.h"
 #include "catalog/catalog_state.h"
 #include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
@@ -33,11 +36,13 @@ struct MainControls {
     HWND previewPanel = nullptr;
 };
 
-// The visibility of the duplicate panel that the last layout gave room to.
+// What the last layout did: the visibility of the duplicate panel it gave room to,
+// and where it put each control.
 struct PanelLayout {
     bool laidOut = false;  // false until the first layout
     bool groupsVisible = false;
     bool policyVisible = false;
+    std::unordered_map<HWND, Rect> placed;
 };
 
 struct AppState {

@@ -64,7 +64,7 @@ void startDuplicateAnalysis(HWND main, AppState& state, DuplicateMode mode) {
     job->window = main;
     job->generation = generation;
     job->mode = mode;
-    job->entries = state.catalog.entries;
+    job->entries = entriesForAnalysis(state.catalog.entries, mode, state.view.minSize);
     job->minSize = state.view.minSize;
     job->progress = dup.dupProgress;
     if (!duplicateWorkerStarter()(std::move(job))) reportAnalysisNotStarted(state);

@@ -48,7 +48,10 @@ void fillDuplicateGroups(HWND main, AppState& state) {
     SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
     dup.refillingGroups = false;
 
-    ShowWindow(list, rows == 0 ? SW_HIDE : SW_SHOW);
+    if (rows == 0)
+        ShowWindow(list, SW_HIDE);
+    else
+        showListQuietly(list);
     updateDuplicateControls(main, state);
 }
 

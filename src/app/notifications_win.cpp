@@ -64,14 +64,16 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
     }
 }
 
-void onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
+LRESULT onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
     switch (header.code) {
     case LVN_GETDISPINFOW:
         fillGroupDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state);
         break;
     case LVN_ITEMCHANGED: onDuplicateGroupChanged(main, state, reinterpret_cast<const NMLISTVIEW&>(header)); break;
+    case LVN_DELETEALLITEMS: return TRUE;  // no LVN_DELETEITEM for each of thousands of rows
     default: break;
     }
+    return 0;
 }
 
 }  // namespace
@@ -82,7 +84,7 @@ LRESULT routeNotification(HWND main, AppState& state, LPARAM lParam) {
     switch (header->idFrom) {
     case IDC_TREE: onTreeNotify(main, state, *header); break;
     case IDC_LIST: onListNotify(main, state, *header); break;
-    case IDC_DUP_GROUPS: onGroupsNotify(main, state, *header); break;
+    case IDC_DUP_GROUPS: return onGroupsNotify(main, state, *header);
     default: break;
     }
     return 0;

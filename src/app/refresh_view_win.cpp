@@ -32,8 +32,8 @@ ViewIndex buildRows(AppState& state) {
     const ViewQuery query = makeViewQuery(state.view);
     const bool narrowed = dup.dupFilterActive && !dup.dupFilterEntries.empty();
     if (narrowed && canBuildAmong(query)) {
-        const std::vector<std::uint64_t> positions(dup.dupFilterEntries.begin(), dup.dupFilterEntries.end());
-        return buildViewIndexAmong(state.catalog.entries, query, state.viewKeys, positions, currentTicks1970());
+        return buildViewIndexAmong(state.catalog.entries, query, state.viewKeys, dup.dupFilterEntries.positions(),
+                                   currentTicks1970());
     }
     ViewIndex rows = buildViewIndex(state.catalog.entries, query, state.viewKeys);
     if (narrowed) {

@@ -88,6 +88,13 @@ void showListRows(HWND list, std::size_t rows) {
     if (headerWaiting) InvalidateRect(header, nullptr, TRUE);
 }
 
+void showListQuietly(HWND list) {
+    if (GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) return;
+    // The default WM_SETREDRAW marks the window visible and draws nothing.
+    DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
 void drawListFrame(HWND list) {
     // The frame is painted now, on its own; the rows wait for the list's next paint.
     RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASENOW | RDW_NOCHILDREN);

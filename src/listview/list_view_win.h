@@ -29,6 +29,10 @@ void setListViewMode(HWND list, bool iconView);
 // cost.
 void showListRows(HWND list, std::size_t rows);
 
+// Shows a hidden list without drawing its frame and scroll bars on the spot (the show
+// itself would, a themed draw under Wine); they are drawn with its next paint.
+void showListQuietly(HWND list);
+
 // Draws the list's frame and scroll bars now.
 void drawListFrame(HWND list);
 

@@ -8,7 +8,10 @@
 
 namespace {
 
-std::set<std::uint64_t> sorted(const EntrySet& set) { return {set.begin(), set.end()}; }
+template <class Set>
+std::set<std::uint64_t> sorted(const Set& set) {
+    return {set.begin(), set.end()};
+}
 
 std::vector<MediaEntry> entriesOfSizes(const std::vector<std::uint64_t>& sizes) {
     std::vector<MediaEntry> entries;
@@ -144,6 +147,21 @@ TEST(DuplicatePanel, ControlsFollowGroupsSelectionAndPolicy) {
     }
 }
 
+TEST(DuplicatePanel, PositionSetAnswersMembershipAndKeepsEachPositionOnce) {
+    PositionSet set;
+    EXPECT_TRUE(set.empty());
+    EXPECT_EQ(set.count(0), 0u);
+    const std::vector<std::uint64_t> added = {12, 3, 8, 3, 0};
+    set.insert(added.begin(), added.end());
+    EXPECT_EQ(set.positions(), (std::vector<std::uint64_t>{12, 3, 8, 0}));
+    EXPECT_EQ(set.size(), 4u);
+    for (std::uint64_t p : {0, 3, 8, 12}) EXPECT_EQ(set.count(p), 1u) << p;
+    for (std::uint64_t p : {1, 11, 13, 1000000}) EXPECT_EQ(set.count(p), 0u) << p;
+    set.clear();
+    EXPECT_TRUE(set.empty());
+    EXPECT_EQ(set.count(12), 0u);
+}
+
 TEST(DuplicatePanel, KeepPolicyOfComboItem) {
     EXPECT_EQ(keepPolicyOfItem(0), KeepPolicy::KeepNewest);
     EXPECT_EQ(keepPolicyOfItem(3), KeepPolicy::KeepSmallest);
@@ -171,6 +189,28 @@ TEST(DuplicatePanel, GroupFiguresFromTheCurrentEntries) {
         const GroupFigures f = groupFigures(c.group, entries);
         EXPECT_EQ(f.fileSize, c.fileSize) << c.group.members.front();
         EXPECT_EQ(f.reclaimable, c.reclaimable) << c.group.members.front();
+    }
+}
+
+TEST(DuplicatePanel, TheWorkerGetsPathsOnlyWhereTheAnalysisReadsFiles) {
+    // Sizes 7 and 5 repeat; 9 does not; 3 repeats but lies below the minimum size of 4.
+    std::vector<MediaEntry> entries = entriesOfSizes({7, 5, 9, 7, 3, 5, 3, 5});
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i].modified = static_cast<std::int64_t>(100 + i);
+        entries[i].kind = static_cast<MediaKind>(i % 3);
+    }
+    const std::set<std::size_t> readable = {0, 1, 3, 5, 7};
+    for (DuplicateMode mode : {DuplicateMode::SizeOnly, DuplicateMode::ExactHash, DuplicateMode::ExactHashNameExt}) {
+        const std::vector<MediaEntry> copy = entriesForAnalysis(entries, mode, 4);
+        ASSERT_EQ(copy.size(), entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            EXPECT_EQ(copy[i].size, entries[i].size) << i;
+            EXPECT_EQ(copy[i].modified, entries[i].modified) << i;
+            EXPECT_EQ(copy[i].kind, entries[i].kind) << i;
+            const bool withPath = mode != DuplicateMode::SizeOnly && readable.count(i);
+            EXPECT_EQ(copy[i].path, withPath ? entries[i].path : L"") << i << " mode " << static_cast<int>(mode);
+            EXPECT_EQ(copy[i].name, withPath ? entries[i].name : L"") << i << " mode " << static_cast<int>(mode);
+        }
     }
 }
 
