@@ -10,17 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "orvane_version.h"
+#include "support/program_process_win.h"
 
 namespace {
 
-// The build passes the executable's path; under Wine a Unix path is reached through drive Z:.
-std::wstring programPath() {
-    std::wstring path = ORVANE_EXE_PATH;
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
+std::wstring programPath() { return testsupport::windowsPath(ORVANE_EXE_PATH); }
 
 struct ModuleDeleter {
     void operator()(HMODULE module) const { FreeLibrary(module); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 namespace Gdiplus {
 using std::max;
@@ -12,15 +13,14 @@ using std::min;
 #include <gdiplus.h>
 
 #include "common/gdi_owner_win.h"
+#include "support/program_process_win.h"
 
 namespace gui {
 
 std::wstring screenshotPath(const std::wstring& name) {
     const char* folder = std::getenv("ORVANE_SCREENSHOT_DIR");
     if (!folder || !*folder) return {};
-    std::wstring path(folder, folder + std::char_traits<char>::length(folder));
-    if (path[0] == L'/') path = L"Z:" + path;  // a Unix path, under Wine
-    std::replace(path.begin(), path.end(), L'/', L'\\');
+    const std::wstring path = testsupport::windowsPath(std::wstring(folder, folder + std::strlen(folder)));
     std::error_code ec;
     std::filesystem::create_directories(path, ec);
     return path + L"\\" + name;

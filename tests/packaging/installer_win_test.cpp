@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "orvane_version.h"
+#include "support/program_process_win.h"
 
 namespace fs = std::filesystem;
 
@@ -22,14 +23,7 @@ namespace {
 const wchar_t* const kUninstallKey = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvane";
 const wchar_t* const kUninstallList = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-// The build passes the installer's path; under Wine a Unix path is reached through drive Z:.
-std::wstring installerPath() {
-    std::wstring path = ORVANE_SETUP_PATH;
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
+std::wstring installerPath() { return testsupport::windowsPath(ORVANE_SETUP_PATH); }
 
 std::wstring knownFolder(REFKNOWNFOLDERID id) {
     PWSTR path = nullptr;
@@ -150,29 +144,7 @@ Shortcut readShortcut(const fs::path& path) {
     return result;
 }
 
-struct FoundWindow {
-    DWORD processId;
-    HWND window;
-};
-
-HWND mainWindowOf(DWORD processId) {
-    FoundWindow found{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* f = reinterpret_cast<FoundWindow*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[64] = {};
-            GetClassNameW(window, className, 64);
-            if (owner == f->processId && std::wstring(className) == L"Orvane_MainWindowClass") {
-                f->window = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
+using testsupport::mainWindowOf;
 
 // Starts what the shortcut names, in its working folder, as the shell does; waits for the
 // main window, closes it the normal way and returns the exit code (-1: no window seen).
