@@ -5,6 +5,7 @@
 
 #include <unordered_map>
 
+#include "app/app_icon_win.h"
 #include "app/layout.h"
 #include "catalog/catalog_state.h"
 #include "common/message_font_win.h"
@@ -57,4 +58,6 @@ struct AppState {
     DuplicateState dup;
     PanelLayout panelLayout;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
+    int dpi = 96;             // the DPI the layout, the fonts and the columns are made for
+    WindowIcons icons;        // the window's own icons, sized for dpi
 };

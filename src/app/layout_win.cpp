@@ -69,7 +69,7 @@ void layoutMainWindow(HWND main, AppState& state) {
     state.panelLayout.policyVisible = policyVisible;
     const MainLayout m =
         computeMainLayout(client.right - client.left, client.bottom - client.top, statusHeight, groupsVisible,
-                          policyVisible);
+                          policyVisible, state.dpi);
 
     place(state, c.searchEdit, m.search);
     place(state, c.presetCombo, m.preset);
