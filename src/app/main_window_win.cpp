@@ -59,7 +59,6 @@ LRESULT onCreate(HWND window) {
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false);
     settleListMetrics(state.controls.fileList);
-    settleListMetrics(state.controls.dupGroupsList);  // so that showing a result does not do it
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, false);
     if (!state.catalog.scanInProgress) refreshView(window, state);
     setRootFolder(window, state, currentDirectory());
