@@ -44,4 +44,5 @@ struct AppState {
     ThumbState thumbs;
     DuplicateState dup;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
+    HWND focusBeforeDeactivation = nullptr;  // given back when the window is activated again
 };

@@ -137,3 +137,12 @@ void onViewModeChanged(HWND main, AppState& state) {
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
 }
+
+void onCancelThumbsClicked(HWND, AppState& state) {
+    ThumbState& thumbs = state.thumbs;
+    ++thumbs.thumbGeneration;  // results on their way are dropped
+    clearThumbQueue(thumbs);
+    thumbs.thumbsRequested = thumbs.thumbsDone;
+    updateIndicators(state);
+    updateStatusText(state);
+}

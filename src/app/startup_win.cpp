@@ -12,6 +12,7 @@ using std::min;
 
 #include "app/date_range_dialog_win.h"
 #include "app/ids.h"
+#include "app/keyboard_focus_win.h"
 #include "app/main_window_win.h"
 #include "common/dialogs_win.h"
 #include "thumbs/preview_panel_win.h"
@@ -123,6 +124,7 @@ int runMessageLoop(HWND mainWindow, HACCEL accelerators) {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (accelerators && TranslateAcceleratorW(mainWindow, accelerators, &msg)) continue;
+        if (translateTabKey(mainWindow, appStateOf(mainWindow), msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
