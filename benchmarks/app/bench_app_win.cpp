@@ -14,6 +14,7 @@
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "app/startup_win.h"
+#include "common/dialogs_win.h"
 #include "support/bench.h"
 
 namespace {
@@ -99,6 +100,57 @@ double plainLibraryScanMs(const std::wstring& root, std::size_t& files) {
         ++files;
     }
     return nowMs() - t0;
+}
+
+// A file of its own, outside the shared data (which must stay as it is), joins the
+// entries of the scanned tree; the view is rebuilt with it, its row selected, and the
+// delete command answered Yes. Returns the milliseconds from the Yes to the list painted
+// again, or -1 when the file could not be made or was not deleted.
+double timeOneDelete(HWND window, AppState& state, MessageClock& clock) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    const std::wstring name = L"orvane_bench_delete_" + std::to_wstring(GetCurrentProcessId()) + L".jpg";
+    const std::wstring path = std::wstring(folder) + name;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        std::fprintf(stderr, "cannot make the file to delete\n");
+        return -1;
+    }
+    CloseHandle(file);
+    state.catalog.entries.push_back({path, name, 0, 0, MediaKind::Image});
+
+    // Sorting by name rebuilds the view with the new entry (and its keys) in it.
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = state.controls.fileList;
+    click.hdr.idFrom = IDC_LIST;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = 0;
+    SendMessageW(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
+    clock.drain();
+    const int row = rowOfEntry(state.list, state.catalog.entries.size() - 1);
+    ListView_SetItemState(state.controls.fileList, -1, 0, LVIS_SELECTED);
+    ListView_SetItemState(state.controls.fileList, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(state.controls.fileList, row, FALSE);
+    clock.drain();
+    clock = MessageClock{};
+
+    double yesAt = 0;
+    const DialogSeam saved = dialogSeam();
+    dialogSeam().messageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT type) {
+        yesAt = nowMs();
+        return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    };
+    const std::size_t before = state.catalog.entries.size();
+    clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DELETE, 0), 0);
+    clock.drain();
+    const double ms = nowMs() - yesAt;
+    dialogSeam() = saved;
+    const bool deleted = state.catalog.entries.size() == before - 1 && GetFileAttributesW(path.c_str()) ==
+                                                                          INVALID_FILE_ATTRIBUTES;
+    std::printf("deleted row %d of %zu: %s\n", row, state.viewIndex.size() + 1, deleted ? "yes" : "no");
+    if (!deleted) DeleteFileW(path.c_str());
+    return deleted ? ms : -1;
 }
 
 }  // namespace
@@ -197,9 +249,19 @@ int main() {
                            kSearchDelayMs;
     bench::printBench("app-refresh-search-cleared", std::max(clearMs, 0.01), 50.0, "ms");
 
-    const double longest = std::max(scanLongest, clock.longestMs);
+    const double refreshLongest = clock.longestMs;
     std::printf("longest message during the refreshes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
+
+    // Deleting one file of the view: from the confirmation's Yes to the list painted again.
+    clock = MessageClock{};
+    const double deleteMs = timeOneDelete(window, *state, clock);
+    if (deleteMs < 0) return 1;
+    bench::printBench("ui-delete-100k", std::max(deleteMs, 0.01), 50.0, "ms");
+    std::printf("longest message during the delete: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
+                clock.longestMessage, clock.longestWindowClass.c_str());
+
+    const double longest = std::max({scanLongest, refreshLongest, clock.longestMs});
     bench::printBench("ui-longest-message", std::max(longest, 0.01), 50.0, "ms");
 
     DestroyWindow(window);

@@ -52,13 +52,20 @@ std::optional<std::uint64_t> entryPositionOf(const AppState& state, std::uint64_
 
 // Every position into the entries moves after the deleted one: the view's keys move
 // with the entries, and the duplicate result (and an analysis still running over the
-// old list) is dropped; the rebuild renews the view, the rows and the thumbnail state.
+// old list) is dropped; the refresh renews the rows and the thumbnail state. The new
+// rows are the old ones without the file where that is what a rebuild would give (so a
+// large view is not sorted again); a list narrowed to duplicates widens again, and that
+// needs the rebuild.
 void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, const std::wstring& path) {
-    if (const std::optional<std::uint64_t> position = entryPositionOf(state, expected, path))
+    std::optional<ViewIndex> rows;
+    if (const std::optional<std::uint64_t> position = entryPositionOf(state, expected, path)) {
+        if (!state.dup.dupFilterActive)
+            rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position);
         eraseEntryAndKeys(state.catalog.entries, state.viewKeys, static_cast<std::size_t>(*position));
+    }
     resetDuplicateResult(state);
     discardRunningAnalysis(state.dup);
-    refreshView(main, state);
+    refreshView(main, state, std::move(rows));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -187,7 +188,8 @@ TEST(ViewIndexRandom, MatchesTheLiteralComputationOnLargerSets) {
 }
 
 // A deleted file: the entry goes, the keys go with it, and every later view over the
-// shorter list is what a fresh computation gives, without the keys being built again.
+// shorter list is what a fresh computation gives, without the keys being built again;
+// so is the view had from the one before, where it can be had.
 TEST(ViewIndexRandom, ErasingAnEntryKeepsTheKeysInStep) {
     ScopedTimeZone zone(kBerlin);
     RandomViews random(99);
@@ -202,7 +204,15 @@ TEST(ViewIndexRandom, ErasingAnEntryKeepsTheKeysInStep) {
             const std::size_t position =
                 choice == 0 ? 0 : choice == 1 ? entries.size() - 1 : random.below(entries.size());
             const MediaEntry* const storage = entries.data();
+            const ViewQuery shown = random.query(entries, now);
+            const std::optional<ViewIndex> derived =
+                viewAfterErase(buildViewIndex(entries, shown, cache, now), shown, position);
             eraseEntryAndKeys(entries, cache, position);
+            if (derived) {
+                SCOPED_TRACE(testing::Message() << "set " << set << " derived after erasing " << position);
+                expectSameView(entries, shown, *derived, now);
+                if (testing::Test::HasFatalFailure()) return;
+            }
             ASSERT_EQ(entries.data(), storage);
             ASSERT_TRUE(cache.built);  // moved with the entries, not dropped
             ASSERT_EQ(cache.entryCount, entries.size());
