@@ -1,7 +1,8 @@
 #include "app/commands_win.h"
 
 #include "app/app_state.h"
-#include "app/duplicate_commands_win.h"
+#include "app/duplicate_control_win.h"
+#include "app/duplicate_panel_win.h"
 #include "app/file_actions_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
@@ -25,13 +26,6 @@ void showAbout(HWND main) {
                    L"Licensed under the MIT License.\n"
                    L"Developed step by step; this is an alpha.",
                    L"About Orvane", MB_OK | MB_ICONINFORMATION);
-}
-
-// The analyses start from the menu with the preset box showing "No preset"; the
-// preset itself stays applied (the box is only set, not handled).
-void startAnalysisFromMenu(HWND main, AppState& state, DuplicateMode mode) {
-    SendMessageW(state.controls.presetCombo, CB_SETCURSEL, 0, 0);
-    startDuplicateAnalysis(main, state, mode);
 }
 
 constexpr int kAnyCode = -1;
@@ -63,10 +57,10 @@ const Route kRoutes[] = {
     {IDM_SHOW_IN_FOLDER, kAnyCode, showSelectedInFolder},
     {IDM_COPY_PATH, kAnyCode, copySelectedPath},
     {IDM_DELETE, kAnyCode, deleteSelectedFile},
-    {IDM_DUP_QUICK, kAnyCode, [](HWND m, AppState& s) { startAnalysisFromMenu(m, s, DuplicateMode::SizeOnly); }},
-    {IDM_DUP_EXACT, kAnyCode, [](HWND m, AppState& s) { startAnalysisFromMenu(m, s, DuplicateMode::ExactHash); }},
+    {IDM_DUP_QUICK, kAnyCode, [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::SizeOnly); }},
+    {IDM_DUP_EXACT, kAnyCode, [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHash); }},
     {IDM_DUP_EXACT_NAME, kAnyCode,
-     [](HWND m, AppState& s) { startAnalysisFromMenu(m, s, DuplicateMode::ExactHashNameExt); }},
+     [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHashNameExt); }},
     {IDM_DUP_LAST, kAnyCode, showLastDuplicateResult},
     {IDM_DUP_CLEAR, kAnyCode, clearDuplicateResult},
     {IDM_TOP200, kAnyCode, onTop200},
@@ -76,7 +70,7 @@ const Route kRoutes[] = {
     {IDC_PRESET, CBN_SELCHANGE, onPresetChanged},
     {IDC_VIEW_MODE, CBN_SELCHANGE, onViewModeChanged},
     {IDC_DATE_FILTER, CBN_SELCHANGE, onDateChanged},
-    {IDC_KEEP_POLICY, CBN_SELCHANGE, [](HWND, AppState& s) { onKeepPolicyChanged(s); }},
+    {IDC_KEEP_POLICY, CBN_SELCHANGE, onKeepPolicyChanged},
     {IDC_APPLY_POLICY, kAnyCode, onApplyPolicy},
     {IDC_MARK_KEEP, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, true); }},
     {IDC_MARK_DELETE, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, false); }},

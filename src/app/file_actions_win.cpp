@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "app/app_state.h"
-#include "app/duplicate_commands_win.h"
+#include "app/duplicate_control_win.h"
 #include "app/file_actions.h"
 #include "app/refresh_view_win.h"
 #include "common/dialogs_win.h"
@@ -63,8 +63,9 @@ void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, cons
             rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position);
         eraseEntryAndKeys(state.catalog.entries, state.viewKeys, static_cast<std::size_t>(*position));
     }
-    resetDuplicateResult(state);
-    discardRunningAnalysis(state.dup);
+    resetDuplicateResult(main, state);
+    state.dup.dupRunning = false;
+    ++state.dup.dupGeneration;  // an analysis of the old list must not mark files of the new one
     refreshView(main, state, std::move(rows));
 }
 

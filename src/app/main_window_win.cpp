@@ -8,7 +8,7 @@
 #include "app/app_state.h"
 #include "app/commands_win.h"
 #include "app/controls_win.h"
-#include "app/duplicate_commands_win.h"
+#include "app/duplicate_control_win.h"
 #include "app/keyboard_focus_win.h"
 #include "app/ids.h"
 #include "app/layout_win.h"

@@ -7,7 +7,7 @@
 #include <memory>
 
 #include "app/app_state.h"
-#include "app/duplicate_commands_win.h"
+#include "app/duplicate_control_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
@@ -93,8 +93,9 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     catalog.scanFolder = folder;
     std::vector<MediaEntry>().swap(catalog.entries);
     resetViewKeyCache(state.viewKeys);
-    resetDuplicateResult(state);
-    discardRunningAnalysis(state.dup);  // an analysis of the old entries is dropped when it arrives
+    resetDuplicateResult(main, state);
+    state.dup.dupRunning = false;
+    ++state.dup.dupGeneration;  // an analysis of the old entries is dropped when it arrives
     state.viewIndex.clear();
     // Emptying the owner-data list is setting its row count to 0. The list's own
     // "delete all items" also redraws its header and scroll bars inside this message

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/duplicate_commands_win.h"
+#include "app/duplicate_control_win.h"
+#include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/keyboard_focus_win.h"
 #include "duplicates/keep_marks.h"
@@ -267,7 +268,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
          [&] {
              EXPECT_TRUE(s.dup.groupMarks[0].manualKeep.empty());
              EXPECT_EQ(count(s.list.renderGeneration), 1u);
-             resetDuplicateResult(s);
+             resetDuplicateResult(window, s);
          }},
         {"recursive box", IDC_RECURSIVE, BN_CLICKED,
          [&] {
@@ -430,7 +431,7 @@ TEST_F(MainWindowTest, TabAndShiftTabMoveTheFocusThroughTheControlsShown) {
     // With the duplicate panel shown, its enabled controls follow the file list.
     state->dup.dupGroupRows = {0};
     state->dup.dupResult.groups = {{{0, 1}, 1}};
-    updateDuplicateControls(*state);
+    updateDuplicateControls(window, *state);
     ShowWindow(c.dupGroupsList, SW_SHOW);
     SetFocus(c.fileList);
     pressTab(window, false);

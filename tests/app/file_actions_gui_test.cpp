@@ -272,7 +272,9 @@ TEST_F(MainWindowTest, DeleteDropsTheDuplicateResultAndAnAnalysisResultStillOnIt
     seam.boxes.clear();
     seam.yesNoAnswer = IDYES;
     selectRows(list(), {0});
+    const std::uint64_t thumbsBefore = state->thumbs.thumbGeneration;
     sendCommand(window, IDM_DELETE);  // "alpha copy.jpg"
+    EXPECT_GT(state->thumbs.thumbGeneration, thumbsBefore);  // a thumbnail on its way is dropped too
     EXPECT_FALSE(fs::exists(tree.root() / L"alpha copy.jpg"));
     gui::pumpFor(300);  // the queued result and the running analysis's arrive now
 
