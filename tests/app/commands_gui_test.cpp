@@ -34,18 +34,6 @@ std::wstring clipboardText() {
     return text;
 }
 
-void setKey(int key, bool down) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[key] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
-void selectOnly(HWND list, std::initializer_list<int> rows) {
-    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    for (int row : rows) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
-}
-
 std::vector<int> selectedRows(HWND list) {
     std::vector<int> rows;
     for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
@@ -172,7 +160,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
          }},
         {"open folder", IDM_OPEN_FOLDER, 1, [&] { before = static_cast<std::uint64_t>(seam.folderPicks); },
          [&] { EXPECT_EQ(count(static_cast<std::uint64_t>(seam.folderPicks)), 1u); }},
-        {"open", IDM_OPEN, 0, [&] { selectOnly(list(), {0}); },
+        {"open", IDM_OPEN, 0, [&] { gui::selectRows(list(), {0}); },
          [&] {
              ASSERT_EQ(seam.launches.size(), 1u);
              EXPECT_EQ(seam.launches[0].owner, nullptr);
@@ -180,7 +168,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
              EXPECT_EQ(seam.launches[0].file, alpha);
              EXPECT_EQ(seam.launches[0].params, L"");
          }},
-        {"show in folder", IDM_SHOW_IN_FOLDER, 0, [&] { selectOnly(list(), {0}); },
+        {"show in folder", IDM_SHOW_IN_FOLDER, 0, [&] { gui::selectRows(list(), {0}); },
          [&] {
              ASSERT_EQ(seam.launches.size(), 1u);
              EXPECT_EQ(seam.launches[0].owner, window);
@@ -188,9 +176,9 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
              EXPECT_EQ(seam.launches[0].file, L"explorer.exe");
              EXPECT_EQ(seam.launches[0].params, L"/select,\"" + alpha + L"\"");
          }},
-        {"copy path", IDM_COPY_PATH, 0, [&] { selectOnly(list(), {0}); },
+        {"copy path", IDM_COPY_PATH, 0, [&] { gui::selectRows(list(), {0}); },
          [&] { EXPECT_EQ(clipboardText(), alpha); }},
-        {"delete", IDM_DELETE, 0, [&] { selectOnly(list(), {0}); },
+        {"delete", IDM_DELETE, 0, [&] { gui::selectRows(list(), {0}); },
          [&] {
              EXPECT_EQ(lastBox(), L"Confirm delete");  // answered No
              EXPECT_TRUE(std::filesystem::exists(alpha));
@@ -252,7 +240,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
          [&] {
              gui::chooseComboItem(window, s.controls.presetCombo, 0);
              selectGroupOfFirstTwoRows(s);
-             selectOnly(list(), {1});
+             gui::selectRows(list(), {1});
          },
          [&] {
              EXPECT_TRUE(seam.boxes.empty());
@@ -261,7 +249,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
         {"mark delete", IDC_MARK_DELETE, BN_CLICKED,
          [&] {
              selectGroupOfFirstTwoRows(s);
-             selectOnly(list(), {0});
+             gui::selectRows(list(), {0});
          },
          [&] { EXPECT_EQ(s.dup.groupMarks[0].manualDelete.count(s.viewIndex[0]), 1u); }},
         {"clear manual", IDC_CLEAR_MANUAL, BN_CLICKED, [&] { before = s.list.renderGeneration; },
@@ -307,7 +295,7 @@ TEST_F(MainWindowTest, AControlNotificationOtherThanTheHandledOneChangesNothing)
 
 TEST_F(MainWindowTest, RightClickOnARowMakesItTheOnlySelectedRowBelowTheRowsKeepsTheSelection) {
     openWindowAndWaitForScan();
-    selectOnly(list(), {1, 2});
+    gui::selectRows(list(), {1, 2});
     const POINT onRow0 = rowPoint(list(), 0, true);
     SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list()), pointParam(onRow0));
     EXPECT_EQ(selectedRows(list()), (std::vector<int>{0}));
@@ -326,7 +314,7 @@ TEST_F(MainWindowTest, RightClickOnARowMakesItTheOnlySelectedRowBelowTheRowsKeep
                                  kSeparator,
                                  {L"Refresh", IDM_REFRESH_CONTEXT}}));
 
-    selectOnly(list(), {1, 2});
+    gui::selectRows(list(), {1, 2});
     POINT below = rowPoint(list(), 2, false);
     below.y += 40;
     SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list()), pointParam(below));
@@ -342,7 +330,7 @@ TEST_F(MainWindowTest, RightClickOnARowMakesItTheOnlySelectedRowBelowTheRowsKeep
 TEST_F(MainWindowTest, KeyboardContextMenuOpensUnderTheFirstSelectedRowElseAtTheMouse) {
     openWindowAndWaitForScan();
     const LPARAM fromKeyboard = MAKELPARAM(0xFFFF, 0xFFFF);
-    selectOnly(list(), {2, 1});
+    gui::selectRows(list(), {2, 1});
     SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list()), fromKeyboard);
     ASSERT_EQ(seam.popups.size(), 1u);
     const POINT underRow1 = rowPoint(list(), 1, false);
@@ -350,7 +338,7 @@ TEST_F(MainWindowTest, KeyboardContextMenuOpensUnderTheFirstSelectedRowElseAtThe
     EXPECT_EQ(seam.popups[0].at.y, underRow1.y);
     EXPECT_EQ(selectedRows(list()), (std::vector<int>{1, 2}));
 
-    selectOnly(list(), {});
+    gui::selectRows(list(), {});
     SetCursorPos(321, 123);
     POINT cursor{};
     GetCursorPos(&cursor);
@@ -379,11 +367,11 @@ TEST_F(MainWindowTest, EnterOpensAndDeleteAsksWithOrWithoutControlAndNothingWith
                                         << (c.selected ? "" : " without selection"));
         seam.launches.clear();
         seam.boxes.clear();
-        if (c.selected) selectOnly(list(), {0});
-        else selectOnly(list(), {});
-        setKey(VK_CONTROL, c.control);
+        if (c.selected) gui::selectRows(list(), {0});
+        else gui::selectRows(list(), {});
+        gui::setKeyDown(VK_CONTROL, c.control);
         SendMessageW(list(), WM_KEYDOWN, c.key, 0);  // the list tells its parent with LVN_KEYDOWN
-        setKey(VK_CONTROL, false);
+        gui::setKeyDown(VK_CONTROL, false);
         EXPECT_EQ(seam.launches.size(), c.launches);
         EXPECT_EQ(seam.boxes.size(), c.boxes);
         for (const gui::RecordedLaunch& launch : seam.launches) EXPECT_EQ(launch.file, alpha);
@@ -395,10 +383,10 @@ TEST_F(MainWindowTest, EnterOpensAndDeleteAsksWithOrWithoutControlAndNothingWith
 
 // What the message loop does with a Tab key press in the control that has the focus.
 void pressTab(HWND main, bool shift) {
-    setKey(VK_SHIFT, shift);
+    gui::setKeyDown(VK_SHIFT, shift);
     MSG msg{GetFocus(), WM_KEYDOWN, VK_TAB, 1, GetTickCount(), {0, 0}};
     EXPECT_TRUE(translateTabKey(main, appStateOf(main), msg));
-    setKey(VK_SHIFT, false);
+    gui::setKeyDown(VK_SHIFT, false);
 }
 
 TEST_F(MainWindowTest, TabAndShiftTabMoveTheFocusThroughTheControlsShown) {

@@ -245,13 +245,6 @@ TEST_F(DateRangeDialogTest, FromAfterToIsRefusedAndTheDialogStaysOpenWithTheValu
     EXPECT_EQ(dateItem(), 0);
 }
 
-void setShift(bool down) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_SHIFT] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 TEST_F(DateRangeDialogTest, TabMovesBetweenFromToOkAndCancel) {
     openWindowAndWaitForScan();
     std::vector<int> focused;  // the control id with the focus before each Tab
@@ -259,14 +252,14 @@ TEST_F(DateRangeDialogTest, TabMovesBetweenFromToOkAndCancel) {
         return [&, shift](HWND dialog) {
             ASSERT_NE(dialog, nullptr);
             focused.push_back(GetDlgCtrlID(GetFocus()));
-            setShift(shift);
+            gui::setKeyDown(VK_SHIFT, shift);
             PostMessageW(GetFocus(), WM_KEYDOWN, VK_TAB, 1);  // the dialog's loop handles it
         };
     };
     DialogScript script({
         pressTab(false), pressTab(false), pressTab(false), pressTab(false), pressTab(true), pressTab(true),
         [&](HWND dialog) {
-            setShift(false);
+            gui::setKeyDown(VK_SHIFT, false);
             focused.push_back(GetDlgCtrlID(GetFocus()));
             click(dialog, IDC_RANGE_CANCEL);
         },

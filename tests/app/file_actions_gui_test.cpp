@@ -18,11 +18,6 @@ namespace fs = std::filesystem;
 using Texts = std::vector<std::wstring>;
 using gui::sendCommand;
 
-void selectRows(HWND list, std::initializer_list<int> rows) {
-    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
-    for (int row : rows) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
-}
-
 int rowNamed(HWND list, const std::wstring& name) {
     const Texts names = gui::column(list, 0);
     for (std::size_t row = 0; row < names.size(); ++row)
@@ -52,7 +47,7 @@ void expectRowsInStep(const AppState& state) {
 
 TEST_F(MainWindowTest, EveryActionUsesTheLowestSelectedRow) {
     openWindowAndWaitForScan();
-    selectRows(list(), {2, 0, 1});
+    gui::selectRows(list(), {2, 0, 1});
     const std::wstring alpha = (tree.root() / L"alpha.jpg").wstring();
     sendCommand(window, IDM_OPEN);
     sendCommand(window, IDM_SHOW_IN_FOLDER);
@@ -69,7 +64,7 @@ TEST_F(MainWindowTest, EveryActionUsesTheLowestSelectedRow) {
 
 TEST_F(MainWindowTest, WithNothingSelectedNoActionDoesOrShowsAnything) {
     openWindowAndWaitForScan();
-    selectRows(list(), {});
+    gui::selectRows(list(), {});
     for (int command : {IDM_OPEN, IDM_SHOW_IN_FOLDER, IDM_COPY_PATH, IDM_DELETE}) sendCommand(window, command);
     EXPECT_TRUE(seam.boxes.empty());
     EXPECT_TRUE(seam.launches.empty());
@@ -79,7 +74,7 @@ TEST_F(MainWindowTest, WithNothingSelectedNoActionDoesOrShowsAnything) {
 TEST_F(MainWindowTest, FailedLaunchesSayWhichActionFailed) {
     openWindowAndWaitForScan();
     seam.launchSucceeds = false;
-    selectRows(list(), {1});
+    gui::selectRows(list(), {1});
     sendCommand(window, IDM_OPEN);
     sendCommand(window, IDM_SHOW_IN_FOLDER);
     ASSERT_EQ(seam.boxes.size(), 2u);
@@ -97,7 +92,7 @@ TEST_F(MainWindowTest, CopyPathPutsExactlyThePathOnTheClipboard) {
     tree.file(L"with space, and \u00E9\u4E2D.png", 5);
     openWindowAndWaitForScan();
     const std::wstring path = (tree.root() / L"with space, and \u00E9\u4E2D.png").wstring();
-    selectRows(list(), {rowNamed(list(), L"with space, and \u00E9\u4E2D.png")});
+    gui::selectRows(list(), {rowNamed(list(), L"with space, and \u00E9\u4E2D.png")});
     sendCommand(window, IDM_COPY_PATH);
 
     ASSERT_TRUE(OpenClipboard(nullptr));
@@ -116,7 +111,7 @@ TEST_F(MainWindowTest, CopyPathPutsExactlyThePathOnTheClipboard) {
 TEST_F(MainWindowTest, DeleteConfirmedRemovesTheFileAndItsRowAndNoKeepsBoth) {
     openWindowAndWaitForScan();
     const fs::path beta = tree.root() / L"beta.mp3";
-    selectRows(list(), {1});
+    gui::selectRows(list(), {1});
     seam.yesNoAnswer = IDNO;
     sendCommand(window, IDM_DELETE);
     EXPECT_TRUE(fs::exists(beta));
@@ -149,7 +144,7 @@ TEST_F(MainWindowTest, DeletingThePreviewedImageReleasesThePreviewFirst) {
     openWindowAndWaitForScan();
     const int row = rowNamed(list(), L"dot.bmp");
     ASSERT_GE(row, 0);
-    selectRows(list(), {row});  // the selection change previews it
+    gui::selectRows(list(), {row});  // the selection change previews it
     NMHDR click{list(), IDC_LIST, static_cast<UINT>(NM_CLICK)};
     SendMessageW(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
     seam.yesNoAnswer = IDYES;
@@ -194,7 +189,7 @@ TEST_F(MainWindowTest, AFileThatCannotBeDeletedStaysWithTheSystemsReason) {
         c.prepare();
         const ViewIndex viewBefore = state->viewIndex;
         const std::uint64_t rebuildsBefore = state->list.renderGeneration;
-        selectRows(list(), {rowNamed(list(), c.file.filename().wstring())});
+        gui::selectRows(list(), {rowNamed(list(), c.file.filename().wstring())});
         sendCommand(window, IDM_DELETE);
         c.undo();
         ASSERT_EQ(seam.boxes.size(), 2u);
@@ -221,7 +216,7 @@ TEST_F(MainWindowTest, AfterADeleteSortingAndSearchingShowTheRightNames) {
     ASSERT_EQ(gui::column(list(), 0),
               (Texts{L"a1.png", L"a2.wav", L"alpha.jpg", L"b1.jpg", L"b2.jpg", L"b3.avi", L"beta.mp3", L"gamma.MP4"}));
     seam.yesNoAnswer = IDYES;
-    selectRows(list(), {2});  // alpha.jpg
+    gui::selectRows(list(), {2});  // alpha.jpg
     sendCommand(window, IDM_DELETE);
     EXPECT_EQ(gui::column(list(), 0),
               (Texts{L"a1.png", L"a2.wav", L"b1.jpg", L"b2.jpg", L"b3.avi", L"beta.mp3", L"gamma.MP4"}));
@@ -242,7 +237,7 @@ TEST_F(MainWindowTest, AfterADeleteSortingAndSearchingShowTheRightNames) {
     expectRowsInStep(*state);
 
     // The last row goes too: the list is one row shorter.
-    selectRows(list(), {3});
+    gui::selectRows(list(), {3});
     sendCommand(window, IDM_DELETE);
     EXPECT_EQ(gui::column(list(), 0), (Texts{L"b3.avi", L"b1.jpg", L"b2.jpg"}));
     EXPECT_FALSE(fs::exists(tree.root() / L"beta.mp3"));
@@ -271,7 +266,7 @@ TEST_F(MainWindowTest, DeleteDropsTheDuplicateResultAndAnAnalysisResultStillOnIt
 
     seam.boxes.clear();
     seam.yesNoAnswer = IDYES;
-    selectRows(list(), {0});
+    gui::selectRows(list(), {0});
     const std::uint64_t thumbsBefore = state->thumbs.thumbGeneration;
     sendCommand(window, IDM_DELETE);  // "alpha copy.jpg"
     EXPECT_GT(state->thumbs.thumbGeneration, thumbsBefore);  // a thumbnail on its way is dropped too
@@ -340,7 +335,7 @@ TEST_F(MainWindowTest, OpenShowAndDeleteWorkOnPathsLongerThan260Characters) {
     ASSERT_GE(row, 0);
     ASSERT_EQ(state->catalog.entries[state->viewIndex[row]].path, deep);
 
-    selectRows(list(), {row});
+    gui::selectRows(list(), {row});
     sendCommand(window, IDM_OPEN);
     sendCommand(window, IDM_SHOW_IN_FOLDER);
     ASSERT_EQ(seam.launches.size(), 2u);

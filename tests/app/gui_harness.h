@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +106,10 @@ void clickColumn(HWND mainWindow, HWND list, int column);
 void typeSearch(HWND searchEdit, const std::wstring& text);
 // What the shell hands a window when files are dropped on it (freed by DragFinish).
 HDROP makeDrop(const std::vector<std::wstring>& paths);
+// Makes exactly these rows of a list selected (none focused).
+void selectRows(HWND list, std::initializer_list<int> rows);
+// Marks a key (VK_CONTROL, VK_SHIFT, ...) held down or released for GetKeyState on this thread.
+void setKeyDown(int key, bool down);
 // A command from the keyboard accelerators or the menu.
 void sendCommand(HWND mainWindow, int id);
 

@@ -387,13 +387,6 @@ bool translateKey(HWND main, HACCEL table, HWND focus, WPARAM key) {
     return TranslateAcceleratorW(main, table, &msg) != 0;
 }
 
-void setControlKey(bool down) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
     openWindowAndWaitForScan(true);
     HACCEL table = createAccelerators();
@@ -403,13 +396,13 @@ TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
     EXPECT_EQ(state->catalog.scanGeneration, 2u);
     ASSERT_TRUE(waitForScan());
 
-    setControlKey(true);
+    gui::setKeyDown(VK_CONTROL, true);
     EXPECT_TRUE(translateKey(window, table, state->controls.fileList, 'F'));
     EXPECT_EQ(GetFocus(), state->controls.searchEdit);
     seam.nextPickedFolder.reset();
     EXPECT_TRUE(translateKey(window, table, state->controls.searchEdit, 'O'));
     EXPECT_EQ(seam.folderPicks, 1);
-    setControlKey(false);
+    gui::setKeyDown(VK_CONTROL, false);
     EXPECT_FALSE(translateKey(window, table, state->controls.searchEdit, 'F'));  // plain F is typing
     DestroyAcceleratorTable(table);
 }
@@ -417,9 +410,9 @@ TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
 TEST_F(MainWindowTest, CtrlAInTheListSelectsEveryRowAndFocusesTheFirst) {
     openWindowAndWaitForScan();
     ASSERT_EQ(gui::rowCount(list()), 3);
-    setControlKey(true);
+    gui::setKeyDown(VK_CONTROL, true);
     SendMessageW(list(), WM_KEYDOWN, 'A', 0);  // the list tells its parent with LVN_KEYDOWN
-    setControlKey(false);
+    gui::setKeyDown(VK_CONTROL, false);
     EXPECT_EQ(ListView_GetSelectedCount(list()), 3u);
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_FOCUSED), 0);
 }
