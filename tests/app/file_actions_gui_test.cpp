@@ -353,4 +353,18 @@ TEST_F(MainWindowTest, OpenShowAndDeleteWorkOnPathsLongerThan260Characters) {
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
 }
 
+// The question runs a message loop of its own, in which the window can be closed (the
+// taskbar's Close): the answer then deletes nothing and touches nothing of the freed state.
+TEST_F(MainWindowTest, AWindowClosedWhileTheDeleteQuestionIsOpenDeletesNothing) {
+    openWindowAndWaitForScan();
+    gui::selectRows(list(), {0});
+    seam.yesNoAnswer = IDYES;
+    seam.whileBoxShown = [&] { DestroyWindow(window); };
+    sendCommand(window, IDM_DELETE);
+    seam.whileBoxShown = nullptr;
+    EXPECT_FALSE(IsWindow(window));
+    EXPECT_TRUE(fs::exists(tree.root() / L"alpha.jpg"));
+    EXPECT_EQ(seam.boxes.size(), 1u);
+}
+
 }  // namespace
