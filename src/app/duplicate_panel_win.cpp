@@ -34,7 +34,8 @@ void showMarksOutcome(HWND main, AppState& state, const MaybeMessage& outcome) {
 }  // namespace
 
 void fillDuplicateGroups(HWND main, AppState& state) {
-    if (HWND groups = state.controls.dupGroupsList)
+    HWND groups = state.controls.dupGroupsList;
+    if (groups && shown(groups) == state.dup.dupGroupRows.empty())
         ShowWindow(groups, state.dup.dupGroupRows.empty() ? SW_HIDE : SW_SHOW);
     updateDuplicateControls(main, state);
 }
@@ -60,9 +61,10 @@ void updateDuplicateControls(HWND main, AppState& state) {
         {c.clearManualButton, hasGroups && selected},
     };
     const bool wasShown = shown(c.keepPolicyCombo);
+    // Only what changes is changed: each change is a round trip to the window system.
     for (const auto& rule : rules) {
-        ShowWindow(rule.control, hasGroups ? SW_SHOW : SW_HIDE);
-        EnableWindow(rule.control, rule.enabled ? TRUE : FALSE);
+        if (shown(rule.control) != hasGroups) ShowWindow(rule.control, hasGroups ? SW_SHOW : SW_HIDE);
+        if ((IsWindowEnabled(rule.control) != FALSE) != rule.enabled) EnableWindow(rule.control, rule.enabled);
     }
     // The panel's room changes only when it appears or goes.
     if (wasShown != hasGroups) layoutMainWindow(main, state);
