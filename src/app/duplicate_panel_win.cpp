@@ -15,20 +15,23 @@
 
 namespace {
 
+bool shown(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// Only what changes is changed: each change is a round trip to the window system.
 void showControl(HWND control, bool visible, bool enabled) {
-    ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
-    EnableWindow(control, enabled ? TRUE : FALSE);
+    if (shown(control) != visible) ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
+    if ((IsWindowEnabled(control) != FALSE) != enabled) EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
 std::vector<std::uint64_t> selectedFileEntries(const AppState& state) {
     return selectedListEntries(selectedRows(state.controls.fileList), state.viewIndex, state.catalog.entries.size());
 }
 
-// Shows what a keep-policy or mark operation asked for, then rebuilds the list
-// when the marks changed (or were put back by the safety check).
+// Rebuilds the list when a keep-policy or mark operation changed the marks (or the
+// safety check put them back), then shows what the operation asked for.
 void finishMarkOperation(HWND main, AppState& state, const MaybeMessage& outcome) {
+    if (needsListRebuild(outcome)) refreshView(main, state);  // already right while the message shows
     if (outcome) showUserMessage(main, *outcome);
-    if (needsListRebuild(outcome)) refreshView(main, state);
 }
 
 }  // namespace

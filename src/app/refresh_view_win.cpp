@@ -22,6 +22,13 @@ void updateIndicators(AppState& state) {
     updateBusyLabel(state);
 }
 
+// Keeps only the rows whose entries the duplicate filter lets through, in view order.
+void narrowToDuplicateFilter(const DuplicateState& dup, ViewIndex& rows) {
+    if (!dup.dupFilterActive || dup.dupFilterEntries.empty()) return;
+    auto outside = [&](std::uint64_t position) { return dup.dupFilterEntries.count(position) == 0; };
+    rows.erase(std::remove_if(rows.begin(), rows.end(), outside), rows.end());
+}
+
 // The rows of the view, narrowed to the duplicate filter while it is on (every
 // duplicate, or the selected group's files), in view order. Narrowed, only the
 // filter's entries are looked at, so selecting a group among many thousands of
@@ -30,16 +37,11 @@ void updateIndicators(AppState& state) {
 ViewIndex buildRows(AppState& state) {
     const DuplicateState& dup = state.dup;
     const ViewQuery query = makeViewQuery(state.view);
-    const bool narrowed = dup.dupFilterActive && !dup.dupFilterEntries.empty();
-    if (narrowed && canBuildAmong(query)) {
+    if (dup.dupFilterActive && !dup.dupFilterEntries.empty() && canBuildAmong(query))
         return buildViewIndexAmong(state.catalog.entries, query, state.viewKeys, dup.dupFilterEntries.positions(),
                                    currentTicks1970());
-    }
     ViewIndex rows = buildViewIndex(state.catalog.entries, query, state.viewKeys);
-    if (narrowed) {
-        auto outside = [&](std::uint64_t position) { return dup.dupFilterEntries.count(position) == 0; };
-        rows.erase(std::remove_if(rows.begin(), rows.end(), outside), rows.end());
-    }
+    narrowToDuplicateFilter(dup, rows);
     return rows;
 }
 
@@ -60,7 +62,7 @@ void finishRenderPass(HWND main, AppState& state) {
 
 }  // namespace
 
-void refreshView(HWND main, AppState& state) {
+void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows) {
     ListState& ls = state.list;
     // The row count is set once, below, with the new rows: the rebuild runs without
     // handing control back, so the list never asks for a row in between, and a request
@@ -72,7 +74,12 @@ void refreshView(HWND main, AppState& state) {
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);
 
-    state.viewIndex = buildRows(state);
+    if (knownRows) {
+        state.viewIndex = std::move(*knownRows);
+        narrowToDuplicateFilter(state.dup, state.viewIndex);
+    } else {
+        state.viewIndex = buildRows(state);
+    }
     fallBackToDetailsWhenTooBig(state);
 
     std::uint64_t bytes = 0;
@@ -148,4 +155,13 @@ void onViewModeChanged(HWND main, AppState& state) {
     setListViewMode(state.controls.fileList, iconView(state));
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
+}
+
+void onCancelThumbsClicked(HWND, AppState& state) {
+    ThumbState& thumbs = state.thumbs;
+    ++thumbs.thumbGeneration;  // results on their way are dropped
+    clearThumbQueue(thumbs);
+    thumbs.thumbsRequested = thumbs.thumbsDone;
+    updateIndicators(state);
+    updateStatusText(state);
 }

@@ -11,5 +11,3 @@
 // the system's words; path then still holds what it held before (or nothing).
 std::optional<std::wstring> writeFileReplacing(const std::wstring& path, const std::string& bytes);
 
-// The system's text for an error code, without the trailing line break.
-std::wstring systemErrorText(DWORD error);

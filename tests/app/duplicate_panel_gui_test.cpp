@@ -199,7 +199,7 @@ TEST_F(DuplicatePanelTest, TwoGroupsShowThePanelAndOnlyDuplicates) {
 
     // The panel takes its room below the busy band; the list gives it up.
     RECT outer{0, 0, 1184, 701};
-    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, GetMenu(window) != nullptr);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     gui::pumpFor(50);
@@ -398,6 +398,36 @@ TEST_F(DuplicatePanelTest, ANewRootDiscardsTheResultAndItsMarks) {
     ASSERT_TRUE(waitForScan());
     EXPECT_EQ(gui::column(list(), 0), (Texts{L"b1.jpg", L"b2.jpg", L"b3.avi"}));
     EXPECT_EQ(gui::column(list(), 4), (Texts(3, L"")));
+}
+
+TEST_F(DuplicatePanelTest, DeletingAFileWhileAResultIsShownDiscardsIt) {
+    openWindowAndWaitForScan();
+    holdWorkers();
+    sendCommand(window, IDM_DUP_EXACT);
+    deliver(0);
+    selectGroupRow(0);
+    gui::chooseComboItem(window, controls().keepPolicyCombo, 4);
+    click(controls().applyPolicyButton);
+    ASSERT_FALSE(state->dup.groupMarks.empty());
+    sendCommand(window, IDM_DUP_QUICK);  // still running when the file goes
+
+    seam.yesNoAnswer = IDYES;
+    selectFiles({L"big2.jpg"});
+    sendCommand(window, IDM_DELETE);
+    EXPECT_FALSE(fs::exists(tree.root() / L"big2.jpg"));
+    expectPanelShown(false);
+    EXPECT_TRUE(state->dup.dupResult.groups.empty());
+    EXPECT_TRUE(state->dup.groupMarks.empty());
+    EXPECT_FALSE(state->dup.dupFilterActive);
+    EXPECT_FALSE(state->dup.dupRunning);
+    EXPECT_EQ(gui::rowCount(list()), 7);  // the whole view again, without the deleted file
+    EXPECT_EQ(gui::column(list(), 4), (Texts(7, L"")));
+
+    // The analysis of the list before the delete would mark the wrong files: dropped.
+    const std::size_t boxes = seam.boxes.size();
+    deliver(1);
+    EXPECT_EQ(seam.boxes.size(), boxes);
+    expectPanelShown(false);
 }
 
 TEST_F(DuplicatePanelTest, ProgressOfAnExactHashAnalysisInTheBusyLabel) {
