@@ -229,7 +229,9 @@ TEST(MainLayoutDpi, BandsAndSpacingHoldAtEveryDpi) {
                         EXPECT_EQ(strip[i].x - (strip[i - 1].x + strip[i - 1].width), s(8)) << dpi << " " << i;
                     EXPECT_EQ(m.type.x + m.type.width, width - s(10));
                     EXPECT_EQ(m.search.x, s(10));
-                    if (m.search.width > s(120)) EXPECT_EQ(m.search.x + m.search.width + s(10), m.preset.x);
+                    if (m.search.width > s(120)) {
+                        EXPECT_EQ(m.search.x + m.search.width + s(10), m.preset.x);
+                    }
 
                     EXPECT_EQ(m.tree.y, s(34));
                     EXPECT_EQ(m.list.y, s(34));
@@ -243,7 +245,9 @@ TEST(MainLayoutDpi, BandsAndSpacingHoldAtEveryDpi) {
                     } else {
                         EXPECT_EQ(m.preview.y, afterBusy);
                     }
-                    if (m.L > s(120)) EXPECT_EQ(m.preview.y + m.preview.height, height - s(22)) << dpi;
+                    if (m.L > s(120)) {
+                        EXPECT_EQ(m.preview.y + m.preview.height, height - s(22)) << dpi;
+                    }
                 }
             }
         }
