@@ -61,12 +61,14 @@ LRESULT onCreate(HWND window) {
     return 0;
 }
 
-// Scan results already queued for this window would be dropped with it
+// Scan and view results already queued for this window would be dropped with it
 // unopened; their payloads are freed here instead.
-void freeQueuedScanResults(HWND window) {
+void freeQueuedResults(HWND window) {
     MSG msg;
     while (PeekMessageW(&msg, window, WM_APP_SCAN_DONE, WM_APP_SCAN_DONE, PM_REMOVE))
         takePostedResult<ScanResult>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_VIEW_READY, WM_APP_VIEW_READY, PM_REMOVE))
+        takePostedResult<ViewResult>(msg.lParam);
 }
 
 LRESULT onDestroy(HWND window, AppState* state) {
@@ -76,7 +78,8 @@ LRESULT onDestroy(HWND window, AppState* state) {
     if (state) {
         if (HTREEITEM root = TreeView_GetRoot(state->controls.treeView))
             releaseFolderItems(state->controls.treeView, root);
-        ++state->catalog.scanGeneration;
+        advanceScanGeneration(state->catalog);  // running scans stop at their next folder
+        advanceViewGeneration(state->viewBuild);
         ++state->dup.dupGeneration;
         setScanInProgress(*state, false);
         clearPreview(state->controls.previewPanel);
@@ -86,7 +89,7 @@ LRESULT onDestroy(HWND window, AppState* state) {
         delete state;
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    freeQueuedScanResults(window);
+    freeQueuedResults(window);
     PostQuitMessage(0);
     return 0;
 }
@@ -145,6 +148,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: return onControlColour(window, state, message, wParam, lParam);
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
+    case WM_APP_VIEW_READY: return onViewReady(window, state, lParam), 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -7,9 +7,12 @@
 #include "app/app_state.h"
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
+#include "common/post_result_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "view/date_filter.h"
+#include "view/view_keys.h"
 
 namespace {
 
@@ -19,15 +22,6 @@ void updateIndicators(AppState& state) {
     updateProgressBar(state);
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     updateBusyLabel(state);
-}
-
-// Keeps only the rows of the selected duplicate group, in view order.
-void narrowToDuplicateGroup(AppState& state) {
-    const DuplicateState& dup = state.dup;
-    if (!dup.dupFilterActive || dup.dupFilterEntries.empty()) return;
-    auto outside = [&](std::uint64_t position) { return dup.dupFilterEntries.count(position) == 0; };
-    state.viewIndex.erase(std::remove_if(state.viewIndex.begin(), state.viewIndex.end(), outside),
-                          state.viewIndex.end());
 }
 
 void fallBackToDetailsWhenTooBig(AppState& state) {
@@ -45,41 +39,96 @@ void finishRenderPass(HWND main, AppState& state) {
     updateIndicators(state);
 }
 
+// The keys of the current entries: those at hand when they still describe the entries,
+// else new ones. Keys a worker may be reading are never changed.
+std::shared_ptr<const ViewKeyCache> currentKeys(AppState& state) {
+    std::shared_ptr<const ViewKeyCache>& keys = state.viewBuild.keys;
+    if (!keys || !viewKeysDescribe(*keys, state.catalog.entries)) {
+        auto fresh = std::make_shared<ViewKeyCache>();
+        ensureViewKeys(*fresh, state.catalog.entries);
+        keys = std::move(fresh);
+    }
+    return keys;
+}
+
+// The rebuild as the state asks for it now: the current filters, the shown duplicate group.
+ViewJob viewJobOf(AppState& state) {
+    ViewJob job;
+    job.keys = currentKeys(state);
+    job.query = makeViewQuery(state.view);
+    job.now = currentTicks1970();
+    const DuplicateState& dup = state.dup;
+    if (dup.dupFilterActive && !dup.dupFilterEntries.empty())
+        job.onlyEntries.emplace(dup.dupFilterEntries.begin(), dup.dupFilterEntries.end());
+    return job;
+}
+
 }  // namespace
 
+std::size_t& viewWorkerThreshold() {
+    static std::size_t threshold = kViewWorkerThreshold;
+    return threshold;
+}
+
+ViewWorkerStarter& viewWorkerStarter() {
+    static ViewWorkerStarter starter = startViewWorker;
+    return starter;
+}
+
 void refreshView(HWND main, AppState& state) {
+    ViewBuildState& builds = state.viewBuild;
+    const std::uint64_t generation = advanceViewGeneration(builds);
+    if (state.catalog.entries.size() > viewWorkerThreshold()) {
+        auto request = std::make_unique<ViewRequest>();
+        request->window = main;
+        request->generation = generation;
+        request->job = viewJobOf(state);
+        request->newestGeneration = builds.newest;
+        if (viewWorkerStarter()(std::move(request))) {
+            builds.pending = true;  // the list keeps its rows until the view arrives
+            return;
+        }
+        // No worker: the view is built here after all.
+    }
+    showView(main, state, runViewJob(viewJobOf(state)));
+}
+
+void onViewReady(HWND main, AppState* state, LPARAM payload) {
+    std::unique_ptr<ViewResult> result = takePostedResult<ViewResult>(payload);
+    if (!state || !result || result->generation != state->viewBuild.generation) return;  // stale
+    state->viewBuild.pending = false;
+    showView(main, *state, std::move(result->view));
+}
+
+void showView(HWND main, AppState& state, BuiltView view) {
     ListState& ls = state.list;
     // The row count is set once, below, with the new rows: the rebuild runs without
     // handing control back, so the list never asks for a row in between, and a request
     // beyond the new rows is ignored anyway. Emptying the list first made it drop and
     // re-add its scroll bar on every rebuild, tens of milliseconds each under Wine.
     clearPreview(state.controls.previewPanel);
-    ls.rowByEntry.clear();
     state.thumbs.thumbsDone = 0;
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);
 
-    state.viewIndex = buildViewIndex(state.catalog.entries, makeViewQuery(state.view), state.viewKeys);
-    narrowToDuplicateGroup(state);
+    state.viewIndex = std::move(view.rows);
+    ls.rowByEntry = std::move(view.rowByEntry);
     fallBackToDetailsWhenTooBig(state);
 
-    std::uint64_t bytes = 0;
     std::int32_t missing = 0;
-    for (std::uint64_t position : state.viewIndex) {
-        const MediaEntry& entry = state.catalog.entries[position];
-        bytes += entry.size;
-        if (iconView(state) && (entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) &&
-            thumbnailMissing(state.thumbs, entry.path))
-            ++missing;
+    if (iconView(state)) {
+        for (std::uint64_t position : state.viewIndex) {
+            const MediaEntry& entry = state.catalog.entries[position];
+            if ((entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) &&
+                thumbnailMissing(state.thumbs, entry.path))
+                ++missing;
+        }
     }
     const std::size_t rows = state.viewIndex.size();
     state.thumbs.thumbsRequested = iconView(state) ? missing : 0;
     ls.shownCount = static_cast<std::int32_t>(rows);
-    ls.shownBytes = bytes;
+    ls.shownBytes = view.shownBytes;
     ls.renderStartTick = GetTickCount64();
-    ls.rowByEntry.assign(state.catalog.entries.size(), -1);
-    for (std::size_t row = 0; row < rows; ++row)
-        ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
 
     showRowCount(main, state, rows);
 

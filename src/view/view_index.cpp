@@ -27,7 +27,7 @@ bool passesType(TypeFilter filter, MediaKind kind) {
 
 std::uint64_t columnRank(SortColumn column, const ViewKeyCache& cache, std::size_t i) {
     switch (column) {
-        case SortColumn::Type: return typeRank(cache.kinds[i]);
+        case SortColumn::Type: return typeRank(static_cast<MediaKind>(cache.kinds[i]));
         case SortColumn::Extension: return cache.extensionRank[i];
         case SortColumn::Size: return cache.sizeRank[i];
         default: return 0;
@@ -64,17 +64,30 @@ struct FoldedSearch {
     }
 };
 
+// Entries looked at between two questions to the stop request.
+constexpr std::size_t kStopCheckInterval = 1 << 16;
+
 // Filters in one pass over the entries, in ascending position order.
-std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now) {
+std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now,
+                                       const std::function<bool()>& stop) {
     const DatePredicate date = prepareDatePredicate(query, now);
     const FoldedSearch search(query.searchText);
     const bool searching = !search.needle.empty();
+    // The size bounds as size ranks: minSize <= size <= maxSize exactly when
+    // sizeLow <= rank < sizeHigh.
+    const auto& sizes = cache.distinctSizes;
+    const auto sizeLow = static_cast<std::uint32_t>(std::lower_bound(sizes.begin(), sizes.end(), query.minSize) - sizes.begin());
+    const auto sizeHigh = query.maxSize < query.minSize
+                              ? sizeLow
+                              : static_cast<std::uint32_t>(std::upper_bound(sizes.begin(), sizes.end(), query.maxSize) -
+                                                           sizes.begin());
     std::vector<SortItem> items;
     items.reserve(cache.entryCount);
     for (std::size_t i = 0; i < cache.entryCount; ++i) {
-        if (!passesType(query.typeFilter, cache.kinds[i])) continue;
+        if (stop && i % kStopCheckInterval == kStopCheckInterval - 1 && stop()) return {};
+        if (!passesType(query.typeFilter, static_cast<MediaKind>(cache.kinds[i]))) continue;
         if (!datePredicatePasses(date, cache.modified[i])) continue;
-        if (cache.sizes[i] < query.minSize || cache.sizes[i] > query.maxSize) continue;
+        if (cache.sizeRank[i] < sizeLow || cache.sizeRank[i] >= sizeHigh) continue;
         if (searching) {
             const std::wstring_view name(cache.foldedNames.data() + cache.nameOffsets[i],
                                          cache.nameOffsets[i + 1] - cache.nameOffsets[i]);
@@ -88,7 +101,7 @@ std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCach
 
 // Keeps the items whose size occurs at least twice among the items, in their order.
 void keepRepeatedSizes(std::vector<SortItem>& items, const ViewKeyCache& cache) {
-    std::vector<std::uint8_t> seen(cache.distinctSizes, 0);
+    std::vector<std::uint8_t> seen(cache.distinctSizes.size(), 0);
     for (const SortItem& item : items) {
         std::uint8_t& count = seen[cache.sizeRank[item.position]];
         if (count < 2) ++count;
@@ -125,11 +138,11 @@ ViewQuery makeViewQuery(const ViewSettings& s) {
     return q;
 }
 
-ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
-                         std::int64_t now) {
-    ensureViewKeys(cache, entries);
-    std::vector<SortItem> items = collectSurvivors(query, cache, now);
+ViewIndex buildViewFromKeys(const ViewKeyCache& cache, const ViewQuery& query, std::int64_t now,
+                            const std::function<bool()>& stop) {
+    std::vector<SortItem> items = collectSurvivors(query, cache, now, stop);
     if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
+    if (stop && stop()) return {};
 
     std::size_t keep = items.size();
     if (query.resultLimit > 0 && query.resultLimit < keep) keep = static_cast<std::size_t>(query.resultLimit);
@@ -137,10 +150,17 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
         sortFirst(items, keep, [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
     else
         sortFirst(items, keep, [](const SortItem& a, const SortItem& b) { return a.key > b.key; });
+    if (stop && stop()) return {};
 
     ViewIndex index(items.size());
     for (std::size_t r = 0; r < items.size(); ++r) index[r] = items[r].position;
     return index;
+}
+
+ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
+                         std::int64_t now) {
+    ensureViewKeys(cache, entries);
+    return buildViewFromKeys(cache, query, now);
 }
 
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache) {

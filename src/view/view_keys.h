@@ -8,6 +8,9 @@
 // Makes cache describe entries, rebuilding the keys when they were built for other entries.
 void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries);
 
+// Whether cache holds the keys of entries (same count, storage and sampled contents).
+bool viewKeysDescribe(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries);
+
 // The position of a type text in ascending order: Audio, Image, Other, Video.
 inline std::uint32_t typeRank(MediaKind kind) {
     switch (kind) {
