@@ -147,8 +147,12 @@ void showView(HWND main, AppState& state, BuiltView view) {
 }
 
 void showRowCount(HWND main, AppState& state, std::size_t rows) {
-    showListRows(state.controls.fileList, rows);
-    PostMessageW(main, WM_APP_LIST_FRAME, 0, 0);
+    HWND list = state.controls.fileList;
+    const LRESULT before = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    showListRows(list, rows);
+    // The scroll bars follow the row count alone: a new order of the same rows (a sort)
+    // leaves them as they are drawn.
+    if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != before) PostMessageW(main, WM_APP_LIST_FRAME, 0, 0);
 }
 
 void requestNewView(HWND main, AppState& state) {

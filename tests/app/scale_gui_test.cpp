@@ -29,6 +29,11 @@ bool contains(const std::wstring& text, const std::wstring& part) { return text.
 // Every test leaves the scan seam and the view threshold as it found them.
 class ScaleTest : public MainWindowTest {
 protected:
+    void SetUp() override {
+        // Scans of earlier tests may still be on their way out.
+        gui::pumpUntil([] { return runningScanWorkers() == 0; }, 30000);
+        MainWindowTest::SetUp();
+    }
     void TearDown() override {
         MainWindowTest::TearDown();
         // Workers still inside a seam must be done before the seam goes.
@@ -346,17 +351,17 @@ TEST_F(ScaleTest, ClosingDuringASlowScanDoesNotWaitForIt) {
         }
         return FolderFault{};
     };
-    openWindow();
+    openWindowAndWaitForScan();
+    ASSERT_TRUE(gui::pumpUntil([] { return runningScanWorkers() == 0; }));
     SendMessageW(state->controls.recursiveCheck, BM_CLICK, 0, 0);
     ASSERT_TRUE(gui::pumpUntil([&] { return waiting.load(); }));
-    const int running = runningScanWorkers();
     PostMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_EQ(runMessageLoop(window, nullptr), 0);
     EXPECT_FALSE(IsWindow(window));
-    EXPECT_EQ(runningScanWorkers(), running) << "the slow scan is still out there: nothing waited for it";
+    EXPECT_EQ(runningScanWorkers(), 1) << "the slow scan is still out there: nothing waited for it";
     closed = true;
     SetEvent(release);
-    EXPECT_TRUE(gui::pumpUntil([&] { return runningScanWorkers() < running; }));
+    EXPECT_TRUE(gui::pumpUntil([] { return runningScanWorkers() == 0; }));
     EXPECT_EQ(openedAfterClose, 0);
     CloseHandle(release);
 }
