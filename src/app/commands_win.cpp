@@ -1,5 +1,7 @@
 #include "app/commands_win.h"
 
+#include "orvane_version.h"
+
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
@@ -11,7 +13,7 @@ namespace {
 
 void showAbout(HWND main) {
     showMessageBox(main,
-                   L"Orvane v0.2 alpha\n\n"
+                   L"Orvane v" ORVANE_VERSION " alpha\n\n"
                    L"A light desktop tool for fast browsing, filtering and analysis of media files.\n\n"
                    L"Features:\n"
                    L"- Folder tree and file list with Details and Icons views\n"

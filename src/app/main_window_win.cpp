@@ -16,9 +16,11 @@
 #include "app/startup_win.h"
 #include "app/status_display_win.h"
 #include "app/view_controls_win.h"
+#include "app/window_dpi_win.h"
 #include "catalog/folder_tree_win.h"
 #include "catalog/scan.h"
 #include "common/app_messages.h"
+#include "common/dpi_win.h"
 #include "common/post_result_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
@@ -48,8 +50,10 @@ LRESULT onCreate(HWND window) {
     state.view.customEnd = currentTicks1970();
     state.view.customStart = state.view.customEnd - kThirtyDaysTicks;
     startThumbWorker(state.thumbs, window);
+    state.dpi = windowDpi(window);
     if (!createMainControls(window, state)) return -1;
     setupListColumns(state.controls.fileList);
+    fitNewWindowToDpi(window, state);
     createImageList(state.thumbs, state.controls.fileList);
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false);
@@ -139,6 +143,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: return onCreate(window);
     case WM_DESTROY: return onDestroy(window, state);
     case WM_SIZE: return onSize(window, state);
+    case WM_DPICHANGED: return state ? (onDpiChanged(window, *state, wParam, lParam), 0) : 0;
     case WM_NOTIFY: return state ? routeNotification(window, *state, lParam) : 0;
     case WM_COMMAND: return onCommandMessage(window, state, message, wParam, lParam);
     case WM_TIMER: return onTimer(window, state, message, wParam, lParam);
