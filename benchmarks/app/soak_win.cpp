@@ -3,9 +3,9 @@
 // "Recursive" box, the type, date and preset boxes, sorting by the column headers,
 // searches, the view mode, duplicate analyses, groups, keep policies and marks, keys in
 // the list and the context menu's commands other than Delete. Dialogs that come up are
-// answered. Afterwards it brings the window back to where it started and checks that
-// the window still answers, that memory and handle counts did not grow, and that the
-// program ends with exit code 0 when closed.
+// answered. A minute of the same comes first as a warm-up. Afterwards it brings the
+// window back to where it started and checks that the window still answers, that memory
+// and handle counts did not grow, and that the program ends with exit code 0 when closed.
 //   orvane_soak PROGRAM FOLDER MINUTES [SEED]
 // Prints its figures (to the file ORVANE_SOAK_REPORT names, if set) and ends with 0 when
 // every check holds.
@@ -148,6 +148,8 @@ void printFigures(const char* when, const Figures& f) {
 
 class Soak {
 public:
+    using Action = std::pair<const char*, std::function<void()>>;
+
     Soak(HANDLE process, DWORD processId, HWND main, unsigned seed)
         : process_(process), processId_(processId), main_(main), random_(seed) {
         tree_ = GetDlgItem(main, IDC_TREE);
@@ -208,8 +210,22 @@ public:
         SendMessageW(tree_, TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(root));
     }
 
+    // Every action once, in order, then random ones until the time is up.
     void run(Clock::time_point until) {
-        const std::vector<std::pair<const char*, std::function<void()>>> actions = {
+        const std::vector<Action> list = actions();
+        for (std::size_t i = 0; i < list.size() && Clock::now() < until; ++i) step(list[i]);
+        while (Clock::now() < until && !hung_) step(list[static_cast<std::size_t>(pick(static_cast<int>(list.size())))]);
+    }
+
+    void resetCounts() {
+        count_ = 0;
+        dialogsAnswered_ = 0;
+        done_.clear();
+    }
+
+    // What a user does, each entry as likely as the others (some twice).
+    std::vector<Action> actions() {
+        return {
             {"select a folder", [&] { selectFolder(); }},
             {"select a folder", [&] { selectFolder(); }},
             {"toggle Recursive", [&] { SendMessageW(recursive_, BM_CLICK, 0, 0); }},
@@ -239,25 +255,24 @@ public:
             {"refresh", [&] { command(pick(2) ? IDM_REFRESH : IDM_REFRESH_CONTEXT); }},
             {"resize", [&] { resize(); }},
         };
-        while (Clock::now() < until) {
-            const auto& action = actions[static_cast<std::size_t>(pick(static_cast<int>(actions.size())))];
-            action.second();
-            ++done_[action.first];
-            Sleep(static_cast<DWORD>(20 + pick(280)));
-            if (++count_ % 10 == 0) {
-                answerDialogs();
-                closeForeignWindows();
-                if (!answers()) {
-                    std::printf("the window did not answer within 10 s after %ld actions\n", count_);
-                    hung_ = true;
-                    return;
-                }
+    }
+
+    void step(const Action& action) {
+        action.second();
+        ++done_[action.first];
+        Sleep(static_cast<DWORD>(20 + pick(280)));
+        if (++count_ % 10 == 0) {
+            answerDialogs();
+            closeForeignWindows();
+            if (!answers()) {
+                std::printf("the window did not answer within 10 s after %ld actions\n", count_);
+                hung_ = true;
             }
         }
     }
 
-    void printActions() const {
-        std::printf("actions: %ld in all;", count_);
+    void printActions(const char* phase) const {
+        std::printf("%s actions: %ld in all;", phase, count_);
         for (const auto& [name, n] : done_) std::printf(" %s %ld,", name.c_str(), n);
         std::printf(" dialogs answered %ld\n", dialogsAnswered_);
     }
@@ -447,18 +462,33 @@ int main(int argc, char** argv) {
         ok = ok && holds;
     };
 
-    // The starting point: the first scan done, then a round trip home so that the first
-    // figures are taken in the same state as the last ones.
+    // A warm-up first: every action once and a minute of random ones, so that what the
+    // program (and the system under it) sets up on first use is not counted as growth.
+    // Then home, so that the first figures are taken in the same state as the last ones.
     soak.settle();
+    soak.run(Clock::now() + std::chrono::seconds(60));
+    soak.printActions("warm-up");
+    soak.resetCounts();
     soak.goHome();
     soak.settle();
+    Sleep(2000);
     const Figures before = figuresOf(process.hProcess, process.dwProcessId);
     printFigures("before", before);
 
+    // The soak itself, back home every two minutes for a look at the figures: a leak shows
+    // as a rise from look to look, a cost set up once as one step.
     const auto start = Clock::now();
-    soak.run(start + std::chrono::milliseconds(static_cast<long long>(minutes * 60000.0)));
+    const auto end = start + std::chrono::milliseconds(static_cast<long long>(minutes * 60000.0));
+    for (int look = 1; Clock::now() < end && !soak.hung(); ++look) {
+        soak.run(std::min(end, Clock::now() + std::chrono::minutes(2)));
+        if (Clock::now() >= end || soak.hung()) break;
+        soak.goHome();
+        soak.settle();
+        printFigures(("after " + std::to_string(look * 2) + " minutes").c_str(),
+                     figuresOf(process.hProcess, process.dwProcessId));
+    }
     const double ranMinutes = std::chrono::duration<double>(Clock::now() - start).count() / 60.0;
-    soak.printActions();
+    soak.printActions("soak");
     std::printf("ran %.1f minutes\n", ranMinutes);
     check(!soak.hung(), "the window answered throughout");
 
