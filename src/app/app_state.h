@@ -48,4 +48,5 @@ struct AppState {
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
     int dpi = 96;             // the DPI the layout, the fonts and the columns are made for
     WindowIcons icons;        // the window's own icons, sized for dpi
+    HWND focusBeforeDeactivation = nullptr;  // given back when the window is activated again
 };

@@ -75,9 +75,13 @@ ViewWorkerStarter& viewWorkerStarter() {
     return starter;
 }
 
-void refreshView(HWND main, AppState& state) {
+void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows) {
     ViewBuildState& builds = state.viewBuild;
     const std::uint64_t generation = advanceViewGeneration(builds);
+    if (knownRows && builds.keys && viewKeysDescribe(*builds.keys, state.catalog.entries)) {
+        showView(main, state, viewOfRows(std::move(*knownRows), *builds.keys));
+        return;
+    }
     if (state.catalog.entries.size() > viewWorkerThreshold()) {
         auto request = std::make_unique<ViewRequest>();
         request->window = main;
@@ -91,6 +95,16 @@ void refreshView(HWND main, AppState& state) {
         // No worker: the view is built here after all.
     }
     showView(main, state, runViewJob(viewJobOf(state)));
+}
+
+void showInterimRows(HWND main, AppState& state, ViewIndex rows) {
+    ListState& ls = state.list;
+    state.viewIndex = std::move(rows);
+    ls.rowByEntry.assign(state.catalog.entries.size(), -1);
+    for (std::size_t row = 0; row < state.viewIndex.size(); ++row)
+        ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
+    ls.shownCount = static_cast<std::int32_t>(state.viewIndex.size());
+    showRowCount(main, state, state.viewIndex.size());
 }
 
 void onViewReady(HWND main, AppState* state, LPARAM payload) {
@@ -189,4 +203,13 @@ void onViewModeChanged(HWND main, AppState& state) {
     setListViewMode(state.controls.fileList, iconView(state));
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
+}
+
+void onCancelThumbsClicked(HWND, AppState& state) {
+    ThumbState& thumbs = state.thumbs;
+    ++thumbs.thumbGeneration;  // results on their way are dropped
+    clearThumbQueue(thumbs);
+    thumbs.thumbsRequested = thumbs.thumbsDone;
+    updateIndicators(state);
+    updateStatusText(state);
 }

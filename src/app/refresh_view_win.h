@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "view/view_worker_win.h"
 
@@ -14,8 +15,12 @@ struct AppState;
 // per-row render state, writes the status bar; in Icons view with thumbnails missing,
 // starts a render pass. Over many entries the view is built on a worker and shown when
 // it arrives (onViewReady); until then the list keeps showing the previous view, and a
-// later request makes this one obsolete.
-void refreshView(HWND mainWindow, AppState& state);
+// later request makes this one obsolete. knownRows, when given, are the view's rows
+// already known (exactly what the rebuild would give): they are shown at once.
+void refreshView(HWND mainWindow, AppState& state, std::optional<ViewIndex> knownRows = std::nullopt);
+// Shows rows that stand in until the view asked for arrives (the rows shown before, fitted
+// to entries that changed under them); the status bar and thumbnails wait for that view.
+void showInterimRows(HWND mainWindow, AppState& state, ViewIndex rows);
 // WM_APP_VIEW_READY: takes the payload, shows it only if no newer view was asked for.
 void onViewReady(HWND mainWindow, AppState* state, LPARAM payload);
 // Shows a view built for the current entries (the second half of refreshView).
@@ -42,3 +47,5 @@ void requestVisibleThumbnails(HWND mainWindow, AppState& state);
 void onListScrolled(HWND mainWindow, AppState& state);
 // The view mode box's selection changed.
 void onViewModeChanged(HWND mainWindow, AppState& state);
+// "Cancel thumbs": the thumbnails asked for are dropped; what arrived stays.
+void onCancelThumbsClicked(HWND mainWindow, AppState& state);

@@ -13,6 +13,7 @@ using std::min;
 #include "app/app_icon_win.h"
 #include "app/date_range_dialog_win.h"
 #include "app/ids.h"
+#include "app/keyboard_focus_win.h"
 #include "app/main_window_win.h"
 #include "common/dialogs_win.h"
 #include "common/dpi.h"
@@ -151,6 +152,7 @@ int runMessageLoop(HWND mainWindow, HACCEL accelerators) {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (accelerators && TranslateAcceleratorW(mainWindow, accelerators, &msg)) continue;
+        if (translateTabKey(mainWindow, appStateOf(mainWindow), msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

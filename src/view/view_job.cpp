@@ -1,6 +1,7 @@
 #include "view/view_job.h"
 
 #include <algorithm>
+#include <utility>
 
 BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop) {
     BuiltView view;
@@ -14,6 +15,12 @@ BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop) {
                         view.rows.end());
     }
     if (stop && stop()) return {};
+    return viewOfRows(std::move(view.rows), keys);
+}
+
+BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys) {
+    BuiltView view;
+    view.rows = std::move(rows);
     view.rowByEntry.assign(keys.entryCount, -1);
     for (std::size_t row = 0; row < view.rows.size(); ++row) {
         const auto position = static_cast<std::size_t>(view.rows[row]);

@@ -31,6 +31,8 @@ struct BuiltView {
 // Builds the view. stop, when given, is asked now and then; once it answers true the
 // job gives up and returns an empty view.
 BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop = {});
+// The view of rows already known (positions into the entries keys describe).
+BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys);
 
 // Whether a view built for one query is the view of another: the same query, and a date
 // filter that does not depend on the moment it is asked at.

@@ -11,6 +11,12 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
 // Whether cache holds the keys of entries (same count, storage and sampled contents).
 bool viewKeysDescribe(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries);
 
+// Removes entries[position]; the entries behind it move forward by one. When cache
+// described the entries, it then describes the shorter list (the keys behind move
+// with their entries, the ranks keep their order), so no rebuild is needed; otherwise
+// it is reset. A position outside the entries changes nothing.
+void eraseEntryAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache, std::size_t position);
+
 // The position of a type text in ascending order: Audio, Image, Other, Video.
 inline std::uint32_t typeRank(MediaKind kind) {
     switch (kind) {

@@ -19,10 +19,12 @@
 #include "common/gdi_owner_win.h"
 #include "main_window_fixture.h"
 #include "view/text.h"
+#include "view/view_worker_win.h"
 
 namespace {
 
 using Texts = std::vector<std::wstring>;
+using gui::sendCommand;
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 
@@ -145,6 +147,109 @@ TEST_F(ScaleTest, AScanShowsTheFiltersOfTheMomentItIsAccepted) {
         gui::clickColumn(window, list(), 0);
         ASSERT_TRUE(waitForView());
     }
+}
+
+// A delete while a view is on its way from the worker: the rows shown meanwhile still
+// name their files, the view built from the entries before the delete is never shown,
+// and the rows that follow are those of the current settings.
+TEST_F(ScaleTest, ADeleteWhileAViewIsOnItsWayShowsOnlyRowsOfTheEntriesLeft) {
+    openWindowAndWaitForScan();
+    SendMessageW(state->controls.recursiveCheck, BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitForView());
+    viewWorkerThreshold() = 0;
+    std::vector<std::unique_ptr<ViewRequest>> held;
+    const ViewWorkerStarter saved = viewWorkerStarter();
+    viewWorkerStarter() = [&](std::unique_ptr<ViewRequest> request) {
+        held.push_back(std::move(request));
+        return true;
+    };
+    gui::clickColumn(window, list(), 3);  // by size: the view is held on its way
+    ASSERT_TRUE(state->viewBuild.pending);
+    ASSERT_EQ(gui::column(list(), 0),
+              (Texts{L"a1.png", L"a2.wav", L"alpha.jpg", L"b1.jpg", L"b2.jpg", L"b3.avi", L"beta.mp3", L"gamma.MP4"}));
+
+    seam.yesNoAnswer = IDYES;
+    gui::selectRows(list(), {2});  // alpha.jpg
+    sendCommand(window, IDM_DELETE);
+    viewWorkerStarter() = saved;
+    EXPECT_FALSE(std::filesystem::exists(tree.root() / L"alpha.jpg"));
+    EXPECT_EQ(gui::column(list(), 0),
+              (Texts{L"a1.png", L"a2.wav", L"b1.jpg", L"b2.jpg", L"b3.avi", L"beta.mp3", L"gamma.MP4"}));
+    ASSERT_EQ(held.size(), 2u);  // the sort, and the rebuild after the delete
+    for (std::unique_ptr<ViewRequest>& request : held) runViewWorker(std::move(request));  // the old one first
+    ASSERT_TRUE(waitForView());
+    gui::pumpFor(100);
+    const Texts bySize = {L"b1.jpg", L"b2.jpg", L"b3.avi", L"a1.png", L"a2.wav", L"beta.mp3", L"gamma.MP4"};
+    EXPECT_EQ(gui::column(list(), 0), bySize);
+    ASSERT_EQ(state->list.rowByEntry.size(), state->catalog.entries.size());
+    for (std::size_t row = 0; row < state->viewIndex.size(); ++row)
+        EXPECT_EQ(rowOfEntry(state->list, state->viewIndex[row]), static_cast<std::int32_t>(row));
+
+    // Later views on the worker read the keys of the entries left.
+    EXPECT_TRUE(newViewAfter([&] { gui::typeSearch(state->controls.searchEdit, L"b"); }));
+    EXPECT_EQ(gui::column(list(), 0), (Texts{L"b1.jpg", L"b2.jpg", L"b3.avi", L"beta.mp3"}));
+    EXPECT_TRUE(newViewAfter([&] { gui::clickColumn(window, list(), 0); }));
+    EXPECT_EQ(gui::column(list(), 0), (Texts{L"b1.jpg", L"b2.jpg", L"b3.avi", L"beta.mp3"}));
+    EXPECT_TRUE(newViewAfter([&] { gui::clickColumn(window, list(), 0); }));
+    EXPECT_EQ(gui::column(list(), 0), (Texts{L"beta.mp3", L"b3.avi", L"b2.jpg", L"b1.jpg"}));
+}
+
+// Folders whose names end in a dot or a blank (only the \\?\ form makes them) beside
+// one named the same without it: copying and deleting reach the file the row names,
+// never its twin.
+TEST_F(ScaleTest, FilesInFoldersEndingInDotsOrBlanksAreNeverMistakenForTheirTwins) {
+    const std::vector<std::wstring> folders = {L"twin.", L"twin ", L"twin"};
+    std::vector<std::wstring> paths;
+    for (std::size_t k = 0; k < folders.size(); ++k) {
+        const std::wstring folder = (tree.root() / folders[k]).wstring();
+        ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << GetLastError();
+        paths.push_back(folder + L"\\photo.jpg");
+        HANDLE file = CreateFileW((L"\\\\?\\" + paths.back()).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0,
+                                  nullptr);
+        ASSERT_NE(file, INVALID_HANDLE_VALUE);
+        const std::string content(k + 1, 'x');  // each its own size
+        DWORD written = 0;
+        WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    openWindowAndWaitForScan();
+    SendMessageW(state->controls.recursiveCheck, BM_CLICK, 0, 0);
+    ASSERT_TRUE(waitForView());
+    EXPECT_TRUE(newViewAfter([&] { gui::typeSearch(state->controls.searchEdit, L"photo"); }));
+    ASSERT_EQ(gui::column(list(), 0), (Texts{L"photo.jpg", L"photo.jpg", L"photo.jpg"}));
+
+    auto longForm = [](const std::wstring& path) {
+        return path.rfind(L"\\\\?\\", 0) == 0 ? path : L"\\\\?\\" + path;
+    };
+    auto rowOfPath = [&](const std::wstring& path) {
+        for (std::size_t row = 0; row < state->viewIndex.size(); ++row)
+            if (state->catalog.entries[state->viewIndex[row]].path == path) return static_cast<int>(row);
+        return -1;
+    };
+    seam.yesNoAnswer = IDYES;
+    for (std::size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(folders[k]);
+        const int row = rowOfPath(paths[k]);
+        ASSERT_GE(row, 0);
+        gui::selectRows(list(), {row});
+        sendCommand(window, IDM_COPY_PATH);
+        ASSERT_TRUE(OpenClipboard(nullptr));
+        HANDLE data = GetClipboardData(CF_UNICODETEXT);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(std::wstring(static_cast<const wchar_t*>(GlobalLock(data))), paths[k]);
+        GlobalUnlock(data);
+        CloseClipboard();
+        sendCommand(window, IDM_OPEN);
+        ASSERT_FALSE(seam.launches.empty());
+        // What the shell is handed reaches the file as the system reads it (no dot or blank dropped).
+        const std::wstring opened = seam.launches.back().file;
+        EXPECT_TRUE(gui::sameFile(longForm(paths[k]), opened)) << opened;
+        sendCommand(window, IDM_DELETE);
+        EXPECT_FALSE(gui::existsLong(paths[k]));
+        EXPECT_TRUE(gui::existsLong(paths[2])) << "the twin without the dot or blank was deleted";
+    }
+    EXPECT_EQ(gui::rowCount(list()), 1);
+    EXPECT_EQ(state->catalog.entries[state->viewIndex[0]].path, paths[2]);
 }
 
 // Folders of 1,000 to 10,000 files (made before the tests run).
