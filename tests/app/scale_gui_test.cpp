@@ -5,6 +5,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <cstdlib>
@@ -200,6 +201,16 @@ TEST_F(ScaleTest, ADeleteWhileAViewIsOnItsWayShowsOnlyRowsOfTheEntriesLeft) {
 TEST_F(ScaleTest, FilesInFoldersEndingInDotsOrBlanksAreNeverMistakenForTheirTwins) {
     const std::vector<std::wstring> folders = {L"twin.", L"twin ", L"twin"};
     std::vector<std::wstring> paths;
+    // The temporary tree is removed through the classic form, which cannot reach these.
+    struct RemovedLong {
+        const std::vector<std::wstring>& paths;
+        ~RemovedLong() {
+            for (const std::wstring& path : paths) {
+                DeleteFileW((L"\\\\?\\" + path).c_str());
+                RemoveDirectoryW((L"\\\\?\\" + path.substr(0, path.rfind(L'\\'))).c_str());
+            }
+        }
+    } removed{paths};
     for (std::size_t k = 0; k < folders.size(); ++k) {
         const std::wstring folder = (tree.root() / folders[k]).wstring();
         ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr)) << GetLastError();
