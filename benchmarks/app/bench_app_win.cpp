@@ -1,7 +1,9 @@
 // The user's view of a large folder, measured on the real main window under Wine:
-// how long from the start of a recursive scan of 100,000 files until the list shows
-// its rows, how long each rebuild after a filter change takes, and the longest time
-// the user-interface thread spent on one message meanwhile, the controls' paints included.
+// how long from the start of a recursive scan (100,000 files, or a million with
+// ORVANE_BENCH_LABEL=-1m) until the list shows its rows, what the process holds per
+// entry afterwards, how long each rebuild after typing in the search box, a filter
+// change or a sort takes, and the longest time the user-interface thread spent on one
+// message meanwhile, the controls' paints included.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -11,6 +13,8 @@
 #include <functional>
 #include <string>
 #include <vector>
+
+#include <psapi.h>
 
 #include "app/app_state.h"
 #include "app/ids.h"
@@ -85,6 +89,13 @@ int listRows(const AppState& state) {
 bool scanShown(const AppState& state) {
     return !state.catalog.scanInProgress && listRows(state) == static_cast<int>(state.viewIndex.size()) &&
            !state.viewIndex.empty();
+}
+
+// What the process holds, as Wine reports it (it reports no private bytes).
+std::uint64_t workingSetBytes() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters.WorkingSetSize;
 }
 
 // The naive way to list the same tree: the standard library's recursive iterator with a
@@ -194,7 +205,9 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count)
     click.hdr.code = LVN_COLUMNCLICK;
     click.iItem = -1;
     click.iSubItem = 0;
+    const std::uint64_t shown = state.list.renderGeneration;
     SendMessageW(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
+    clock.pumpUntil([&] { return state.list.renderGeneration != shown; }, 120000);  // a view worker's rows
     clock.drain();
     clock = MessageClock{};
 
@@ -242,6 +255,11 @@ int main() {
         std::fprintf(stderr, "ORVANE_BENCH_TREE is not set\n");
         return 2;
     }
+    // "-1m" for the million-file tree: its cases are named apart, and the scan is set beside
+    // the bare listing (the library's iterator would take many minutes there).
+    const std::string label = bench::envOr("ORVANE_BENCH_LABEL", "");
+    const bool million = label == "-1m";
+    auto name = [&](const char* base) { return std::string(base) + label; };
     const std::wstring tree = std::filesystem::path(treeUtf8).wstring();
     if (!SetCurrentDirectoryW(tree.c_str())) {
         std::fprintf(stderr, "cannot enter %s\n", treeUtf8.c_str());
@@ -264,14 +282,16 @@ int main() {
     MessageClock clock;
     // The first, flat scan of the root (it holds folders only).
     clock.pumpUntil([&] { return !state->catalog.scanInProgress; }, 60000);
+    clock.drain();
     clock = MessageClock{};
+    const std::uint64_t memoryBefore = workingSetBytes();
 
     // Tick "Recursive": the selected root is scanned again with every folder below it.
     const double scanStart = nowMs();
     SendMessageW(state->controls.recursiveCheck, BM_SETCHECK, BST_CHECKED, 0);
     clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
                reinterpret_cast<LPARAM>(state->controls.recursiveCheck));
-    const bool scanned = clock.pumpUntil([&] { return scanShown(*state); }, 600000);
+    const bool scanned = clock.pumpUntil([&] { return scanShown(*state); }, 1800000);
     clock.drain();  // the rows on screen
     const double scanToRowsMs = nowMs() - scanStart;
     const double scanLongest = clock.longestMs;
@@ -280,55 +300,100 @@ int main() {
         std::fprintf(stderr, "the recursive scan did not finish\n");
         return 1;
     }
-    std::size_t plainFiles = 0;
-    const double plainMs = plainLibraryScanMs(tree, plainFiles);
-    std::printf("recursive scan: %zu media rows shown (%zu files listed by the plain scan)\n", rows, plainFiles);
-    bench::printBench("app-scan-to-rows", scanToRowsMs, plainMs, "ms");
+
+    // Memory once the scan is shown: what the process grew by, per entry, against what the
+    // entries' own strings and numbers take (UTF-16 path and name, 8-byte size and time,
+    // 4-byte kind).
+    const std::vector<MediaEntry>& entries = state->catalog.entries;
+    const std::uint64_t memoryAfter = workingSetBytes();
+    double minimum = 0;
+    for (const MediaEntry& e : entries)
+        minimum += static_cast<double>((e.path.size() + e.name.size()) * sizeof(wchar_t) + 20);
+    const double count = static_cast<double>(entries.size());
+    const double grownPerEntry = static_cast<double>(memoryAfter - memoryBefore) / count;
+    std::printf("memory: working set %.1f MB before the scan, %.1f MB after it; %zu entries, "
+                "%.1f bytes per entry grown, %.1f bytes per entry of the whole process, %.1f bytes per entry "
+                "their strings and numbers need (%.2fx)\n",
+                static_cast<double>(memoryBefore) / 1048576.0, static_cast<double>(memoryAfter) / 1048576.0,
+                entries.size(), grownPerEntry, static_cast<double>(memoryAfter) / count, minimum / count,
+                grownPerEntry / (minimum / count));
+    bench::printBench(name("app-memory-per-entry"), grownPerEntry, minimum / count, "B");
+
+    std::size_t listedFiles = 0;
+    double baselineMs = 0;
+    if (million) {
+        const double t0 = nowMs();
+        listedFiles = bench::rawListing(treeUtf8);
+        baselineMs = nowMs() - t0;
+    } else {
+        baselineMs = plainLibraryScanMs(tree, listedFiles);
+    }
+    std::printf("recursive scan: %zu media rows shown (%zu files listed by the %s)\n", rows, listedFiles,
+                million ? "bare FindFirstFileExW listing" : "plain library scan");
+    bench::printBench(name("app-scan-to-rows"), scanToRowsMs, baselineMs, "ms");
     std::printf("longest message during the scan: %.2f ms (message 0x%04x to %ls)\n", scanLongest,
                 clock.longestMessage, clock.longestWindowClass.c_str());
 
     // Refreshes after filter changes, each timed from the user's action to the list's new rows.
     clock = MessageClock{};
-    auto timedRefresh = [&](const char* name, const std::function<void()>& action) {
+    auto timedRefresh = [&](const char* what, const std::function<void()>& action) {
         const std::uint64_t before = state->list.renderGeneration;
         const double t0 = nowMs();
         action();
-        clock.pumpUntil([&] { return state->list.renderGeneration != before; }, 60000);
+        clock.pumpUntil([&] { return state->list.renderGeneration != before; }, 120000);
         clock.drain();
         const double ms = nowMs() - t0;
-        std::printf("%s: %d rows\n", name, listRows(*state));
+        std::printf("%s: %d rows\n", what, listRows(*state));
         return ms;
     };
-
-    // Search: the text changes, the 220 ms pause ends, the view is rebuilt; the pause itself
-    // is the design's debounce, so it is taken off the time.
-    const double searchMs = timedRefresh("search \"img_01\"", [&] {
-        SetWindowTextW(state->controls.searchEdit, L"img_01");  // the edit notifies EN_CHANGE itself
-    }) - kSearchDelayMs;
-    bench::printBench("app-refresh-search", std::max(searchMs, 0.01), 50.0, "ms");
-
-    const double typeMs = timedRefresh("type Images", [&] {
-        SendMessageW(state->controls.typeCombo, CB_SETCURSEL, 1, 0);
-        clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_TYPE_FILTER, CBN_SELCHANGE),
-                   reinterpret_cast<LPARAM>(state->controls.typeCombo));
-    });
-    bench::printBench("app-refresh-type", typeMs, 50.0, "ms");
-
-    const double sizeMs = timedRefresh("sort by size", [&] {
+    auto clickColumn = [&](int column) {
         NMLISTVIEW click{};
         click.hdr.hwndFrom = state->controls.fileList;
         click.hdr.idFrom = IDC_LIST;
         click.hdr.code = LVN_COLUMNCLICK;
         click.iItem = -1;
-        click.iSubItem = 3;
+        click.iSubItem = column;
         clock.send(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
-    });
-    bench::printBench("app-refresh-sort-size", sizeMs, 50.0, "ms");
+    };
 
-    // Clearing the search shows every row again, sorted by size.
+    // Search: typed key by key into the box, a little faster than the 220 ms pause; the view
+    // is rebuilt once the pause after the last key ends, and the pause itself (the design's
+    // debounce) is taken off the time.
+    const double searchMs = timedRefresh("search typed \"img_01\"", [&] {
+        SetFocus(state->controls.searchEdit);
+        for (const wchar_t c : std::wstring(L"img_01")) {
+            clock.send(state->controls.searchEdit, WM_CHAR, c, 0);
+            clock.pumpUntil([start = nowMs()] { return nowMs() - start > 60; }, 1000);
+        }
+    }) - kSearchDelayMs;
+    bench::printBench(name("app-refresh-search"), std::max(searchMs, 0.01), 50.0, "ms");
+
+    auto chooseType = [&](int item) {
+        SendMessageW(state->controls.typeCombo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_TYPE_FILTER, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(state->controls.typeCombo));
+    };
+    const double typeMs = timedRefresh("type Images", [&] { chooseType(1); });
+    bench::printBench(name("app-refresh-type"), typeMs, 50.0, "ms");
+
+    // Clearing the search shows every image again.
     const double clearMs = timedRefresh("search cleared", [&] { SetWindowTextW(state->controls.searchEdit, L""); }) -
                            kSearchDelayMs;
-    bench::printBench("app-refresh-search-cleared", std::max(clearMs, 0.01), 50.0, "ms");
+    bench::printBench(name("app-refresh-search-cleared"), std::max(clearMs, 0.01), 50.0, "ms");
+
+    const double allTypesMs = timedRefresh("type All types", [&] { chooseType(0); });
+    bench::printBench(name("app-refresh-all-types"), allTypesMs, 50.0, "ms");
+
+    // Every sort: each column, then the same column again (descending).
+    const struct {
+        int column;
+        const char* what;
+    } sorts[] = {{1, "sort-type"}, {1, "sort-type-descending"}, {2, "sort-extension"}, {3, "sort-size"},
+                 {3, "sort-size-descending"}, {0, "sort-name"}, {0, "sort-name-descending"}};
+    for (const auto& sort : sorts) {
+        const double ms = timedRefresh(sort.what, [&] { clickColumn(sort.column); });
+        bench::printBench(name((std::string("app-refresh-") + sort.what).c_str()), ms, 50.0, "ms");
+    }
 
     const double refreshLongest = clock.longestMs;
     std::printf("longest message during the refreshes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
@@ -339,12 +404,12 @@ int main() {
     clock = MessageClock{};
     const double deleteMs = timeDeletes(window, *state, clock, 5);
     if (deleteMs < 0) return 1;
-    bench::printBench("ui-delete-100k", std::max(deleteMs, 0.01), 50.0, "ms");
+    bench::printBench(million ? "ui-delete-1m" : "ui-delete-100k", std::max(deleteMs, 0.01), 50.0, "ms");
     std::printf("longest message during the deletes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
 
     const double longest = std::max({scanLongest, refreshLongest, clock.longestMs});
-    bench::printBench("ui-longest-message", std::max(longest, 0.01), 50.0, "ms");
+    bench::printBench(name("ui-longest-message"), std::max(longest, 0.01), 50.0, "ms");
 
     benchDuplicatePanel(window, *state);
 

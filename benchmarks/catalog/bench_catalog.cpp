@@ -3,15 +3,25 @@
 //   Windows: baseline is std::filesystem::recursive_directory_iterator reading each
 //            file's size and last-write time (what a scan without the listing data costs).
 //   Linux:   baseline is find DIR -type f -printf '%s %T@\n'.
+// A second pair sets the scan beside the bare listing it is built on (scan_vs_raw_listing):
+//   Windows: FindFirstFileExW / FindNextFileW over the tree, nothing else;
+//   Linux:   opendir / readdir with one fstatat per file for its size and time.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "catalog/scan.h"
 #include "support/bench.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 // Counts the bytes held on the heap, so the entry list's footprint can be read exactly.
 namespace {
@@ -37,6 +47,7 @@ void operator delete(void* pointer, std::size_t) noexcept { operator delete(poin
 namespace {
 
 constexpr int kRuns = 5;
+constexpr int kScanVsRawRuns = 9;
 
 #ifdef _WIN32
 const char* const kBaselineName = "std::filesystem::recursive_directory_iterator + file_size + last_write_time";
@@ -74,6 +85,28 @@ std::size_t baselineScan(const std::string& tree) {
     return lines;
 }
 #endif
+
+// CPU time this thread has used (the machine may be busy with other work: the wall
+// clock alone says little then).
+double threadCpuMs() {
+#ifdef _WIN32
+    FILETIME created, exited, kernel, user;
+    if (!GetThreadTimes(GetCurrentThread(), &created, &exited, &kernel, &user)) return 0;
+    auto ms = [](const FILETIME& t) {
+        return static_cast<double>((static_cast<std::uint64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime) / 10000.0;
+    };
+    return ms(kernel) + ms(user);
+#else
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1e6;
+#endif
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 std::wstring widen(const std::string& text) {
     // The tree's path is ASCII (a cache folder); names below it are the scan's business.
@@ -121,16 +154,42 @@ int main() {
     }
 
     // Warm the page cache (and count the files) before timing.
-    const std::size_t files = baselineScan(tree);
+    const std::size_t files = bench::rawListing(tree);
     (void)scanFolderRecursive(folder);
-    std::printf("scan: %zu files, %zu media entries; baseline: %s\n", files, entryCount, kBaselineName);
-
-    std::size_t seen = 0;
-    const double oursMs = bench::medianMs(kRuns, [&] { seen = scanFolderRecursive(folder).size(); });
-    const double baselineMs = bench::medianMs(kRuns, [&] { (void)baselineScan(tree); });
-    if (seen != entryCount) std::fprintf(stderr, "bench_catalog: entry count changed between runs\n");
     const double n = static_cast<double>(files);
-    std::printf("scan: median of %d runs: ours %.1f ms, baseline %.1f ms\n", kRuns, oursMs, baselineMs);
-    bench::printBench("scan_recursive_100k", n / (oursMs / 1000.0), n / (baselineMs / 1000.0), "files/s");
+    // ORVANE_BENCH_CATALOG=raw leaves out the slow library baseline (minutes under Wine).
+    if (bench::envOr("ORVANE_BENCH_CATALOG", "all") != "raw") {
+        std::printf("scan: %zu files, %zu media entries; baseline: %s\n", files, entryCount, kBaselineName);
+        std::size_t seen = 0;
+        const double oursMs = bench::medianMs(kRuns, [&] { seen = scanFolderRecursive(folder).size(); });
+        const double baselineMs = bench::medianMs(kRuns, [&] { (void)baselineScan(tree); });
+        if (seen != entryCount) std::fprintf(stderr, "bench_catalog: entry count changed between runs\n");
+        std::printf("scan: median of %d runs: ours %.1f ms, baseline %.1f ms\n", kRuns, oursMs, baselineMs);
+        bench::printBench("scan_recursive_100k", n / (oursMs / 1000.0), n / (baselineMs / 1000.0), "files/s");
+    }
+
+    // The scan against the listing it stands on, runs interleaved so both see the same load.
+    const auto raw = [&] { return bench::rawListing(tree); };
+    std::size_t rawFiles = 0;
+    std::vector<double> ourTimes, rawTimes, ourCpu, rawCpu;
+    for (int run = 0; run < kScanVsRawRuns; ++run) {
+        auto start = bench::Clock::now();
+        double cpu = threadCpuMs();
+        (void)scanFolderRecursive(folder);
+        ourCpu.push_back(threadCpuMs() - cpu);
+        ourTimes.push_back(bench::msSince(start));
+        start = bench::Clock::now();
+        cpu = threadCpuMs();
+        rawFiles = raw();
+        rawCpu.push_back(threadCpuMs() - cpu);
+        rawTimes.push_back(bench::msSince(start));
+    }
+    const double ourMedian = median(ourTimes);
+    const double rawMedian = median(rawTimes);
+    if (rawFiles != files) std::fprintf(stderr, "bench_catalog: the raw listing counted %zu files\n", rawFiles);
+    std::printf("scan_vs_raw_listing: median of %d runs: scan %.1f ms, raw listing %.1f ms; "
+                "thread CPU time: scan %.1f ms, raw listing %.1f ms\n",
+                kScanVsRawRuns, ourMedian, rawMedian, median(ourCpu), median(rawCpu));
+    bench::printBench("scan_vs_raw_listing", n / (ourMedian / 1000.0), n / (rawMedian / 1000.0), "files/s");
     return 0;
 }

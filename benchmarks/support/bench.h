@@ -1,6 +1,7 @@
 #pragma once
 // Shared by the benchmarks: timing, the BENCH line, memory readings and data locations.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -25,6 +26,12 @@ void printBench(const std::string& name, double ours, double baseline, const std
 std::uint64_t currentMemoryBytes();
 // Largest resident set / working set the process has had.
 std::uint64_t peakMemoryBytes();
+
+// The bare platform listing of a tree (an ASCII path): every folder listed once, every
+// file counted with its size and time as the listing hands them over, nothing kept.
+// Windows: FindFirstFileExW / FindNextFileW; elsewhere opendir / readdir with one fstatat
+// per file for its size and time. Returns the number of files.
+std::size_t rawListing(const std::string& root);
 
 // An environment variable, or fallback when it is unset.
 std::string envOr(const char* name, const std::string& fallback);

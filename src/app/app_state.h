@@ -13,6 +13,7 @@
 #include "listview/list_state.h"
 #include "thumbs/thumb_state.h"
 #include "view/view_index.h"
+#include "view/view_job.h"
 
 // Handles of the main window's child controls; null until the controls are created.
 struct MainControls {
@@ -52,7 +53,7 @@ struct AppState {
     ViewSettings view;      // search, filters, sort, preset, custom range
     CatalogState catalog;   // scan folder, generation, entries
     ViewIndex viewIndex;    // positions in entries that the list shows
-    ViewKeyCache viewKeys;  // sort keys of entries; reset whenever entries are replaced
+    ViewBuildState viewBuild;  // keys of entries (reset whenever entries are replaced), view builds
     ListState list;
     ThumbState thumbs;
     DuplicateState dup;

@@ -37,6 +37,20 @@ std::wstring deleteFailureText(const std::wstring& reason) {
     return text;
 }
 
+bool classicFormKeepsPath(const std::wstring& path) {
+    if (path.size() >= kClassicPathLimit) return false;
+    std::size_t start = 0;
+    while (start < path.size()) {
+        std::size_t end = path.find(L'\\', start);
+        if (end == std::wstring::npos) end = path.size();
+        const std::wstring_view part(path.data() + start, end - start);
+        if (!part.empty() && part != L"." && part != L".." && (part.back() == L'.' || part.back() == L' '))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 std::wstring showInFolderParameters(const std::wstring& path) { return L"/select,\"" + path + L"\""; }
 
 std::wstring extendedLengthPath(const std::wstring& path) {

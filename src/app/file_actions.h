@@ -16,6 +16,11 @@ std::wstring deleteFailureText(const std::wstring& reason);
 // selected: /select,"<path>" (quoted, so spaces and commas in the path are kept).
 std::wstring showInFolderParameters(const std::wstring& path);
 
+// Whether the path names its file without the \\?\ form: shorter than 260 characters,
+// and no part of it ends in a dot or a blank (the classic form drops those, and so would
+// reach another file).
+bool classicFormKeepsPath(const std::wstring& path);
+
 // The \\?\ form of a full local path (C:\...) or a network path (\\server\share\...),
 // which the file system takes beyond 260 characters and with trailing dots or spaces in
 // names. Paths it cannot express unchanged (relative, already prefixed, forward slashes,

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <cstring>
+#include <memory>
 
 #include "app/app_state.h"
 #include "app/duplicate_control_win.h"
@@ -22,11 +23,11 @@ std::wstring withoutExtendedPrefix(const std::wstring& path) {
     return path;
 }
 
-// The shell takes paths shorter than 260 characters. A longer one goes over in its
-// short (8.3) form when the volume keeps short names and that form is short enough,
-// else in the extended-length form.
+// The shell takes paths shorter than 260 characters whose parts end in neither a dot nor
+// a blank. Any other goes over in its short (8.3) form when the volume keeps short names
+// and that form will do, else in the extended-length form.
 std::wstring shellPath(const std::wstring& path) {
-    if (path.size() < kClassicPathLimit) return path;
+    if (classicFormKeepsPath(path)) return path;
     const std::wstring extended = extendedLengthPath(path);
     const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
     if (needed > 0) {
@@ -35,7 +36,7 @@ std::wstring shellPath(const std::wstring& path) {
         if (written > 0 && written < needed) {
             shortPath.resize(written);
             shortPath = withoutExtendedPrefix(shortPath);
-            if (shortPath.size() < kClassicPathLimit) return shortPath;
+            if (classicFormKeepsPath(shortPath)) return shortPath;
         }
     }
     return extended;
@@ -61,10 +62,21 @@ std::optional<std::uint64_t> entryPositionOf(const AppState& state, std::uint64_
 void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, const std::wstring& path) {
     std::optional<ViewIndex> rows;
     if (const std::optional<std::uint64_t> position = entryPositionOf(state, expected, path)) {
-        if (!state.dup.dupFilterActive)
+        // The shown rows answer the current settings only when no newer view is on its way.
+        if (!state.dup.dupFilterActive && !state.viewBuild.pending)
             rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position);
-        eraseEntryAndKeys(state.catalog.entries, state.viewKeys, static_cast<std::size_t>(*position));
+        // A view worker may be reading the keys: the erase goes into a copy of them.
+        auto keys = state.viewBuild.keys ? std::make_shared<ViewKeyCache>(*state.viewBuild.keys)
+                                         : std::make_shared<ViewKeyCache>();
+        eraseEntryAndKeys(state.catalog.entries, *keys, static_cast<std::size_t>(*position));
+        if (keys->built) state.viewBuild.keys = std::move(keys);
+        else state.viewBuild.keys.reset();
+        // Until a rebuilt view arrives (from a worker, for a large list), the rows shown
+        // must go on naming the files they named.
+        if (!rows) showInterimRows(main, state, rowsAfterErase(state.viewIndex, *position));
     }
+    // A view built from the old entries, still on its way, must never be shown now.
+    advanceViewGeneration(state.viewBuild);
     resetDuplicateResult(main, state);
     abandonDuplicateAnalysis(state.dup);  // an analysis of the old list must not mark files of the new one
     refreshView(main, state, std::move(rows));

@@ -79,6 +79,8 @@ void freeQueuedResults(HWND window) {
     MSG msg;
     while (PeekMessageW(&msg, window, WM_APP_SCAN_DONE, WM_APP_SCAN_DONE, PM_REMOVE))
         takePostedResult<ScanResult>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_VIEW_READY, WM_APP_VIEW_READY, PM_REMOVE))
+        takePostedResult<ViewResult>(msg.lParam);
     while (PeekMessageW(&msg, window, WM_APP_DUPLICATES_DONE, WM_APP_DUPLICATES_DONE, PM_REMOVE))
         takePostedResult<DuplicateDone>(msg.lParam);
 }
@@ -90,7 +92,8 @@ LRESULT onDestroy(HWND window, AppState* state) {
     if (state) {
         if (HTREEITEM root = TreeView_GetRoot(state->controls.treeView))
             releaseFolderItems(state->controls.treeView, root);
-        ++state->catalog.scanGeneration;
+        advanceScanGeneration(state->catalog);  // running scans stop at their next folder
+        advanceViewGeneration(state->viewBuild);
         ++state->dup.dupGeneration;
         setScanInProgress(*state, false);
         clearPreview(state->controls.previewPanel);
@@ -177,6 +180,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
     case WM_APP_DUPLICATES_DONE: return onDuplicatesDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
+    case WM_APP_VIEW_READY: return onViewReady(window, state, lParam), 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }

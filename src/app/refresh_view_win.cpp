@@ -7,10 +7,12 @@
 #include "app/app_state.h"
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
+#include "common/post_result_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 #include "view/date_filter.h"
+#include "view/view_keys.h"
 
 namespace {
 
@@ -29,22 +31,6 @@ void narrowToDuplicateFilter(const DuplicateState& dup, ViewIndex& rows) {
     rows.erase(std::remove_if(rows.begin(), rows.end(), outside), rows.end());
 }
 
-// The rows of the view, narrowed to the duplicate filter while it is on (every
-// duplicate, or the selected group's files), in view order. Narrowed, only the
-// filter's entries are looked at, so selecting a group among many thousands of
-// files costs what the group costs; the duplicates-only filter and the result limit
-// need every entry, and then the full view is built and narrowed afterwards.
-ViewIndex buildRows(AppState& state) {
-    const DuplicateState& dup = state.dup;
-    const ViewQuery query = makeViewQuery(state.view);
-    if (dup.dupFilterActive && !dup.dupFilterEntries.empty() && canBuildAmong(query))
-        return buildViewIndexAmong(state.catalog.entries, query, state.viewKeys, dup.dupFilterEntries.positions(),
-                                   currentTicks1970());
-    ViewIndex rows = buildViewIndex(state.catalog.entries, query, state.viewKeys);
-    narrowToDuplicateFilter(dup, rows);
-    return rows;
-}
-
 void fallBackToDetailsWhenTooBig(AppState& state) {
     if (!iconView(state) || state.viewIndex.size() <= ICON_VIEW_MAX_ROWS) return;
     state.list.viewMode = ViewMode::Details;
@@ -60,45 +46,111 @@ void finishRenderPass(HWND main, AppState& state) {
     updateIndicators(state);
 }
 
+// The keys of the current entries: those at hand when they still describe the entries,
+// else new ones. Keys a worker may be reading are never changed.
+std::shared_ptr<const ViewKeyCache> currentKeys(AppState& state) {
+    std::shared_ptr<const ViewKeyCache>& keys = state.viewBuild.keys;
+    if (!keys || !viewKeysDescribe(*keys, state.catalog.entries)) {
+        auto fresh = std::make_shared<ViewKeyCache>();
+        ensureViewKeys(*fresh, state.catalog.entries);
+        keys = std::move(fresh);
+    }
+    return keys;
+}
+
+// The rebuild as the state asks for it now: the current filters, the shown duplicate group.
+ViewJob viewJobOf(AppState& state) {
+    ViewJob job;
+    job.keys = currentKeys(state);
+    job.query = makeViewQuery(state.view);
+    job.now = currentTicks1970();
+    const DuplicateState& dup = state.dup;
+    if (dup.dupFilterActive && !dup.dupFilterEntries.empty())
+        job.onlyEntries.emplace(dup.dupFilterEntries.positions());
+    return job;
+}
+
 }  // namespace
 
+std::size_t& viewWorkerThreshold() {
+    static std::size_t threshold = kViewWorkerThreshold;
+    return threshold;
+}
+
+ViewWorkerStarter& viewWorkerStarter() {
+    static ViewWorkerStarter starter = startViewWorker;
+    return starter;
+}
+
 void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows) {
+    ViewBuildState& builds = state.viewBuild;
+    const std::uint64_t generation = advanceViewGeneration(builds);
+    if (knownRows && builds.keys && viewKeysDescribe(*builds.keys, state.catalog.entries)) {
+        narrowToDuplicateFilter(state.dup, *knownRows);
+        showView(main, state, viewOfRows(std::move(*knownRows), *builds.keys));
+        return;
+    }
+    if (state.catalog.entries.size() > viewWorkerThreshold()) {
+        auto request = std::make_unique<ViewRequest>();
+        request->window = main;
+        request->generation = generation;
+        request->job = viewJobOf(state);
+        request->newestGeneration = builds.newest;
+        if (viewWorkerStarter()(std::move(request))) {
+            builds.pending = true;  // the list keeps its rows until the view arrives
+            return;
+        }
+        // No worker: the view is built here after all.
+    }
+    showView(main, state, runViewJob(viewJobOf(state)));
+}
+
+void showInterimRows(HWND main, AppState& state, ViewIndex rows) {
+    ListState& ls = state.list;
+    state.viewIndex = std::move(rows);
+    ls.rowByEntry.assign(state.catalog.entries.size(), -1);
+    for (std::size_t row = 0; row < state.viewIndex.size(); ++row)
+        ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
+    ls.shownCount = static_cast<std::int32_t>(state.viewIndex.size());
+    showRowCount(main, state, state.viewIndex.size());
+}
+
+void onViewReady(HWND main, AppState* state, LPARAM payload) {
+    std::unique_ptr<ViewResult> result = takePostedResult<ViewResult>(payload);
+    if (!state || !result || result->generation != state->viewBuild.generation) return;  // stale
+    state->viewBuild.pending = false;
+    showView(main, *state, std::move(result->view));
+}
+
+void showView(HWND main, AppState& state, BuiltView view) {
     ListState& ls = state.list;
     // The row count is set once, below, with the new rows: the rebuild runs without
     // handing control back, so the list never asks for a row in between, and a request
     // beyond the new rows is ignored anyway. Emptying the list first made it drop and
     // re-add its scroll bar on every rebuild, tens of milliseconds each under Wine.
     clearPreview(state.controls.previewPanel);
-    ls.rowByEntry.clear();
     state.thumbs.thumbsDone = 0;
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);
 
-    if (knownRows) {
-        state.viewIndex = std::move(*knownRows);
-        narrowToDuplicateFilter(state.dup, state.viewIndex);
-    } else {
-        state.viewIndex = buildRows(state);
-    }
+    state.viewIndex = std::move(view.rows);
+    ls.rowByEntry = std::move(view.rowByEntry);
     fallBackToDetailsWhenTooBig(state);
 
-    std::uint64_t bytes = 0;
     std::int32_t missing = 0;
-    for (std::uint64_t position : state.viewIndex) {
-        const MediaEntry& entry = state.catalog.entries[position];
-        bytes += entry.size;
-        if (iconView(state) && (entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) &&
-            thumbnailMissing(state.thumbs, entry.path))
-            ++missing;
+    if (iconView(state)) {
+        for (std::uint64_t position : state.viewIndex) {
+            const MediaEntry& entry = state.catalog.entries[position];
+            if ((entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) &&
+                thumbnailMissing(state.thumbs, entry.path))
+                ++missing;
+        }
     }
     const std::size_t rows = state.viewIndex.size();
     state.thumbs.thumbsRequested = iconView(state) ? missing : 0;
     ls.shownCount = static_cast<std::int32_t>(rows);
-    ls.shownBytes = bytes;
+    ls.shownBytes = view.shownBytes;
     ls.renderStartTick = GetTickCount64();
-    ls.rowByEntry.assign(state.catalog.entries.size(), -1);
-    for (std::size_t row = 0; row < rows; ++row)
-        ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
 
     showRowCount(main, state, rows);
 
@@ -117,8 +169,12 @@ void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows)
 }
 
 void showRowCount(HWND main, AppState& state, std::size_t rows) {
-    showListRows(state.controls.fileList, rows);
-    PostMessageW(main, WM_APP_LIST_FRAME, 0, 0);
+    HWND list = state.controls.fileList;
+    const LRESULT before = SendMessageW(list, LVM_GETITEMCOUNT, 0, 0);
+    showListRows(list, rows);
+    // The scroll bars follow the row count alone: a new order of the same rows (a sort)
+    // leaves them as they are drawn.
+    if (SendMessageW(list, LVM_GETITEMCOUNT, 0, 0) != before) PostMessageW(main, WM_APP_LIST_FRAME, 0, 0);
 }
 
 void requestNewView(HWND main, AppState& state) {

@@ -3,16 +3,37 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
+#include <memory>
 #include <optional>
 
-#include "view/view_index.h"
+#include "view/view_worker_win.h"
 
 struct AppState;
 
-// Rebuilds viewIndex, resets the list and the per-row render state, writes the
-// status bar; in Icons view with thumbnails missing, starts a render pass. knownRows, when
-// given, are the view's rows already known (exactly what the rebuild would give).
+// Rebuilds viewIndex from the current filters and shows it: resets the list and the
+// per-row render state, writes the status bar; in Icons view with thumbnails missing,
+// starts a render pass. Over many entries the view is built on a worker and shown when
+// it arrives (onViewReady); until then the list keeps showing the previous view, and a
+// later request makes this one obsolete. knownRows, when given, are the view's rows
+// already known (exactly what the rebuild would give): they are shown at once.
 void refreshView(HWND mainWindow, AppState& state, std::optional<ViewIndex> knownRows = std::nullopt);
+// Shows rows that stand in until the view asked for arrives (the rows shown before, fitted
+// to entries that changed under them); the status bar and thumbnails wait for that view.
+void showInterimRows(HWND mainWindow, AppState& state, ViewIndex rows);
+// WM_APP_VIEW_READY: takes the payload, shows it only if no newer view was asked for.
+void onViewReady(HWND mainWindow, AppState* state, LPARAM payload);
+// Shows a view built for the current entries (the second half of refreshView).
+void showView(HWND mainWindow, AppState& state, BuiltView view);
+
+// Views of more entries than this are built on a worker: a rebuild of the whole list
+// stays well inside a message up to here.
+constexpr std::size_t kViewWorkerThreshold = 20000;
+// The threshold in effect; tests lower it to reach the worker with small folders.
+std::size_t& viewWorkerThreshold();
+// What starts a view worker: startViewWorker, unless a test puts in a failing one.
+using ViewWorkerStarter = std::function<bool(std::unique_ptr<ViewRequest>)>;
+ViewWorkerStarter& viewWorkerStarter();
 // Gives the file list rows rows and has its frame drawn by a message of its own
 // (WM_APP_LIST_FRAME), so that neither this message nor the list's paint carries it.
 void showRowCount(HWND mainWindow, AppState& state, std::size_t rows);

@@ -3,6 +3,8 @@
 #include <commctrl.h>
 
 #include <any>
+#include <atomic>
+#include <optional>
 #include <filesystem>
 #include <memory>
 
@@ -13,11 +15,13 @@
 #include "app/status_display_win.h"
 #include "app/view_controls_win.h"
 #include "catalog/folder_tree_win.h"
+#include "common/background_disposal.h"
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_panel.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "view/date_filter.h"
 #include "view/view_keys.h"
 
 namespace {
@@ -60,26 +64,65 @@ void clearTree(AppState& state) {
     state.catalog.suppressTreeSelection = false;
 }
 
-// The list stays empty and consistent; the status bar says why nothing comes.
-// The sort and search keys of the entries, derived on the worker so that accepting
-// a large scan does not spend that time on the user-interface thread.
-void prepareViewKeys(ScanResult& result) {
-    ViewKeyCache keys;
-    ensureViewKeys(keys, result.entries);
-    result.prepared = std::move(keys);
+// What the scan worker derives from the entries once they are listed, so that accepting
+// a large scan costs the user-interface thread next to nothing: the view's sort and
+// search keys, and the view itself as the filters were when the scan started.
+struct PreparedScan {
+    std::shared_ptr<const ViewKeyCache> keys;
+    ViewQuery query;  // the filters the view was built with
+    std::optional<BuiltView> view;
+};
+
+ScanRequest::Preparation viewPreparation(const AppState& state, std::shared_ptr<const std::atomic<std::uint64_t>> newest,
+                                         std::uint64_t generation) {
+    ViewJob job;
+    job.query = makeViewQuery(state.view);
+    job.now = currentTicks1970();
+    return [job = std::move(job), newest = std::move(newest), generation](ScanResult& result) mutable {
+        auto stale = [&] { return newest && newest->load(std::memory_order_relaxed) != generation; };
+        auto keys = std::make_shared<ViewKeyCache>();
+        ensureViewKeys(*keys, result.entries);
+        PreparedScan prepared;
+        prepared.keys = keys;
+        prepared.query = job.query;
+        if (!stale()) {
+            job.keys = keys;
+            prepared.view = runViewJob(job, stale);
+        }
+        result.prepared = std::move(prepared);
+    };
 }
 
-// Keys that came with the result describe the entries just taken over (moving the
-// vector keeps its storage); without them the next rebuild derives them itself.
-void takePreparedViewKeys(AppState& state, std::any& prepared) {
-    if (auto* keys = std::any_cast<ViewKeyCache>(&prepared)) state.viewKeys = std::move(*keys);
-    else resetViewKeyCache(state.viewKeys);
+// Takes over what came with the result: the keys (moving the entry vector keeps them
+// valid), and the view when the filters are still those it was built with.
+void acceptPreparedScan(HWND main, AppState& state, std::any& prepared) {
+    auto* scan = std::any_cast<PreparedScan>(&prepared);
+    state.viewBuild.keys = scan ? scan->keys : nullptr;
+    const bool filtered = state.dup.dupFilterActive && !state.dup.dupFilterEntries.empty();
+    if (scan && scan->view && !filtered && sameView(scan->query, makeViewQuery(state.view))) {
+        advanceViewGeneration(state.viewBuild);
+        showView(main, state, std::move(*scan->view));
+    } else {
+        refreshView(main, state);
+    }
 }
 
 void reportScanNotStarted(HWND main, AppState& state) {
     setScanInProgress(state, false);
     refreshView(main, state);
     writeStatusText(state, L"Could not start scanning " + state.catalog.scanFolder + L".");
+}
+
+}  // namespace
+
+namespace {
+
+// Above this many entries the old list is freed on a thread of its own.
+constexpr std::size_t kEntriesFreedInBackground = 20000;
+
+void releaseEntries(CatalogState& catalog) {
+    if (catalog.entries.size() > kEntriesFreedInBackground) disposeInBackground(std::move(catalog.entries));
+    std::vector<MediaEntry>().swap(catalog.entries);
 }
 
 }  // namespace
@@ -92,8 +135,9 @@ ScanWorkerStarter& scanWorkerStarter() {
 void startScan(HWND main, AppState& state, const std::wstring& folder) {
     CatalogState& catalog = state.catalog;
     catalog.scanFolder = folder;
-    std::vector<MediaEntry>().swap(catalog.entries);
-    resetViewKeyCache(state.viewKeys);
+    releaseEntries(catalog);
+    state.viewBuild.keys.reset();
+    advanceViewGeneration(state.viewBuild);  // a view being built for the old entries is dropped
     // The result's positions mean nothing for the new entries, and an analysis
     // still running is dropped when it arrives.
     abandonDuplicateAnalysis(state.dup);
@@ -105,7 +149,7 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     showRowCount(main, state, 0);
     clearPreview(state.controls.previewPanel);
     createImageList(state.thumbs, state.controls.fileList);
-    const std::uint64_t generation = ++catalog.scanGeneration;
+    const std::uint64_t generation = advanceScanGeneration(catalog);
     catalog.scanStartTick = GetTickCount64();
     setScanInProgress(state, true);
     updateBusyLabel(state);
@@ -115,7 +159,8 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     request->folder = folder;
     request->generation = generation;
     request->recursive = catalog.recursiveScan;
-    request->prepare = prepareViewKeys;
+    request->newestGeneration = catalog.newestScan;
+    request->prepare = viewPreparation(state, catalog.newestScan, generation);
     if (!scanWorkerStarter()(std::move(request))) reportScanNotStarted(main, state);
 }
 
@@ -125,10 +170,9 @@ void onScanDone(HWND main, AppState* state, LPARAM payload) {
     CatalogState& catalog = state->catalog;
     catalog.scanFolder = std::move(result->folder);
     catalog.entries = std::move(result->entries);
-    takePreparedViewKeys(*state, result->prepared);
     catalog.scanDurationMs = catalog.scanStartTick == 0 ? 0 : GetTickCount64() - catalog.scanStartTick;
     setScanInProgress(*state, false);
-    refreshView(main, *state);
+    acceptPreparedScan(main, *state, result->prepared);
     updateBusyLabel(*state);
 }
 

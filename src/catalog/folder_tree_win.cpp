@@ -1,5 +1,7 @@
 #include "catalog/folder_tree_win.h"
 
+#include <cstdint>
+
 #include "catalog/folder_tree.h"
 #include "catalog/scan_win.h"
 #include "common/unique_handle_win.h"
@@ -7,6 +9,14 @@
 namespace {
 
 std::size_t g_livePaths = 0;  // tree items live on the user-interface thread only
+std::size_t g_itemsListed = 0;
+
+// Items hasSubfolder reads before it stops looking. A folder with more items than this
+// and no folder among them gets an expand button anyway; expanding it lists everything
+// once and takes the button away when no folder turns up. Without the bound, every
+// folder of a level holding hundreds of thousands of files would be listed to its end
+// just to draw a button, on the user-interface thread.
+constexpr std::size_t kSubfolderLookLimit = 256;
 
 bool isDotOrDotDot(const wchar_t* name) {
     return name[0] == L'.' && (name[1] == 0 || (name[1] == L'.' && name[2] == 0));
@@ -36,23 +46,30 @@ bool isFolder(const WIN32_FIND_DATAW& found, const std::wstring& folderPrefix) {
     return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
+enum class Listing { Complete, Stopped, CutShort };
+
 // Calls onFolder(name) for every subfolder of path in listing order until it returns
-// false. A folder that cannot be opened lists nothing; an error part-way ends the listing.
+// false (Stopped) or itemLimit items were read (CutShort). A folder that cannot be
+// opened lists nothing; an error part-way ends the listing.
 template <typename OnFolder>
-void forEachSubfolder(const std::wstring& path, OnFolder onFolder) {
+Listing forEachSubfolder(const std::wstring& path, OnFolder onFolder, std::size_t itemLimit = SIZE_MAX) {
     // Extended-length form ending in a backslash: long paths and names ending in dots or
     // blanks reach the file system unchanged.
     const std::wstring folderPrefix = longPathPrefix(path);
-    if (folderPrefix.empty()) return;
+    if (folderPrefix.empty()) return Listing::Complete;
     const std::wstring pattern = folderPrefix + L'*';
     WIN32_FIND_DATAW found{};
     UniqueFindHandle find(FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchLimitToDirectories,
                                            nullptr, FIND_FIRST_EX_LARGE_FETCH));
-    if (!find) return;
+    if (!find) return Listing::Complete;
+    std::size_t read = 0;
     do {
+        if (read++ == itemLimit) return Listing::CutShort;
+        ++g_itemsListed;
         if (isDotOrDotDot(found.cFileName) || !isFolder(found, folderPrefix)) continue;
-        if (!onFolder(std::wstring(found.cFileName))) return;
+        if (!onFolder(std::wstring(found.cFileName))) return Listing::Stopped;
     } while (FindNextFileW(find.get(), &found));
+    return Listing::Complete;
 }
 
 LPARAM itemData(HWND tree, HTREEITEM item) {
@@ -109,12 +126,8 @@ HTREEITEM insertFolderItem(HWND tree, HTREEITEM parent, const std::wstring& path
 }
 
 bool hasSubfolder(const std::wstring& path) {
-    bool found = false;
-    forEachSubfolder(path, [&](const std::wstring&) {
-        found = true;
-        return false;
-    });
-    return found;
+    const Listing listing = forEachSubfolder(path, [](const std::wstring&) { return false; }, kSubfolderLookLimit);
+    return listing != Listing::Complete;  // found one, or too many items to tell
 }
 
 void populateFolderChildren(HWND tree, HTREEITEM item, const std::wstring& path) {
@@ -166,3 +179,5 @@ const std::wstring* folderItemPath(HWND tree, HTREEITEM item) {
 }
 
 std::size_t liveFolderItemPaths() { return g_livePaths; }
+
+std::size_t folderTreeItemsListed() { return g_itemsListed; }

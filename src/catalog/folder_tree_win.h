@@ -16,7 +16,9 @@ constexpr LPARAM kPlaceholderMarker = 1;
 HTREEITEM insertFolderItem(HWND tree, HTREEITEM parent, const std::wstring& path);
 
 // Whether the folder contains at least one folder (links to folders count).
-// A folder that cannot be listed has none.
+// A folder that cannot be listed has none. Only the first few hundred items are read:
+// a folder with more than that and no folder among them counts as having one, so a
+// level of huge folders still fills at once (expanding such a folder settles it).
 bool hasSubfolder(const std::wstring& path);
 
 // Appends one folder item per subfolder of path under item, in listing order.
@@ -36,3 +38,7 @@ const std::wstring* folderItemPath(HWND tree, HTREEITEM item);
 
 // Number of folder paths currently owned by tree items, for leak checks.
 std::size_t liveFolderItemPaths();
+
+// Items read from folder listings by the tree so far, for checks that a level's cost
+// does not grow with the size of the folders in it.
+std::size_t folderTreeItemsListed();

@@ -59,13 +59,18 @@ bool isOnDescentPath(std::vector<Frame>& stack, Frame& candidate) {
     return false;
 }
 
+// Items listed between two looks at the stop request inside one folder: a folder of
+// hundreds of thousands of files is not listed to its end for nothing.
+constexpr std::size_t kItemsBetweenStopChecks = 512;
+
 // The walk behind both scans. Depth-first in listing order: a subfolder's contents
 // come before its next sibling. Failures are local: a subfolder that cannot be opened
 // (access denied, vanished since it was listed) counts as empty, and a listing that
 // breaks off halfway keeps the entries it gave and the walk goes on with the next
-// folder, so a scan always ends with what it could read.
-std::vector<MediaEntry> walk(const std::wstring& folder, bool recursive) {
+// folder, so a scan always ends with what it could read. A stopped walk returns nothing.
+std::vector<MediaEntry> walk(const std::wstring& folder, bool recursive, const ScanStop& stop) {
     std::vector<MediaEntry> entries;
+    if (stop.requested()) return entries;
 
     const FolderFault rootFault = faultFor(folder);
     FolderOpen root = rootFault.open == OpenStatus::Opened ? openScanRoot(folder) : FolderOpen{rootFault.open, {}};
@@ -87,7 +92,12 @@ std::vector<MediaEntry> walk(const std::wstring& folder, bool recursive) {
     };
 
     ListedItem listed;
+    std::size_t sinceStopCheck = 0;
     while (!stack.empty()) {
+        if (++sinceStopCheck >= kItemsBetweenStopChecks) {
+            sinceStopCheck = 0;
+            if (stop.requested()) return {};  // entries and the open listings go with it
+        }
         Frame& top = stack.back();
         if (top.failAfterItems && top.itemsRead >= *top.failAfterItems) {
             stack.pop_back();
@@ -103,6 +113,8 @@ std::vector<MediaEntry> walk(const std::wstring& folder, bool recursive) {
 
         if (listed.type == ItemType::Directory) {
             if (!recursive) continue;
+            if (stop.requested()) return {};
+            sinceStopCheck = 0;
             const FolderFault fault = faultFor(path);
             FolderOpen sub =
                 fault.open == OpenStatus::Opened ? openListedSubfolder(*top.listing) : FolderOpen{fault.open, {}};
@@ -132,6 +144,10 @@ ScanTestHooks& scanTestHooks() {
     return hooks;
 }
 
-std::vector<MediaEntry> scanFolderFlat(const std::wstring& folder) { return walk(folder, false); }
+std::vector<MediaEntry> scanFolderFlat(const std::wstring& folder, const ScanStop& stop) {
+    return walk(folder, false, stop);
+}
 
-std::vector<MediaEntry> scanFolderRecursive(const std::wstring& folder) { return walk(folder, true); }
+std::vector<MediaEntry> scanFolderRecursive(const std::wstring& folder, const ScanStop& stop) {
+    return walk(folder, true, stop);
+}

@@ -1,22 +1,87 @@
-// The directory listing on Windows: one FindFirstFileExW pass per folder delivers name,
-// attributes, size and last-write time of every item, so plain files cost no query of
-// their own. All calls use the extended-length form of the path; entries keep the
-// folder path as given, joined with the names.
+// The directory listing on Windows: each folder is opened once and read in batches with
+// the native directory query, which delivers name, attributes, size and last-write time
+// of every item, so plain files cost no query of their own; the open folder's handle also
+// tells its identity, which guards the walk against loops without opening it again.
+// (FindFirstFileExW is built on the same query but keeps its handle to itself.) All
+// calls use the extended-length form of the path; entries keep the folder path as
+// given, joined with the names.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstring>
+#include <memory>
 
 #include "catalog/folder_listing.h"
 #include "catalog/scan_test_hooks.h"
 #include "catalog/scan_win.h"
 #include "common/unique_handle_win.h"
 
+namespace {
+
+// The native query's record of one item (FILE_FULL_DIR_INFORMATION); the reparse tag
+// of a reparse point is in eaSize, as FindFirstFileExW reports it in dwReserved0.
+struct FullDirectoryInformation {
+    ULONG nextEntryOffset;
+    ULONG fileIndex;
+    LARGE_INTEGER creationTime;
+    LARGE_INTEGER lastAccessTime;
+    LARGE_INTEGER lastWriteTime;
+    LARGE_INTEGER changeTime;
+    LARGE_INTEGER endOfFile;
+    LARGE_INTEGER allocationSize;
+    ULONG fileAttributes;
+    ULONG fileNameLength;  // bytes
+    ULONG eaSize;
+    WCHAR fileName[1];
+};
+
+struct IoStatusBlock {
+    union {
+        LONG status;
+        void* pointer;
+    };
+    ULONG_PTR information;
+};
+
+constexpr int kFileFullDirectoryInformation = 2;
+constexpr int kFileInternalInformation = 6;
+constexpr LONG kStatusNoMoreFiles = static_cast<LONG>(0x80000006);
+constexpr LONG kStatusNoSuchFile = static_cast<LONG>(0xC000000F);
+
+using QueryDirectoryFile = LONG(WINAPI*)(HANDLE file, HANDLE event, void* apcRoutine, void* apcContext,
+                                         IoStatusBlock* ioStatus, void* buffer, ULONG length, int infoClass,
+                                         BOOLEAN singleEntry, void* fileName, BOOLEAN restartScan);
+using QueryInformationFile = LONG(WINAPI*)(HANDLE file, IoStatusBlock* ioStatus, void* info, ULONG length,
+                                           int infoClass);
+
+template <class Function>
+Function ntdllFunction(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), name)));
+}
+
+QueryDirectoryFile queryDirectoryFile() {
+    static const auto query = ntdllFunction<QueryDirectoryFile>("NtQueryDirectoryFile");
+    return query;
+}
+
+QueryInformationFile queryInformationFile() {
+    static const auto query = ntdllFunction<QueryInformationFile>("NtQueryInformationFile");
+    return query;
+}
+
+// Room for a batch of a hundred or more items. A listing holds one buffer for as long
+// as it is open, so a walk 300 folders deep holds 300 of them.
+constexpr std::size_t kBatchBytes = 16 * 1024;
+
+}  // namespace
+
 struct FolderListing {
     std::wstring prefix;  // extended-length path of the folder, ending in a backslash
-    UniqueFindHandle find;
-    WIN32_FIND_DATAW data{};
-    bool firstPending = true;  // data holds the item FindFirstFileExW returned
-    bool haveItem = false;     // data holds the item nextItem last returned
+    UniqueFileHandle folder;
+    std::unique_ptr<ULONGLONG[]> batch;     // 8-byte aligned, as the records need
+    const FullDirectoryInformation* next = nullptr;  // the batch's next unread record, if any
+    const FullDirectoryInformation* current = nullptr;  // the record nextItem last returned
+    bool ended = false;                     // the query has nothing more
 };
 
 void FolderListingCloser::operator()(FolderListing* listing) const noexcept { delete listing; }
@@ -29,8 +94,10 @@ std::int64_t ticksOf(const FILETIME& time) {
 
 std::uint64_t sizeOf(DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; }
 
-bool isDotOrDotDot(const wchar_t* name) {
-    return name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'));
+bool isDotOrDotDot(std::wstring_view name) { return name == L"." || name == L".."; }
+
+std::wstring_view nameOf(const FullDirectoryInformation& record) {
+    return {record.fileName, record.fileNameLength / sizeof(WCHAR)};
 }
 
 OpenStatus statusOf(DWORD error) {
@@ -45,14 +112,52 @@ OpenStatus statusOf(DWORD error) {
     }
 }
 
+// The folder itself as a path CreateFileW opens: without its final backslash, except at
+// a drive root ("\\?\C:" would be the volume).
+std::wstring openablePath(const std::wstring& prefix) {
+    std::wstring path = prefix;
+    if (path.size() > 1 && path[path.size() - 2] != L':') path.pop_back();
+    return path;
+}
+
+enum class Batch { Read, End, Failed };
+
+// Reads the next batch of records into the listing's buffer.
+Batch readBatch(FolderListing& listing) {
+    const QueryDirectoryFile query = queryDirectoryFile();
+    if (!query) return Batch::Failed;
+    IoStatusBlock io{};
+    const LONG status = query(listing.folder.get(), nullptr, nullptr, nullptr, &io, listing.batch.get(),
+                              static_cast<ULONG>(kBatchBytes), kFileFullDirectoryInformation, FALSE, nullptr, FALSE);
+    if (status == kStatusNoMoreFiles || status == kStatusNoSuchFile) return Batch::End;
+    if (status < 0 || io.information == 0) return Batch::Failed;
+    listing.next = reinterpret_cast<const FullDirectoryInformation*>(listing.batch.get());
+    return Batch::Read;
+}
+
+// Opens the folder for listing (a link there is followed) and reads the first batch,
+// so that a folder that cannot be listed fails here, as FindFirstFileExW would.
 FolderOpen listingAt(std::wstring prefix) {
     FolderListingPtr listing(new FolderListing);
     listing->prefix = std::move(prefix);
-    const std::wstring pattern = listing->prefix + L'*';
-    HANDLE find = FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &listing->data, FindExSearchNameMatch, nullptr,
-                                   FIND_FIRST_EX_LARGE_FETCH);
-    if (find == INVALID_HANDLE_VALUE) return FolderOpen{statusOf(GetLastError()), {}};
-    listing->find.reset(find);
+    listing->folder.reset(CreateFileW(openablePath(listing->prefix).c_str(),
+                                      FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!listing->folder) return FolderOpen{statusOf(GetLastError()), {}};
+    listing->batch.reset(new ULONGLONG[kBatchBytes / sizeof(ULONGLONG)]);
+    switch (readBatch(*listing)) {
+        case Batch::Read: break;
+        case Batch::End: listing->ended = true; break;
+        case Batch::Failed: {
+            // A file opens as well as a folder does; only the listing tells them apart.
+            BY_HANDLE_FILE_INFORMATION info{};
+            if (GetFileInformationByHandle(listing->folder.get(), &info) &&
+                !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+                return FolderOpen{OpenStatus::NotAFolder, {}};
+            return FolderOpen{OpenStatus::Failed, {}};
+        }
+    }
     return FolderOpen{OpenStatus::Opened, std::move(listing)};
 }
 
@@ -60,16 +165,14 @@ FolderOpen listingAt(std::wstring prefix) {
 // folders (cloud placeholders, deduplicated or mounted storage) are ordinary folders.
 // A tag of 0 means the listing did not say which kind; Wine lists its Unix links
 // that way, and such a folder is treated as the link it most likely is.
-bool isFolderLink(const WIN32_FIND_DATAW& data) {
-    const DWORD tag = data.dwReserved0;
-    return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT || tag == 0;
-}
+bool isFolderLink(DWORD tag) { return tag == IO_REPARSE_TAG_SYMLINK || tag == IO_REPARSE_TAG_MOUNT_POINT || tag == 0; }
 
-ItemType typeOf(const WIN32_FIND_DATAW& data) {
-    const DWORD attributes = data.dwFileAttributes;
+ItemType typeOf(const FullDirectoryInformation& record) {
+    const DWORD attributes = record.fileAttributes;
     const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-        if (folder && (!isFolderLink(data) || scanTestHooks().presentFolderLinksAsFolders)) return ItemType::Directory;
+        if (folder && (!isFolderLink(record.eaSize) || scanTestHooks().presentFolderLinksAsFolders))
+            return ItemType::Directory;
         return ItemType::Link;
     }
     if (folder) return ItemType::Directory;
@@ -77,7 +180,11 @@ ItemType typeOf(const WIN32_FIND_DATAW& data) {
     return ItemType::File;
 }
 
-std::wstring listedPath(const FolderListing& listing) { return listing.prefix + listing.data.cFileName; }
+std::wstring listedPath(const FolderListing& listing) {
+    std::wstring path = listing.prefix;
+    path.append(nameOf(*listing.current));
+    return path;
+}
 
 }  // namespace
 
@@ -112,95 +219,70 @@ FolderOpen openScanRoot(const std::wstring& folder) {
 }
 
 FolderOpen openListedSubfolder(FolderListing& parent) {
-    if (!parent.haveItem) return FolderOpen{OpenStatus::Failed, {}};
+    if (!parent.current) return FolderOpen{OpenStatus::Failed, {}};
     return listingAt(listedPath(parent) + L'\\');
 }
 
 NextStatus nextItem(FolderListing& listing, ListedItem& item) {
     for (;;) {
-        if (listing.firstPending) {
-            listing.firstPending = false;
-        } else if (!FindNextFileW(listing.find.get(), &listing.data)) {
-            listing.haveItem = false;
-            return GetLastError() == ERROR_NO_MORE_FILES ? NextStatus::End : NextStatus::Failed;
+        if (!listing.next) {
+            listing.current = nullptr;
+            if (listing.ended) return NextStatus::End;
+            switch (readBatch(listing)) {
+                case Batch::Read: break;
+                case Batch::End: listing.ended = true; return NextStatus::End;
+                case Batch::Failed: listing.ended = true; return NextStatus::Failed;
+            }
         }
-        if (isDotOrDotDot(listing.data.cFileName)) continue;
-        listing.haveItem = true;
-        item.name = listing.data.cFileName;
-        item.type = typeOf(listing.data);
+        const FullDirectoryInformation& record = *listing.next;
+        listing.next = record.nextEntryOffset == 0
+                           ? nullptr
+                           : reinterpret_cast<const FullDirectoryInformation*>(
+                                 reinterpret_cast<const char*>(&record) + record.nextEntryOffset);
+        const std::wstring_view name = nameOf(record);
+        if (isDotOrDotDot(name)) continue;
+        listing.current = &record;
+        item.name = name;
+        item.type = typeOf(record);
         item.facts.reset();
         if (item.type == ItemType::File)
-            item.facts = ItemFacts{sizeOf(listing.data.nFileSizeHigh, listing.data.nFileSizeLow),
-                                   ticksOf(listing.data.ftLastWriteTime)};
+            item.facts = ItemFacts{static_cast<std::uint64_t>(record.endOfFile.QuadPart), record.lastWriteTime.QuadPart};
         return NextStatus::Item;
     }
 }
 
 std::optional<ItemFacts> queryListedTarget(FolderListing& listing) {
-    if (!listing.haveItem) return std::nullopt;
+    if (!listing.current) return std::nullopt;
     // Opening without FILE_FLAG_OPEN_REPARSE_POINT follows the link to its target.
     UniqueFileHandle file(CreateFileW(listedPath(listing).c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_BACKUP_SEMANTICS, nullptr));
     BY_HANDLE_FILE_INFORMATION info{};
     if (!file || !GetFileInformationByHandle(file.get(), &info)) return std::nullopt;
     if (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) return std::nullopt;
     return ItemFacts{sizeOf(info.nFileSizeHigh, info.nFileSizeLow), ticksOf(info.ftLastWriteTime)};
 }
 
-namespace {
-
-// The folder itself, opened for reading its attributes (a link there is followed, as
-// the listing follows it).
-HANDLE openFolderForQuery(const FolderListing& listing) {
-    // Without its final backslash, except at a drive root ("\\?\C:" would be the volume).
-    std::wstring path = listing.prefix;
-    if (path.size() > 1 && path[path.size() - 2] != L':') path.pop_back();
-    return CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
-
-// The file system's 64-bit file index alone. The Win32 calls that return it also look
-// up the volume serial, which costs more than the open and the index together (about
-// 1.5 ms per folder under Wine), so the walk asks the native call for the index only.
-using QueryInformationFile = LONG(WINAPI*)(HANDLE, void* ioStatus, void* info, ULONG length, int infoClass);
-
-QueryInformationFile queryInformationFile() {
-    static const auto query = reinterpret_cast<QueryInformationFile>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQueryInformationFile")));
-    return query;
-}
-
-std::optional<std::uint64_t> internalIndexOf(HANDLE file) {
-    constexpr int kFileInternalInformation = 6;
-    const QueryInformationFile query = queryInformationFile();
-    if (!query) return std::nullopt;
-    struct {
-        void* pointer;
-        ULONG_PTR information;
-    } ioStatus{};
-    LARGE_INTEGER index{};
-    if (query(file, &ioStatus, &index, sizeof index, kFileInternalInformation) < 0) return std::nullopt;
-    return static_cast<std::uint64_t>(index.QuadPart);
-}
-
-}  // namespace
-
+// The file system's 64-bit file index alone, asked of the folder's own handle. The
+// Win32 calls that return it also look up the volume serial, which costs more than the
+// index (about 1.5 ms per folder under Wine), so the native call is asked first.
 std::optional<std::uint64_t> folderIndexOf(FolderListing& listing) {
-    UniqueFileHandle folder(openFolderForQuery(listing));
-    if (!folder) return std::nullopt;
-    if (std::optional<std::uint64_t> index = internalIndexOf(folder.get())) return index;
+    if (const QueryInformationFile query = queryInformationFile()) {
+        IoStatusBlock io{};
+        LARGE_INTEGER index{};
+        if (query(listing.folder.get(), &io, &index, sizeof index, kFileInternalInformation) >= 0)
+            return static_cast<std::uint64_t>(index.QuadPart);
+    }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(folder.get(), &info)) return std::nullopt;
+    if (!GetFileInformationByHandle(listing.folder.get(), &info)) return std::nullopt;
     return sizeOf(info.nFileIndexHigh, info.nFileIndexLow);
 }
 
 std::optional<FolderId> folderIdOf(FolderListing& listing) {
-    UniqueFileHandle folder(openFolderForQuery(listing));
-    if (!folder) return std::nullopt;
+    HANDLE folder = listing.folder.get();
     // The 128-bit id is unique on every file system (the 64-bit index is not on ReFS).
     FILE_ID_INFO id{};
-    if (GetFileInformationByHandleEx(folder.get(), FileIdInfo, &id, sizeof id)) {
+    if (GetFileInformationByHandleEx(folder, FileIdInfo, &id, sizeof id)) {
         FolderId result;
         result.volume = id.VolumeSerialNumber;
         static_assert(sizeof id.FileId.Identifier == 16);
@@ -209,6 +291,6 @@ std::optional<FolderId> folderIdOf(FolderListing& listing) {
         return result;
     }
     BY_HANDLE_FILE_INFORMATION info{};
-    if (!GetFileInformationByHandle(folder.get(), &info)) return std::nullopt;
+    if (!GetFileInformationByHandle(folder, &info)) return std::nullopt;
     return FolderId{info.dwVolumeSerialNumber, sizeOf(info.nFileIndexHigh, info.nFileIndexLow), 0};
 }

@@ -7,3 +7,4 @@ constexpr UINT WM_APP_THUMB_READY = WM_APP + 2;      // lParam: heap ThumbResult
 constexpr UINT WM_APP_RENDER_STEP = WM_APP + 3;      // wParam: render generation
 constexpr UINT WM_APP_DUPLICATES_DONE = WM_APP + 4;  // lParam: heap DuplicateDone
 constexpr UINT WM_APP_LIST_FRAME = WM_APP + 5;       // the file list's scroll bars are drawn
+constexpr UINT WM_APP_VIEW_READY = WM_APP + 6;       // lParam: heap ViewResult

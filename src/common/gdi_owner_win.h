@@ -48,3 +48,10 @@ using UniqueMemoryDc = UniqueHandle<MemoryDcTraits>;
 // UniqueGdiObject<HFONT>, UniqueGdiObject<HBITMAP>, UniqueGdiObject<HIMAGELIST>, ...
 template <typename T>
 using UniqueGdiObject = UniqueHandle<GdiObjectTraits<T>>;
+
+// GDI objects, icons, image lists and memory device contexts held by owners right now.
+inline std::ptrdiff_t liveGdiOwners() {
+    return UniqueGdiObject<HFONT>::live() + UniqueGdiObject<HBITMAP>::live() + UniqueGdiObject<HBRUSH>::live() +
+           UniqueGdiObject<HPEN>::live() + UniqueGdiObject<HRGN>::live() + UniqueGdiObject<HICON>::live() +
+           UniqueGdiObject<HIMAGELIST>::live() + UniqueMemoryDc::live();
+}

@@ -27,7 +27,7 @@ bool passesType(TypeFilter filter, MediaKind kind) {
 
 std::uint64_t columnRank(SortColumn column, const ViewKeyCache& cache, std::size_t i) {
     switch (column) {
-        case SortColumn::Type: return typeRank(cache.kinds[i]);
+        case SortColumn::Type: return typeRank(static_cast<MediaKind>(cache.kinds[i]));
         case SortColumn::Extension: return cache.extensionRank[i];
         case SortColumn::Size: return cache.sizeRank[i];
         default: return 0;
@@ -64,18 +64,31 @@ struct FoldedSearch {
     }
 };
 
+// Entries looked at between two questions to the stop request.
+constexpr std::size_t kStopCheckInterval = 1 << 16;
+
 // The per-entry filters of a query, prepared once for a pass over many entries.
 class EntryFilter {
 public:
     EntryFilter(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now)
         : query_(query), cache_(cache), date_(prepareDatePredicate(query, now)), search_(query.searchText),
-          searching_(!search_.needle.empty()) {}
+          searching_(!search_.needle.empty()) {
+        // The size bounds as size ranks: minSize <= size <= maxSize exactly when
+        // sizeLow_ <= rank < sizeHigh_.
+        const auto& sizes = cache.distinctSizes;
+        sizeLow_ = static_cast<std::uint32_t>(std::lower_bound(sizes.begin(), sizes.end(), query.minSize) -
+                                              sizes.begin());
+        sizeHigh_ = query.maxSize < query.minSize
+                        ? sizeLow_
+                        : static_cast<std::uint32_t>(std::upper_bound(sizes.begin(), sizes.end(), query.maxSize) -
+                                                     sizes.begin());
+    }
 
     // Adds entry i with its sort key to items when it passes every filter.
     void collect(std::size_t i, std::vector<SortItem>& items) const {
-        if (!passesType(query_.typeFilter, cache_.kinds[i])) return;
+        if (!passesType(query_.typeFilter, static_cast<MediaKind>(cache_.kinds[i]))) return;
         if (!datePredicatePasses(date_, cache_.modified[i])) return;
-        if (cache_.sizes[i] < query_.minSize || cache_.sizes[i] > query_.maxSize) return;
+        if (cache_.sizeRank[i] < sizeLow_ || cache_.sizeRank[i] >= sizeHigh_) return;
         if (searching_) {
             const std::wstring_view name(cache_.foldedNames.data() + cache_.nameOffsets[i],
                                          cache_.nameOffsets[i + 1] - cache_.nameOffsets[i]);
@@ -91,20 +104,26 @@ private:
     const DatePredicate date_;
     const FoldedSearch search_;
     const bool searching_;
+    std::uint32_t sizeLow_ = 0;
+    std::uint32_t sizeHigh_ = 0;
 };
 
 // Filters in one pass over the entries, in ascending position order.
-std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now) {
+std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now,
+                                       const std::function<bool()>& stop) {
     const EntryFilter filter(query, cache, now);
     std::vector<SortItem> items;
     items.reserve(cache.entryCount);
-    for (std::size_t i = 0; i < cache.entryCount; ++i) filter.collect(i, items);
+    for (std::size_t i = 0; i < cache.entryCount; ++i) {
+        if (stop && i % kStopCheckInterval == kStopCheckInterval - 1 && stop()) return {};
+        filter.collect(i, items);
+    }
     return items;
 }
 
 // Keeps the items whose size occurs at least twice among the items, in their order.
 void keepRepeatedSizes(std::vector<SortItem>& items, const ViewKeyCache& cache) {
-    std::vector<std::uint8_t> seen(cache.distinctSizes, 0);
+    std::vector<std::uint8_t> seen(cache.distinctSizes.size(), 0);
     for (const SortItem& item : items) {
         std::uint8_t& count = seen[cache.sizeRank[item.position]];
         if (count < 2) ++count;
@@ -143,13 +162,14 @@ ViewQuery makeViewQuery(const ViewSettings& s) {
 
 namespace {
 
-ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query) {
+ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, const std::function<bool()>& stop) {
     std::size_t keep = items.size();
     if (query.resultLimit > 0 && query.resultLimit < keep) keep = static_cast<std::size_t>(query.resultLimit);
     if (query.sortAscending)
         sortFirst(items, keep, [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
     else
         sortFirst(items, keep, [](const SortItem& a, const SortItem& b) { return a.key > b.key; });
+    if (stop && stop()) return {};
 
     ViewIndex index(items.size());
     for (std::size_t r = 0; r < items.size(); ++r) index[r] = items[r].position;
@@ -158,25 +178,36 @@ ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query) {
 
 }  // namespace
 
+ViewIndex buildViewFromKeys(const ViewKeyCache& cache, const ViewQuery& query, std::int64_t now,
+                            const std::function<bool()>& stop) {
+    std::vector<SortItem> items = collectSurvivors(query, cache, now, stop);
+    if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
+    if (stop && stop()) return {};
+    return sortedIndex(items, query, stop);
+}
+
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
                          std::int64_t now) {
     ensureViewKeys(cache, entries);
-    std::vector<SortItem> items = collectSurvivors(query, cache, now);
-    if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
-    return sortedIndex(items, query);
+    return buildViewFromKeys(cache, query, now);
 }
 
 bool canBuildAmong(const ViewQuery& query) { return !query.duplicatesOnly && query.resultLimit == 0; }
 
-ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
-                              const std::vector<std::uint64_t>& positions, std::int64_t now) {
-    ensureViewKeys(cache, entries);
+ViewIndex buildViewFromKeysAmong(const ViewKeyCache& cache, const ViewQuery& query,
+                                 const std::vector<std::uint64_t>& positions, std::int64_t now) {
     const EntryFilter filter(query, cache, now);
     std::vector<SortItem> items;
     items.reserve(positions.size());
     for (std::uint64_t position : positions)
         if (position < cache.entryCount) filter.collect(static_cast<std::size_t>(position), items);
-    return sortedIndex(items, query);
+    return sortedIndex(items, query, {});
+}
+
+ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
+                              const std::vector<std::uint64_t>& positions, std::int64_t now) {
+    ensureViewKeys(cache, entries);
+    return buildViewFromKeysAmong(cache, query, positions, now);
 }
 
 std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position) {
@@ -186,6 +217,10 @@ std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& 
     const bool cut = query.resultLimit > 0 && view.size() >= query.resultLimit;
     if (clockDependent || query.duplicatesOnly || cut) return std::nullopt;
     // Every other test looks at one entry alone, and the order of the others stays.
+    return rowsAfterErase(view, position);
+}
+
+ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position) {
     ViewIndex after;
     after.reserve(view.size());
     for (std::uint64_t p : view) {

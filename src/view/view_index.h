@@ -3,6 +3,7 @@
 // Pure functions over the entries and a snapshot of the view parameters.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <string>
@@ -55,24 +56,27 @@ struct ViewSettings {
 ViewQuery makeViewQuery(const ViewSettings& settings);
 
 // Search and sort keys derived from the entries, so that a rebuild compares integers
-// instead of folding names again. Valid for one entry vector: call resetViewKeyCache
-// whenever entries is replaced. A rebuild also checks the count, the storage and a
-// sample of the entries, and builds the keys afresh when they do not match.
-// Ranks and positions of the keys are 32-bit: fewer than 2^32 entries.
+// instead of folding names again. They hold everything a rebuild reads, so a view can
+// be built from the keys alone, away from the entries (on another thread). Valid for
+// one entry vector: call resetViewKeyCache whenever entries is replaced. A rebuild also
+// checks the count, the storage and a sample of the entries, and builds the keys afresh
+// when they do not match. Ranks, positions and name offsets are 32-bit: fewer than
+// 2^32 entries and 2^32 name characters.
 struct ViewKeyCache {
     bool built = false;
     std::size_t entryCount = 0;
     const MediaEntry* entryData = nullptr;
     std::uint64_t fingerprint = 0;
-    std::vector<MediaKind> kinds;               // copies of the filtered fields, contiguous
-    std::vector<std::int64_t> modified;
-    std::vector<std::uint64_t> sizes;
+    std::vector<std::uint8_t> kinds;            // MediaKind of each entry
+    std::vector<std::int64_t> modified;         // copies of the last-write times
     std::vector<wchar_t> foldedNames;           // every name folded (A-Z only), back to back
-    std::vector<std::size_t> nameOffsets;       // entryCount + 1 offsets into foldedNames
+    std::vector<std::uint32_t> nameOffsets;     // entryCount + 1 offsets into foldedNames
     std::vector<std::uint32_t> nameRank;        // rank of the folded name; equal names share it
     std::vector<std::uint32_t> sizeRank;        // rank of the size; equal sizes share it
-    std::uint32_t distinctSizes = 0;
+    std::vector<std::uint64_t> distinctSizes;   // the sizes in ascending order; a size rank indexes it
     std::vector<std::uint32_t> extensionRank;   // rank of the folded extension
+
+    std::uint64_t sizeOf(std::size_t position) const { return distinctSizes[sizeRank[position]]; }
 };
 
 // Forgets the keys; the next rebuild with this cache builds them again.
@@ -90,11 +94,18 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
 // tell: the query depends on the clock (any date filter but All dates), on other entries
 // (duplicatesOnly), or was cut at its limit (a removed row lets the next entry in).
 std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position);
+// The same rows without asking whether a rebuild would give them: the entry's row goes and
+// the positions behind it move down, so every row still names the entry it named.
+ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position);
 
 // The same at a given moment (100-ns ticks since 1970-01-01 UTC) instead of the clock.
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
                          std::int64_t nowTicks1970);
 
+// The same from keys already built, without the entries. stop, when given, is asked now
+// and then; once it answers true the build gives up and returns an empty index.
+ViewIndex buildViewFromKeys(const ViewKeyCache& keys, const ViewQuery& query, std::int64_t nowTicks1970,
+                            const std::function<bool()>& stop = {});
 // Whether buildViewIndexAmong may stand in for a full build narrowed afterwards: not
 // for the duplicates-only filter and the result limit, which depend on every entry.
 bool canBuildAmong(const ViewQuery& query);
@@ -104,3 +115,6 @@ bool canBuildAmong(const ViewQuery& query);
 // another order than a full build gives them; that order is free in both.
 ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
                               const std::vector<std::uint64_t>& positions, std::int64_t nowTicks1970);
+// The same from keys already built, without the entries.
+ViewIndex buildViewFromKeysAmong(const ViewKeyCache& keys, const ViewQuery& query,
+                                 const std::vector<std::uint64_t>& positions, std::int64_t nowTicks1970);

@@ -1,7 +1,9 @@
 #include "view/view_keys.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -36,20 +38,19 @@ std::uint64_t fingerprintOf(const std::vector<MediaEntry>& entries) {
 void copyFilteredFields(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     cache.kinds.resize(entries.size());
     cache.modified.resize(entries.size());
-    cache.sizes.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        cache.kinds[i] = entries[i].kind;
+        cache.kinds[i] = static_cast<std::uint8_t>(entries[i].kind);
         cache.modified[i] = entries[i].modified;
-        cache.sizes[i] = entries[i].size;
     }
 }
 
 void foldNames(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     std::size_t total = 0;
     for (const MediaEntry& e : entries) total += e.name.size();
+    if (total > UINT32_MAX) throw std::length_error("names too long for the view keys");
     cache.foldedNames.resize(total);
     cache.nameOffsets.resize(entries.size() + 1);
-    std::size_t at = 0;
+    std::uint32_t at = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
         cache.nameOffsets[i] = at;
         for (wchar_t c : entries[i].name) cache.foldedNames[at++] = foldUnit(c);
@@ -198,12 +199,12 @@ void rankSizes(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     for (std::size_t i = 0; i < entries.size(); ++i) items[i] = {entries[i].size, static_cast<std::uint32_t>(i)};
     std::sort(items.begin(), items.end(), [](const SizeItem& a, const SizeItem& b) { return a.size < b.size; });
     cache.sizeRank.resize(entries.size());
-    std::uint32_t rank = 0;
+    cache.distinctSizes.clear();
     for (std::size_t k = 0; k < items.size(); ++k) {
-        if (k > 0 && items[k].size != items[k - 1].size) ++rank;
-        cache.sizeRank[items[k].position] = rank;
+        if (k == 0 || items[k].size != items[k - 1].size) cache.distinctSizes.push_back(items[k].size);
+        cache.sizeRank[items[k].position] = static_cast<std::uint32_t>(cache.distinctSizes.size() - 1);
     }
-    cache.distinctSizes = items.empty() ? 0 : rank + 1;
+    cache.distinctSizes.shrink_to_fit();
 }
 
 struct FoldedLess {
@@ -242,11 +243,10 @@ void eraseAt(std::vector<T>& keys, std::size_t position) {
 }
 
 // The keys of one entry taken out. Ranks are only compared, so the gap a removed rank
-// leaves changes no order; distinctSizes stays an upper bound of the size ranks.
+// leaves changes no order, and distinctSizes keeps the size of every rank still in use.
 void eraseKeysAt(ViewKeyCache& cache, std::size_t position) {
     eraseAt(cache.kinds, position);
     eraseAt(cache.modified, position);
-    eraseAt(cache.sizes, position);
     eraseAt(cache.nameRank, position);
     eraseAt(cache.sizeRank, position);
     eraseAt(cache.extensionRank, position);
@@ -262,6 +262,10 @@ void eraseKeysAt(ViewKeyCache& cache, std::size_t position) {
 }  // namespace
 
 void resetViewKeyCache(ViewKeyCache& cache) { cache = ViewKeyCache{}; }
+
+bool viewKeysDescribe(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
+    return describes(cache, entries, fingerprintOf(entries));
+}
 
 void eraseEntryAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache, std::size_t position) {
     if (position >= entries.size()) return;

@@ -8,6 +8,9 @@
 // Makes cache describe entries, rebuilding the keys when they were built for other entries.
 void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries);
 
+// Whether cache holds the keys of entries (same count, storage and sampled contents).
+bool viewKeysDescribe(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries);
+
 // Removes entries[position]; the entries behind it move forward by one. When cache
 // described the entries, it then describes the shorter list (the keys behind move
 // with their entries, the ranks keep their order), so no rebuild is needed; otherwise

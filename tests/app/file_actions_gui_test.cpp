@@ -305,25 +305,6 @@ std::wstring makeDeepFile(const fs::path& root, std::vector<std::wstring>& folde
     return path;
 }
 
-bool existsLong(const std::wstring& path) {
-    return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
-}
-
-// Whether two paths name the same file: same volume, same file index.
-bool sameFile(const std::wstring& a, const std::wstring& b) {
-    auto identity = [](const std::wstring& path) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                  OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return std::wstring(L"none: ") + path;
-        GetFileInformationByHandle(file, &info);
-        CloseHandle(file);
-        return std::to_wstring(info.dwVolumeSerialNumber) + L":" + std::to_wstring(info.nFileIndexHigh) + L":" +
-               std::to_wstring(info.nFileIndexLow);
-    };
-    return identity(a) == identity(b);
-}
-
 TEST_F(MainWindowTest, OpenShowAndDeleteWorkOnPathsLongerThan260Characters) {
     std::vector<std::wstring> folders;
     const std::wstring deep = makeDeepFile(tree.root(), folders);
@@ -342,13 +323,13 @@ TEST_F(MainWindowTest, OpenShowAndDeleteWorkOnPathsLongerThan260Characters) {
     // The shell is given a form of the path it can take that names the same file.
     const std::wstring opened = seam.launches[0].file;
     EXPECT_LT(opened.size(), 260u);
-    EXPECT_TRUE(sameFile(opened, L"\\\\?\\" + deep)) << opened;
+    EXPECT_TRUE(gui::sameFile(opened, L"\\\\?\\" + deep)) << opened;
     EXPECT_EQ(seam.launches[1].params, L"/select,\"" + opened + L"\"");
 
     seam.yesNoAnswer = IDYES;
     sendCommand(window, IDM_DELETE);
     EXPECT_EQ(seam.boxes.size(), 1u);  // the question, no error
-    EXPECT_FALSE(existsLong(deep));
+    EXPECT_FALSE(gui::existsLong(deep));
     EXPECT_EQ(rowNamed(list(), L"deep photo.jpg"), -1);
     for (auto it = folders.rbegin(); it != folders.rend(); ++it) RemoveDirectoryW((L"\\\\?\\" + *it).c_str());
 }

@@ -41,4 +41,24 @@ TEST(ExtendedLengthPath, PrefixesOnlyPathsItCanExpressUnchanged) {
     EXPECT_EQ(extendedLengthPath(L"C:\\..hidden\\a.jpg"), L"\\\\?\\C:\\..hidden\\a.jpg");
 }
 
+// The classic form drops a dot or blank at the end of a part and so reaches another
+// file; such paths, like long ones, must go over in another form.
+TEST(ClassicPathForm, KeepsOnlyShortPathsWithoutPartsEndingInDotsOrBlanks) {
+    const struct {
+        std::wstring path;
+        bool kept;
+    } cases[] = {
+        {L"C:\\media\\a.jpg", true},
+        {L"C:\\..hidden\\.start\\a.jpg", true},
+        {L"C:\\media\\..\\a.jpg", true},
+        {L"\\\\server\\share\\a.jpg", true},
+        {L"C:\\twin.\\a.jpg", false},
+        {L"C:\\twin \\a.jpg", false},
+        {L"C:\\media\\a.jpg.", false},
+        {L"C:\\" + std::wstring(260, L'd') + L"\\a.jpg", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(classicFormKeepsPath(c.path), c.kept) << std::string(c.path.begin(), c.path.end());
+}
+
 }  // namespace

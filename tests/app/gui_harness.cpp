@@ -214,4 +214,22 @@ int fontHeight(HWND control) {
     return std::abs(description.lfHeight);
 }
 
+bool existsLong(const std::wstring& path) {
+    return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+bool sameFile(const std::wstring& a, const std::wstring& b) {
+    auto identity = [](const std::wstring& path) {
+        BY_HANDLE_FILE_INFORMATION info{};
+        HANDLE file = CreateFileW(path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return std::wstring(L"none: ") + path;
+        GetFileInformationByHandle(file, &info);
+        CloseHandle(file);
+        return std::to_wstring(info.dwVolumeSerialNumber) + L":" + std::to_wstring(info.nFileIndexHigh) + L":" +
+               std::to_wstring(info.nFileIndexLow);
+    };
+    return identity(a) == identity(b);
+}
+
 }  // namespace gui

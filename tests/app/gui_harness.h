@@ -115,6 +115,11 @@ void setKeyDown(int key, bool down);
 // A command from the keyboard accelerators or the menu.
 void sendCommand(HWND mainWindow, int id);
 
+// Whether a file is there, asked through the \\?\ form (names ending in dots or blanks).
+bool existsLong(const std::wstring& path);
+// Whether two paths name the same file: same volume, same file index.
+bool sameFile(const std::wstring& a, const std::wstring& b);
+
 // The control's own visibility (the main window of most tests is never shown).
 bool shown(HWND control);
 

@@ -2,6 +2,7 @@
 #include "catalog/folder_tree_win.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -160,6 +161,56 @@ TEST_F(FolderTreeTest, LevelsFillLazilyAndOnlyOnce) {
     EXPECT_EQ(childTexts(alpha), (std::vector<std::wstring>{L"Inner"}));
     expandFolderItem(tree_, beta);  // no children at all: nothing happens
     EXPECT_TRUE(children(beta).empty());
+}
+
+// A level's cost does not grow with the size of the folders in it: deciding whether a
+// folder of 200,000 files gets an expand button reads a few hundred of them. A long
+// folder without subfolders gets the button until it is expanded once.
+TEST_F(FolderTreeTest, HugeFoldersKeepTheLevelsFast) {
+    const char* prepared = std::getenv("ORVANE_TEST_BIG_FOLDER");
+    if (!prepared || !*prepared) GTEST_SKIP() << "no folder of 200,000 files was prepared (needs Python)";
+    const std::string parent(prepared);  // holds "big" (200,000 files and "sub") beside a stamp file
+
+    HTREEITEM top = insertFolderItem(tree_, TVI_ROOT, std::wstring(parent.begin(), parent.end()));
+    ASSERT_NE(top, nullptr);
+    const std::size_t before = folderTreeItemsListed();
+    expandFolderItem(tree_, top);
+    EXPECT_LT(folderTreeItemsListed() - before, 1000u);
+    HTREEITEM big = childNamed(top, L"big");
+    ASSERT_NE(big, nullptr);
+    EXPECT_TRUE(hasOnlyPlaceholder(big));
+    expandFolderItem(tree_, big);  // the level itself is listed in full, once
+    EXPECT_EQ(childTexts(big), (std::vector<std::wstring>{L"sub"}));
+
+    makeFolder(L"Long");
+    for (int i = 0; i < 400; ++i) makeFile(L"Long\\file" + std::to_wstring(i) + L".jpg");
+    makeFolder(L"Short");
+    makeFile(L"Short\\only.jpg");
+    HTREEITEM longItem = insertFolderItem(tree_, TVI_ROOT, (root_ / L"Long").wstring());
+    HTREEITEM shortItem = insertFolderItem(tree_, TVI_ROOT, (root_ / L"Short").wstring());
+    ASSERT_TRUE(longItem && shortItem);
+    EXPECT_TRUE(hasOnlyPlaceholder(longItem));
+    EXPECT_TRUE(children(shortItem).empty());
+    expandFolderItem(tree_, longItem);
+    EXPECT_TRUE(children(longItem).empty()) << "no folder turned up: the button goes";
+}
+
+// Three hundred levels deep: every level expands and the release walks them all.
+TEST_F(FolderTreeTest, ThreeHundredLevelsDeep) {
+    fs::path relative;
+    for (int level = 0; level < 300; ++level) relative /= L"d";
+    std::wstring extended = longPathPrefix((root_ / relative).wstring());
+    for (std::size_t at = extended.find(L'\\', 7); at != std::wstring::npos; at = extended.find(L'\\', at + 1))
+        CreateDirectoryW(extended.substr(0, at).c_str(), nullptr);
+    HTREEITEM item = insertFolderItem(tree_, TVI_ROOT, root_.wstring());
+    int depth = 0;
+    while (item && hasOnlyPlaceholder(item)) {
+        expandFolderItem(tree_, item);
+        item = TreeView_GetChild(tree_, item);
+        ++depth;
+    }
+    EXPECT_EQ(depth, 300);
+    EXPECT_EQ(liveFolderItemPaths(), livePathsBefore_ + 301);
 }
 
 TEST_F(FolderTreeTest, ReleaseFreesEachPathOnce) {

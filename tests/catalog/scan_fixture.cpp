@@ -2,10 +2,12 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
 
 #ifdef _WIN32
 #include <windows.h>
+#include <winioctl.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -123,6 +125,28 @@ void ScratchTree::makeFile(const std::wstring& relative, std::size_t size) const
 #endif
 }
 
+void ScratchTree::makeSparseFile(const std::wstring& relative, std::uint64_t size) const {
+#ifdef _WIN32
+    HANDLE file = CreateFileW(longForm(at(relative)).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateFileW failed");
+    DWORD returned = 0;
+    DeviceIoControl(file, FSCTL_SET_SPARSE, nullptr, 0, nullptr, 0, &returned, nullptr);  // where supported
+    LARGE_INTEGER end;
+    end.QuadPart = static_cast<LONGLONG>(size);
+    const bool sized = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!sized) throw std::runtime_error("cannot size the sparse file");
+#else
+    const std::string native = pathOf(at(relative)).string();
+    const int fd = open(native.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0) throw std::runtime_error("cannot create the sparse file");
+    const bool sized = ftruncate(fd, static_cast<off_t>(size)) == 0;
+    close(fd);
+    if (!sized) throw std::runtime_error("cannot size the sparse file");
+#endif
+}
+
 void ScratchTree::setModified(const std::wstring& relative, std::int64_t unixSeconds, std::int64_t nanos) const {
 #ifdef _WIN32
     const std::int64_t ticks = unixSeconds * 10000000LL + nanos / 100 + 116444736000000000LL;
@@ -159,6 +183,27 @@ void ScratchTree::remove(const std::wstring& relative) const {
     std::error_code ignored;
     fs::remove_all(pathOf(at(relative)), ignored);
 #endif
+}
+
+std::wstring bigFolder() {
+    if (const char* prepared = std::getenv("ORVANE_TEST_BIG_FOLDER"); prepared && *prepared) {
+        const std::string folder(prepared);
+        return std::wstring(folder.begin(), folder.end()) + kSeparator + L"big";  // a build path: ASCII
+    }
+    static ScratchTree made;  // removed when the process ends
+    static const bool ready = [] {
+        made.makeDir(L"big");
+        made.makeDir(L"big/sub");
+        made.makeFile(L"big/sub/IMG_000000.jpg", 0);
+        for (std::size_t i = 0; i < kBigFolderFiles; ++i) {
+            std::wstring number = std::to_wstring(i);
+            number.insert(0, 6 - number.size(), L'0');
+            made.makeFile(i % 4 == 3 ? L"big/notes_" + number + L".txt" : L"big/IMG_" + number + L".jpg", 0);
+        }
+        return true;
+    }();
+    (void)ready;
+    return made.at(L"big");
 }
 
 std::vector<std::wstring> namesOf(const std::vector<MediaEntry>& entries) {

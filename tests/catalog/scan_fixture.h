@@ -24,6 +24,9 @@ public:
 
     void makeDir(const std::wstring& relative) const;
     void makeFile(const std::wstring& relative, std::size_t size) const;
+    // A file of the given size whose content was never written: the file system keeps it
+    // sparse, so sizes beyond 4 GiB cost no disk.
+    void makeSparseFile(const std::wstring& relative, std::uint64_t size) const;
     // Sets the last-write time to unixSeconds + nanos (exact on both platforms' clocks).
     void setModified(const std::wstring& relative, std::int64_t unixSeconds, std::int64_t nanos) const;
     // A symbolic link at relative pointing at target (relative to the link's folder).
@@ -37,5 +40,12 @@ private:
 
 // Names of entries, in order.
 std::vector<std::wstring> namesOf(const std::vector<MediaEntry>& entries);
+
+// A folder of 200,000 empty files, three in four named IMG_nnnnnn.jpg and the rest
+// notes_nnnnnn.txt, with one subfolder "sub" holding IMG_000000.jpg. Made once per build
+// tree before the tests run (ORVANE_TEST_BIG_FOLDER, the folder that holds "big");
+// otherwise made here, once per process.
+constexpr std::size_t kBigFolderFiles = 200000;
+std::wstring bigFolder();
 
 }  // namespace scantest

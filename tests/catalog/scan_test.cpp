@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <set>
 #include <stdexcept>
@@ -294,6 +295,118 @@ TEST_F(ScanTest, KeepsWhatAListingGaveBeforeItBrokeOff) {
     EXPECT_EQ(paths.count(tree.at(L"after/a.png")), 1u);
     EXPECT_EQ(paths.count(tree.at(L"root.mp3")), 1u);
     EXPECT_EQ(entries.size(), fromShaky + 2);
+}
+
+// Names of every kind the file system allows, each listed, named and joined exactly.
+TEST_F(ScanTest, KeepsNamesOfEveryCharacterClass) {
+    std::vector<std::wstring> names = {
+        L"-rf leading dash.jpg",      L"100% done.png",         L"a;b;c.mp3",
+        L"Tom & Jerry.mp4",           L"it's mine.jpg",         L"  two leading blanks.png",
+        L"\u200Fright-to-left mark.jpg", L"\u05E9\u05DC\u05D5\u05DD.png", L"e\u0301 combining.jpg",
+        L"\u00E9 precomposed.jpg",     L"smile \U0001F600 twice \U0001F600.mp4",
+        L"{braces} [brackets] (parens) #hash @at !bang ~tilde ^caret `tick` =eq +plus ,comma.wav",
+    };
+#ifndef _WIN32
+    // Characters only other systems allow in names.
+    for (const wchar_t* name : {L"quote\"d.jpg", L"what?.png", L"star*.mp3", L"pipe|d.jpg", L"<angle>.png"})
+        names.push_back(name);
+#endif
+    for (const std::wstring& name : names) tree.makeFile(name, 5);
+    // Folders whose names end in blanks or dots hold entries too; such file names never
+    // end in a media extension, so they are never entries themselves.
+    tree.makeDir(L"ends in dot.");
+    tree.makeFile(L"ends in dot./inside.jpg", 1);
+    tree.makeDir(L"ends in blank ");
+    tree.makeFile(L"ends in blank /inside.png", 1);
+    tree.makeFile(L"trailing blank.jpg ", 1);
+
+    std::multiset<std::wstring> expected;
+    for (const std::wstring& name : names) expected.insert(tree.at(name));
+    expected.insert(tree.at(L"ends in dot./inside.jpg"));
+    expected.insert(tree.at(L"ends in blank /inside.png"));
+    const std::vector<MediaEntry> entries = scanFolderRecursive(tree.root());
+    EXPECT_EQ(pathSet(entries), expected);
+    for (const MediaEntry& e : entries) {
+        EXPECT_EQ(e.path.substr(e.path.size() - e.name.size()), e.name);
+        EXPECT_NE(e.kind, MediaKind::Other);
+    }
+}
+
+// A scan that is no longer the newest gives up at the next folder, or within a long
+// one, and hands back nothing; the newest scan runs to its end.
+TEST_F(ScanTest, StopsEarlyOnceANewerScanExists) {
+    for (const wchar_t* folder : {L"a", L"b", L"c", L"d"}) {
+        tree.makeDir(folder);
+        tree.makeFile(std::wstring(folder) + L"/x.jpg", 1);
+    }
+    std::atomic<std::uint64_t> newest{7};
+    const ScanStop stop{&newest, 7};
+    EXPECT_EQ(scanFolderRecursive(tree.root(), stop).size(), 4u);
+    EXPECT_EQ(scanFolderFlat(tree.at(L"a"), stop).size(), 1u);
+
+    int opened = 0;
+    scanTestHooks().folderFault = [&](std::wstring_view) {
+        if (++opened == 2) newest = 8;  // a newer scan starts while the first subfolder opens
+        return FolderFault{};
+    };
+    EXPECT_TRUE(scanFolderRecursive(tree.root(), stop).empty());
+    EXPECT_EQ(opened, 2);  // the root and the one subfolder; nothing after the request
+
+    // Already stale when it starts: nothing is opened at all.
+    opened = 0;
+    EXPECT_TRUE(scanFolderRecursive(tree.root(), stop).empty());
+    EXPECT_EQ(opened, 0);
+
+    // Within one long folder the walk notices it too.
+    ScratchTree longFolder;
+    for (int i = 0; i < 1500; ++i) longFolder.makeFile(L"photo" + std::to_wstring(i) + L".jpg", 1);
+    newest = 7;
+    scanTestHooks().folderFault = [&](std::wstring_view) {
+        newest = 9;
+        return FolderFault{};
+    };
+    EXPECT_TRUE(scanFolderFlat(longFolder.root(), stop).empty());
+}
+
+// Neither depth nor breadth exhausts anything: the walk keeps its own stack of folders.
+TEST_F(ScanTest, WalksThreeHundredLevelsDeepAndTwoHundredThousandFilesWide) {
+    std::wstring relative;
+    std::multiset<std::wstring> expected;
+    for (int level = 0; level < 300; ++level) {
+        relative += level ? L"/d" : L"d";
+        tree.makeDir(relative);
+        const std::wstring file = relative + L"/level" + std::to_wstring(level) + L".jpg";
+        tree.makeFile(file, 1);
+        expected.insert(tree.at(file));
+    }
+    const std::vector<MediaEntry> deep = scanFolderRecursive(tree.root());
+    EXPECT_EQ(pathSet(deep), expected);
+    expectDepthFirst(deep);
+
+    const std::wstring big = scantest::bigFolder();
+    const std::vector<MediaEntry> flat = scanFolderFlat(big);
+    EXPECT_EQ(flat.size(), scantest::kBigFolderFiles / 4 * 3);
+    const std::vector<MediaEntry> all = scanFolderRecursive(big);
+    EXPECT_EQ(all.size(), flat.size() + 1);  // and sub/IMG_000000.jpg
+    std::set<std::wstring> distinct;
+    for (const MediaEntry& e : all) distinct.insert(e.path);
+    EXPECT_EQ(distinct.size(), all.size());
+    EXPECT_EQ(distinct.count(big + kSep + L"IMG_199998.jpg"), 1u);
+    EXPECT_EQ(distinct.count(big + kSep + L"notes_199999.txt"), 0u);
+}
+
+// Sizes beyond 32 bits come through whole (sparse files: no disk is filled).
+TEST_F(ScanTest, ReadsSizesBeyondFourGibibytes) {
+    const std::uint64_t sizes[] = {0xFFFFFFFFull, 0x100000000ull, 5ull * 1024 * 1024 * 1024 + 123, 0x1234567890ull};
+    std::map<std::wstring, std::uint64_t> expected;
+    for (std::uint64_t size : sizes) {
+        const std::wstring name = L"huge" + std::to_wstring(size) + L".mp4";
+        tree.makeSparseFile(name, size);
+        expected[name] = size;
+    }
+    std::map<std::wstring, std::uint64_t> found;
+    for (const MediaEntry& e : scanFolderFlat(tree.root())) found[e.name] = e.size;
+    EXPECT_EQ(found, expected);
 }
 
 TEST_F(ScanTest, LetsAFailureInsideTheWalkReachTheCaller) {

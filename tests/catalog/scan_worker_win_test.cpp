@@ -153,6 +153,26 @@ TEST_F(ScanWorkerTest, PreparesOnTheWorkerAndKeepsTheEntriesWhenPreparingFails) 
     EXPECT_FALSE(failed->prepared.has_value());
 }
 
+// A newer scan started meanwhile: the worker stops, skips the preparation and still
+// posts its (empty) result, so whoever waits for it is never left waiting.
+TEST_F(ScanWorkerTest, StopsWhenANewerScanStartsAndStillPosts) {
+    auto newest = std::make_shared<std::atomic<std::uint64_t>>(11);
+    scanTestHooks().folderFault = [&](std::wstring_view) {
+        *newest = 12;
+        return FolderFault{};
+    };
+    bool prepared = false;
+    auto request = requestFor(window.get(), tree.root(), 11, true);
+    request->newestGeneration = newest;
+    request->prepare = [&](ScanResult&) { prepared = true; };
+    ASSERT_TRUE(startScanWorker(std::move(request)));
+    std::unique_ptr<ScanResult> result = waitForScanDone(window.get());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->generation, 11u);
+    EXPECT_TRUE(result->entries.empty());
+    EXPECT_FALSE(prepared);
+}
+
 TEST_F(ScanWorkerTest, PostsAnEmptyResultForAMissingFolder) {
     ASSERT_TRUE(startScanWorker(requestFor(window.get(), tree.at(L"missing"), 4, false)));
     std::unique_ptr<ScanResult> result = waitForScanDone(window.get());

@@ -11,6 +11,7 @@ namespace {
 bool gdiObjectAlive(HGDIOBJ object) { return GetObjectType(object) != 0; }
 
 TEST(UniqueGdiObject, FreesOnceAndMovesOwnership) {
+    const std::ptrdiff_t ownedBefore = liveGdiOwners();
     HBITMAP raw = CreateBitmap(4, 4, 1, 32, nullptr);
     ASSERT_NE(raw, nullptr);
     {
@@ -22,16 +23,20 @@ TEST(UniqueGdiObject, FreesOnceAndMovesOwnership) {
         third = std::move(second);
         EXPECT_EQ(third.get(), raw);
         EXPECT_TRUE(gdiObjectAlive(raw));
+        EXPECT_EQ(liveGdiOwners(), ownedBefore + 1) << "moving keeps one owner";
     }
     EXPECT_FALSE(gdiObjectAlive(raw)) << "the last owner deletes the bitmap";
+    EXPECT_EQ(liveGdiOwners(), ownedBefore);
 
     HBRUSH brush = CreateSolidBrush(RGB(1, 2, 3));
     UniqueGdiObject<HBRUSH> owner(brush);
     owner.reset(CreateSolidBrush(RGB(4, 5, 6)));
     EXPECT_FALSE(gdiObjectAlive(brush)) << "reset deletes the previous brush";
+    EXPECT_EQ(liveGdiOwners(), ownedBefore + 1);
     HBRUSH kept = owner.release();
     EXPECT_FALSE(owner);
     EXPECT_TRUE(gdiObjectAlive(kept));
+    EXPECT_EQ(liveGdiOwners(), ownedBefore) << "a released handle is no longer owned";
     DeleteObject(kept);
 
     // An image list is destroyed with its own function; a moved-from owner destroys nothing.

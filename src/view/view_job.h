@@ -1,0 +1,56 @@
+#pragma once
+// One rebuild of the view as a self-contained job: the keys it reads, the query and the
+// moment it answers, and the rows it may keep. The job never touches the entries, so it
+// can run on a worker while the user-interface thread goes on.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "view/view_index.h"
+
+struct ViewJob {
+    std::shared_ptr<const ViewKeyCache> keys;  // never changed once shared
+    ViewQuery query;
+    std::int64_t now = 0;  // 100-ns ticks since 1970-01-01 UTC, for the date filter
+    // When set, only these entries (positions, any order, each once) stay, in the order
+    // the query gives: the duplicate filter (every duplicate, or the selected group).
+    std::optional<std::vector<std::uint64_t>> onlyEntries;
+};
+
+// What the list needs to show a view.
+struct BuiltView {
+    ViewIndex rows;
+    std::vector<std::int32_t> rowByEntry;  // entry position -> row, -1 outside the view
+    std::uint64_t shownBytes = 0;          // sum of the sizes of the rows
+};
+
+// Builds the view. stop, when given, is asked now and then; once it answers true the
+// job gives up and returns an empty view.
+BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop = {});
+// The view of rows already known (positions into the entries keys describe).
+BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys);
+
+// Whether a view built for one query is the view of another: the same query, and a date
+// filter that does not depend on the moment it is asked at.
+bool sameView(const ViewQuery& built, const ViewQuery& wanted);
+
+// The view builds of one list: the keys they read and their generations. Touched by
+// the user-interface thread only; workers see newest.
+struct ViewBuildState {
+    std::shared_ptr<const ViewKeyCache> keys;  // keys of the entries; replaced, never changed
+    std::uint64_t generation = 0;              // builds requested; a result of another one is dropped
+    // generation as the workers may read it, to give up a build nobody waits for.
+    std::shared_ptr<std::atomic<std::uint64_t>> newest = std::make_shared<std::atomic<std::uint64_t>>(0);
+    bool pending = false;  // a build runs on a worker; the list shows the previous view meanwhile
+};
+
+// Makes every earlier build obsolete; returns the new generation.
+inline std::uint64_t advanceViewGeneration(ViewBuildState& builds) {
+    const std::uint64_t generation = ++builds.generation;
+    builds.newest->store(generation, std::memory_order_relaxed);
+    builds.pending = false;
+    return generation;
+}
