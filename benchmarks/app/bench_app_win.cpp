@@ -143,6 +143,8 @@ void benchDuplicatePanel(HWND window, AppState& state) {
         dialogSeam() = saved;
         return;
     }
+    auto viewShown = [&] { return !state.viewBuild.pending; };  // a view worker's rows have arrived
+    clock.pumpUntil(viewShown, 120000);
     clock.drain();
     const double shownAfterOkMs = nowMs() - okAt;
     const int groupRows = static_cast<int>(SendMessageW(state.controls.dupGroupsList, LVM_GETITEMCOUNT, 0, 0));
@@ -156,6 +158,7 @@ void benchDuplicatePanel(HWND window, AppState& state) {
         clock = MessageClock{};
         const double t0 = nowMs();
         action();
+        clock.pumpUntil(viewShown, 120000);
         clock.drain();
         std::printf("%s: %d rows, %.2f ms, longest message %.2f ms (0x%04x to %ls)\n", what, listRows(state),
                     nowMs() - t0, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
