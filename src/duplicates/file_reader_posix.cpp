@@ -1,6 +1,7 @@
 #include "duplicates/file_reader.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,4 +35,21 @@ std::int64_t FileReader::read(void* buffer, std::size_t size) {
         if (got >= 0) return got;
         if (errno != EINTR) return -1;
     }
+}
+
+bool FileReader::facts(FileFacts& out) {
+    struct stat st;
+    if (!isOpen() || ::fstat(static_cast<int>(handle_), &st) != 0 || st.st_size < 0) return false;
+    out.size = static_cast<std::uint64_t>(st.st_size);
+    out.links = static_cast<std::uint32_t>(st.st_nlink);
+    return true;
+}
+
+bool FileReader::identity(FileIdentity& out) {
+    struct stat st;
+    if (!isOpen() || ::fstat(static_cast<int>(handle_), &st) != 0) return false;
+    out.volume = static_cast<std::uint64_t>(st.st_dev);
+    out.idHigh = 0;
+    out.idLow = static_cast<std::uint64_t>(st.st_ino);
+    return true;
 }
