@@ -4,19 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "duplicates/duplicate_analysis.h"
+#include "duplicates/group_members.h"
 #include "duplicates/reference_analysis.h"
 #include "duplicates/synthetic_files.h"
 #include "duplicates/temp_files.h"
 
 namespace {
-
-using Members = std::vector<std::vector<std::uint64_t>>;
-
-Members membersOf(const DuplicateResult& result) {
-    Members m;
-    for (const DuplicateGroup& g : result.groups) m.push_back(g.members);
-    return m;
-}
 
 TEST(ChangedSinceTheScan, LeftOutAndCounted) {
     TempFolder folder;

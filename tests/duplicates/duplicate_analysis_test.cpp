@@ -8,6 +8,7 @@
 
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/fnv_hash.h"
+#include "duplicates/group_members.h"
 #include "duplicates/reference_analysis.h"
 #include "duplicates/synthetic_files.h"
 #include "duplicates/temp_files.h"
@@ -17,14 +18,6 @@
 #endif
 
 namespace {
-
-using Members = std::vector<std::vector<std::uint64_t>>;
-
-Members membersOf(const DuplicateResult& result) {
-    Members m;
-    for (const DuplicateGroup& g : result.groups) m.push_back(g.members);
-    return m;
-}
 
 MediaEntry sized(std::uint64_t size, const std::wstring& name = L"x.jpg") {
     MediaEntry e;

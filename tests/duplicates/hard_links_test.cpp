@@ -7,17 +7,10 @@
 #include <filesystem>
 
 #include "duplicates/duplicate_analysis.h"
+#include "duplicates/group_members.h"
 #include "duplicates/temp_files.h"
 
 namespace {
-
-using Members = std::vector<std::vector<std::uint64_t>>;
-
-Members membersOf(const DuplicateResult& result) {
-    Members m;
-    for (const DuplicateGroup& g : result.groups) m.push_back(g.members);
-    return m;
-}
 
 class HardLinks : public ::testing::Test {
 protected:

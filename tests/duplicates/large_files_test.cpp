@@ -5,18 +5,11 @@
 #include <fstream>
 
 #include "duplicates/duplicate_analysis.h"
+#include "duplicates/group_members.h"
 #include "duplicates/synthetic_files.h"
 #include "duplicates/temp_files.h"
 
 namespace {
-
-using Members = std::vector<std::vector<std::uint64_t>>;
-
-Members membersOf(const DuplicateResult& result) {
-    Members m;
-    for (const DuplicateGroup& g : result.groups) m.push_back(g.members);
-    return m;
-}
 
 constexpr std::uint64_t kBeyond4GiB = (1ull << 32) + 3;
 
