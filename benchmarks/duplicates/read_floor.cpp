@@ -25,11 +25,11 @@ std::uint64_t readFloor(const std::vector<FloorRead>& reads, unsigned threads) {
         std::uint64_t done = 0;
         for (std::size_t i = next.fetch_add(1); i < reads.size(); i = next.fetch_add(1)) {
             FileReader reader(reads[i].path);
-            std::uint64_t left = reads[i].bytes;
-            while (left > 0 && reader.isOpen()) {
-                const std::int64_t got = reader.read(buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(left, kHashBlock)));
+            for (std::uint64_t at = 0; at < reads[i].bytes && reader.isOpen();) {
+                const std::int64_t got = reader.read(
+                    at, buffer.get(), static_cast<std::size_t>(std::min<std::uint64_t>(reads[i].bytes - at, kHashBlock)));
                 if (got <= 0) break;
-                left -= static_cast<std::uint64_t>(got);
+                at += static_cast<std::uint64_t>(got);
                 done += static_cast<std::uint64_t>(got);
             }
         }

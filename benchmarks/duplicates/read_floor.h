@@ -10,7 +10,7 @@
 
 struct FloorRead {
     std::wstring path;
-    std::uint64_t bytes = 0;  // read from the start of the file
+    std::uint64_t bytes = 0;  // as many bytes as the analysis read from the file, read from its start
 };
 
 // The reads an analysis made: AnalysisStats::fileReads turned into paths, longest first.

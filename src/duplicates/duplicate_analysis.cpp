@@ -254,11 +254,12 @@ std::uint64_t hashFileContent(const std::wstring& path) {
     if (!source) return 0;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kHashBlock]);
     std::uint64_t hash = kFnvOffsetBasis;
-    for (;;) {
-        std::int64_t got = source->read(buffer.get(), kHashBlock);
+    for (std::uint64_t offset = 0;;) {
+        std::int64_t got = source->read(offset, buffer.get(), kHashBlock);
         if (got < 0) return 0;
         if (got == 0) return hash;
         hash = fnv1aUpdate(hash, buffer.get(), static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
     }
 }
 

@@ -21,8 +21,8 @@ struct AnalysisOptions {
 struct AnalysisStats {
     std::uint64_t bytesRead = 0;
     std::uint64_t bytesHashed = 0;
-    // (entry position, bytes read from the file's start) of every file read: what
-    // the benchmark's plain-read baseline reads.
+    // (entry position, bytes read from the file) of every file read: what the
+    // benchmark's plain-read baseline reads.
     std::vector<std::pair<std::uint64_t, std::uint64_t>> fileReads;
 };
 

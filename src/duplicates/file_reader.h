@@ -24,14 +24,14 @@ struct FileFacts {
     std::uint32_t links = 1;  // names the file has; above 1 only for hard links
 };
 
-// Something bytes are read from in order; the analysis reads only through this.
+// Something bytes are read from; the analysis reads only through this.
 class ByteSource {
 public:
     virtual ~ByteSource() = default;
-    // Moves to an absolute offset; false when that fails.
-    virtual bool seek(std::uint64_t offset) = 0;
-    // Reads up to size bytes: the count delivered, 0 at the end, -1 on a read error.
-    virtual std::int64_t read(void* buffer, std::size_t size) = 0;
+    // Reads up to size bytes from offset on: the count delivered, 0 at or past
+    // the end, -1 on a read error. Each read names its offset, so reading
+    // elsewhere costs no call to move a file position.
+    virtual std::int64_t read(std::uint64_t offset, void* buffer, std::size_t size) = 0;
     // The file's present size and link count; false when they cannot be told.
     virtual bool facts(FileFacts&) { return false; }
     // The file's identity; false when it cannot be told.
@@ -47,8 +47,7 @@ public:
     FileReader& operator=(const FileReader&) = delete;
 
     bool isOpen() const { return handle_ != kClosed; }
-    bool seek(std::uint64_t offset) override;
-    std::int64_t read(void* buffer, std::size_t size) override;
+    std::int64_t read(std::uint64_t offset, void* buffer, std::size_t size) override;
     bool facts(FileFacts& out) override;
     bool identity(FileIdentity& out) override;
 

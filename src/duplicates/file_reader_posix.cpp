@@ -23,15 +23,10 @@ FileReader::~FileReader() {
     if (isOpen()) ::close(static_cast<int>(handle_));
 }
 
-bool FileReader::seek(std::uint64_t offset) {
-    if (!isOpen() || offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
-    return ::lseek(static_cast<int>(handle_), static_cast<off_t>(offset), SEEK_SET) >= 0;
-}
-
-std::int64_t FileReader::read(void* buffer, std::size_t size) {
-    if (!isOpen()) return -1;
+std::int64_t FileReader::read(std::uint64_t offset, void* buffer, std::size_t size) {
+    if (!isOpen() || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
     for (;;) {
-        ssize_t got = ::read(static_cast<int>(handle_), buffer, size);
+        ssize_t got = ::pread(static_cast<int>(handle_), buffer, size, static_cast<off_t>(offset));
         if (got >= 0) return got;
         if (errno != EINTR) return -1;
     }

@@ -34,18 +34,16 @@ FileReader::~FileReader() {
     if (isOpen()) CloseHandle(toHandle(handle_));
 }
 
-bool FileReader::seek(std::uint64_t offset) {
-    if (!isOpen() || offset > static_cast<std::uint64_t>(INT64_MAX)) return false;
-    LARGE_INTEGER distance;
-    distance.QuadPart = static_cast<LONGLONG>(offset);
-    return SetFilePointerEx(toHandle(handle_), distance, nullptr, FILE_BEGIN) != 0;
-}
-
-std::int64_t FileReader::read(void* buffer, std::size_t size) {
-    if (!isOpen()) return -1;
+std::int64_t FileReader::read(std::uint64_t offset, void* buffer, std::size_t size) {
+    if (!isOpen() || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
+    // The offset goes with the read (the handle is synchronous, so the call
+    // still returns only when the bytes are there).
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!ReadFile(toHandle(handle_), buffer, want, &got, nullptr)) return -1;
+    if (!ReadFile(toHandle(handle_), buffer, want, &got, &at)) return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
     return static_cast<std::int64_t>(got);
 }
 

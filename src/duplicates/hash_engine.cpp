@@ -68,11 +68,12 @@ void hashJobs(std::vector<HashJob>& jobs, std::uint64_t& bytesHashed) {
 // (want or want + 1); stops early at the end of the file or when a read fails.
 // Returns the bytes delivered. Asks at least once, so that an empty read still
 // finds out whether the file has a byte more.
-std::size_t readFull(ByteSource& source, unsigned char* buffer, std::size_t want, std::size_t ask, bool& failed) {
+std::size_t readFull(ByteSource& source, std::uint64_t offset, unsigned char* buffer, std::size_t want,
+                     std::size_t ask, bool& failed) {
     std::size_t got = 0;
     failed = false;
     do {
-        const std::int64_t n = source.read(buffer + got, ask - got);
+        const std::int64_t n = source.read(offset + got, buffer + got, ask - got);
         if (n < 0 || static_cast<std::uint64_t>(n) > ask - got) {
             failed = true;
             break;
@@ -89,7 +90,10 @@ struct OpenFile {
     std::unique_ptr<ByteSource> source;
     unsigned char* buffer = nullptr;
     std::size_t length = 0;  // bytes of the current block
-    std::uint64_t pos = 0;   // bytes from the start of the file read so far
+    std::uint64_t pos = 0;   // where the next block starts
+    std::uint64_t stop = 0;  // where reading in order ends: the size, or the start of a last block read early
+    std::uint64_t done = 0;  // bytes of the file read (or read by an earlier task) so far
+    bool tailRead = false;   // the last block was read early
     bool atEnd = false;
     bool active = true;      // still being read
     std::size_t group = 0;   // files in one group have read equal bytes
@@ -132,9 +136,9 @@ struct EngineRun {
 };
 
 // Bytes of a file that will not be read after all leave the amount still to read.
-void releaseUnread(EngineRun& run, const HashFile& file, std::uint64_t pos) {
-    if (run.progress && pos < file.size)
-        run.progress->bytesToRead.fetch_sub(file.size - pos, std::memory_order_relaxed);
+void releaseUnread(EngineRun& run, const HashFile& file, std::uint64_t done) {
+    if (run.progress && done < file.size)
+        run.progress->bytesToRead.fetch_sub(file.size - done, std::memory_order_relaxed);
 }
 
 void finishFile(EngineRun& run, Slot& slot, OpenFile& f, HashOutcome outcome) {
@@ -145,7 +149,7 @@ void finishFile(EngineRun& run, Slot& slot, OpenFile& f, HashOutcome outcome) {
     if (outcome == HashOutcome::Dropped && f.source->facts(facts) && facts.size != file.size)
         outcome = HashOutcome::Changed;
     file.outcome = outcome;
-    file.read = f.pos;
+    file.read = f.done;
     file.state = 0;
     if (outcome == HashOutcome::Complete && slot.task->whole) {
         file.compared = true;
@@ -153,7 +157,7 @@ void finishFile(EngineRun& run, Slot& slot, OpenFile& f, HashOutcome outcome) {
     } else if (outcome == HashOutcome::Complete || outcome == HashOutcome::Stopped) {
         file.state = slot.groupStates[f.group];
     } else {
-        releaseUnread(run, file, f.pos);
+        releaseUnread(run, file, f.done);
     }
     f.active = false;
     f.source.reset();
@@ -209,7 +213,6 @@ void openTaskFile(EngineRun& run, Slot& slot, std::uint32_t fileIndex) {
             }
         }
     }
-    if (task.offset > 0 && !source->seek(task.offset)) return leaveOut(HashOutcome::Unreadable);
     const std::size_t slotIndex = slot.open.size();
     if (slot.buffers.size() <= slotIndex) slot.buffers.emplace_back(new unsigned char[kHashBlock + 1]);
     OpenFile f;
@@ -217,6 +220,8 @@ void openTaskFile(EngineRun& run, Slot& slot, std::uint32_t fileIndex) {
     f.source = std::move(source);
     f.buffer = slot.buffers[slotIndex].get();
     f.pos = task.offset;
+    f.stop = file.size;
+    f.done = task.offset;
     slot.open.push_back(std::move(f));
 }
 
@@ -241,24 +246,47 @@ bool startTask(Slot& slot, EngineRun& run, TaskQueue& queue) {
     }
 }
 
+// Reads the last block of a file of a whole task, right after its first: files
+// of one size that differ often differ at their end (tags, trailers), and then
+// the rest need not be read. Asks for one byte more, to see whether it has grown.
+void readTail(EngineRun& run, Slot& slot, OpenFile& f, std::uint64_t& bytesRead) {
+    const std::uint64_t tail = f.stop - kHashBlock;
+    bool failed = false;
+    const std::size_t got = readFull(*f.source, tail, f.buffer, kHashBlock, kHashBlock + 1, failed);
+    f.length = std::min(got, kHashBlock);
+    f.done += f.length;
+    bytesRead += f.length;
+    if (failed) return finishFile(run, slot, f, HashOutcome::Unreadable);
+    if (got != kHashBlock) return finishFile(run, slot, f, HashOutcome::Changed);
+    f.stop = tail;
+    f.tailRead = true;
+}
+
 // Reads the next block of one file. The block that reaches the recorded size
 // asks for one byte more: a file that delivers it has grown, and one whose read
 // falls short of that size has shrunk (a file read to its end delivers no more
-// than it holds, so the short read of the last block is its end).
+// than it holds, so the short read of the last block is its end). A file whose
+// last block was read early has its size checked once the rest is read.
 void readBlock(EngineRun& run, Slot& slot, OpenFile& f, std::uint64_t& bytesRead) {
+    if (slot.task->whole && !f.tailRead && f.pos > 0 && f.stop - f.pos > kHashBlock)
+        return readTail(run, slot, f, bytesRead);
     const HashFile& file = run.files[f.file];
-    const std::uint64_t left = file.size - f.pos;
+    const std::uint64_t left = f.stop - f.pos;
     const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>({kHashBlock, slot.remaining, left}));
     const bool last = want == left;
     bool failed = false;
-    const std::size_t got = readFull(*f.source, f.buffer, want, last ? want + 1 : want, failed);
+    const std::size_t got = readFull(*f.source, f.pos, f.buffer, want, last && !f.tailRead ? want + 1 : want, failed);
     f.length = std::min(got, want);
     f.pos += f.length;
+    f.done += f.length;
     bytesRead += f.length;
     // A file that could not be read to its end is never taken for a copy: its
     // content past the failure is unknown.
     if (failed) return finishFile(run, slot, f, HashOutcome::Unreadable);
     if (got != want) return finishFile(run, slot, f, HashOutcome::Changed);
+    FileFacts facts;
+    if (last && f.tailRead && f.source->facts(facts) && facts.size != file.size)
+        return finishFile(run, slot, f, HashOutcome::Changed);
     f.atEnd = last;
 }
 

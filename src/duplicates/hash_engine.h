@@ -5,8 +5,9 @@
 // start at the same offset and are read side by side one block at a time.
 // After each block the files of a task fall into classes of files whose bytes
 // so far are equal. A task that holds every file that could match (a whole
-// task) decides by those byte comparisons alone: it hashes nothing and stops
-// reading a file as soon as no other file shares its class. A task that holds
+// task) decides by those byte comparisons alone: it hashes nothing, reads the
+// last block of its files right after the first, and stops reading a file as
+// soon as no other file shares its class. A task that holds
 // only part of its candidates (a large bucket split up) also folds each class's
 // bytes into a 64-bit FNV-1a state, once per class, so that files of different
 // tasks can be matched by that state afterwards.
@@ -41,7 +42,7 @@ struct HashFile {
     const std::wstring* path = nullptr;
     std::uint64_t size = 0;    // recorded by the scan: exactly this many bytes are read
     std::uint64_t state = 0;   // out: FNV-1a state after the bytes read, or (compared) the class
-    std::uint64_t read = 0;    // out: bytes read from the start of the file
+    std::uint64_t read = 0;    // out: bytes read from the file
     HashOutcome outcome = HashOutcome::Pending;
     bool compared = false;     // out: state is the index of the first file of its class of equal files
     bool linked = false;       // out: the file has several names; identity tells which file it is

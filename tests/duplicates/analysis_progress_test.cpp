@@ -19,13 +19,12 @@ public:
     WatchedSource(std::unique_ptr<ByteSource> inner, const DuplicateProgress& progress, std::vector<Seen>& seen,
                   std::mutex& lock)
         : inner_(std::move(inner)), progress_(progress), seen_(seen), lock_(lock) {}
-    bool seek(std::uint64_t offset) override { return inner_->seek(offset); }
-    std::int64_t read(void* buffer, std::size_t size) override {
+    std::int64_t read(std::uint64_t offset, void* buffer, std::size_t size) override {
         {
             std::lock_guard<std::mutex> hold(lock_);
             seen_.push_back({progress_.bytesToRead.load(), progress_.bytesRead.load()});
         }
-        return inner_->read(buffer, size);
+        return inner_->read(offset, buffer, size);
     }
     bool facts(FileFacts& out) override { return inner_->facts(out); }
 

@@ -47,7 +47,8 @@ TEST(ChangedSinceTheScan, LeftOutAndCounted) {
 
 TEST(ChangedWhileRead, LeftOutAndCounted) {
     // A file that still had the recorded size when it was opened but then grew
-    // or shrank delivers more or fewer bytes than that size.
+    // or shrank delivers more or fewer bytes than that size, or says so when
+    // asked again.
     const std::uint64_t size = 3 * 65536 + 100;
     struct Case {
         const char* what;
@@ -58,6 +59,7 @@ TEST(ChangedWhileRead, LeftOutAndCounted) {
         {"unchanged copy", {size, "end", 7}, true},
         {"grew while read", {size + 5, "end", 7, size}, false},
         {"grew by one byte while read", {size + 1, "end", 7, size}, false},
+        {"grew after its end was read", {size, "end", 7, size, size + 5}, false},
         {"shrank while read", {size - 100, "end", 7, size}, false},
         {"shrank to a block boundary", {2 * 65536, "", 7, size}, false},
         {"shrank to nothing", {0, "", 7, size}, false},

@@ -272,17 +272,10 @@ TEST(HashFileContentWin, LongPath) {
 struct FailingSource : ByteSource {
     std::unique_ptr<ByteSource> inner;
     std::uint64_t failAt;
-    std::uint64_t offset = 0;
-    bool seek(std::uint64_t to) override {
-        offset = to;
-        return inner->seek(to);
-    }
-    std::int64_t read(void* buffer, std::size_t size) override {
+    std::int64_t read(std::uint64_t offset, void* buffer, std::size_t size) override {
         if (offset >= failAt) return -1;
         size = static_cast<std::size_t>(std::min<std::uint64_t>(size, failAt - offset));
-        std::int64_t got = inner->read(buffer, size);
-        if (got > 0) offset += static_cast<std::uint64_t>(got);
-        return got;
+        return inner->read(offset, buffer, size);
     }
 };
 
@@ -335,8 +328,9 @@ TEST_F(ExactHash, ReadsLittleBeyondWhatDuplicatesNeed) {
     AnalysisOptions options;
     DuplicateResult r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, &stats);
     EXPECT_EQ(membersOf(r), (Members{{0, 1}}));
-    // a1, a2 and l in full, one block of f, and the two unique files up to their first difference.
-    EXPECT_LE(stats.bytesRead, 3u * a.size() + 3u * 65536);
+    // a1 and a2 in full, the first block of f, the first and the last block of
+    // l, and the first block of each unique file.
+    EXPECT_EQ(stats.bytesRead, 2u * a.size() + 5u * 65536);
 }
 
 // The engine against the literal algorithm on files built to hit its edges:

@@ -13,13 +13,15 @@ namespace {
 
 constexpr std::uint64_t kBeyond4GiB = (1ull << 32) + 3;
 
-TEST(LargeFiles, ComparedToTheirLastByte) {
+TEST(LargeFiles, ComparedToTheirEnd) {
     // Made up in memory. The small file's size is the large size cut to 32 bits.
+    // big2 differs from the others only in the byte before their last block (the
+    // last block is read early): the difference is found after 4 GiB read in order.
     SyntheticFolder folder;
     std::vector<MediaEntry> entries{
         folder.add(L"big1.mp4", {kBeyond4GiB, "end"}),
         folder.add(L"small.mp4", {3, "end"}),
-        folder.add(L"big2.mp4", {kBeyond4GiB, "enX"}),  // differs in the very last byte
+        folder.add(L"big2.mp4", {kBeyond4GiB, "X" + std::string(65533, '\0') + "end"}),
         folder.add(L"big3.mp4", {kBeyond4GiB, "end"}),
         folder.add(L"small2.mp4", {3, "end"}),
     };
@@ -61,11 +63,13 @@ TEST_F(SparseFiles, ReaderSeesTheWholeSize) {
     FileFacts facts;
     ASSERT_TRUE(reader.facts(facts));
     EXPECT_EQ(facts.size, kBeyond4GiB);
-    ASSERT_TRUE(reader.seek(kBeyond4GiB - 3));
     char tail[8] = {};
-    EXPECT_EQ(reader.read(tail, sizeof tail), 3);
+    EXPECT_EQ(reader.read(kBeyond4GiB - 3, tail, sizeof tail), 3);
     EXPECT_EQ(std::string(tail, 3), "end");
-    EXPECT_EQ(reader.read(tail, sizeof tail), 0);
+    EXPECT_EQ(reader.read(kBeyond4GiB, tail, sizeof tail), 0);
+    EXPECT_EQ(reader.read(kBeyond4GiB + 100, tail, sizeof tail), 0);
+    EXPECT_EQ(reader.read(0, tail, 4), 4);
+    EXPECT_EQ(std::string(tail, 4), "head");
 }
 
 TEST_F(SparseFiles, AnalysedBySize) {

@@ -13,36 +13,32 @@
 #include "duplicates/file_reader.h"
 
 // `length` bytes of `fill`, the last of them replaced by `tail`. The file tells
-// `reportedSize` as its size when it is opened (the length unless set) and its
-// length afterwards, as a file that changes just after it was opened does.
+// `sizeAtOpen` as its size when it is opened and `sizeLater` afterwards (both
+// the length unless set), as a file that changes while it is read does.
 struct SyntheticFile {
     std::uint64_t length = 0;
     std::string tail;
     unsigned char fill = 0;
-    std::uint64_t reportedSize = UINT64_MAX;
+    std::uint64_t sizeAtOpen = UINT64_MAX;
+    std::uint64_t sizeLater = UINT64_MAX;
 };
 
 class SyntheticSource final : public ByteSource {
 public:
     explicit SyntheticSource(const SyntheticFile& file) : file_(file) {}
-    bool seek(std::uint64_t offset) override {
-        pos_ = offset;
-        return true;
-    }
-    std::int64_t read(void* buffer, std::size_t size) override {
-        if (pos_ >= file_.length) return 0;
-        const std::uint64_t n = std::min<std::uint64_t>(size, file_.length - pos_);
+    std::int64_t read(std::uint64_t offset, void* buffer, std::size_t size) override {
+        if (offset >= file_.length) return 0;
+        const std::uint64_t n = std::min<std::uint64_t>(size, file_.length - offset);
         auto* out = static_cast<unsigned char*>(buffer);
         std::memset(out, file_.fill, static_cast<std::size_t>(n));
         const std::uint64_t tailStart = file_.length - std::min<std::uint64_t>(file_.tail.size(), file_.length);
-        for (std::uint64_t at = std::max(pos_, tailStart); at < pos_ + n; ++at)
-            out[at - pos_] = static_cast<unsigned char>(file_.tail[static_cast<std::size_t>(at - tailStart)]);
-        pos_ += n;
+        for (std::uint64_t at = std::max(offset, tailStart); at < offset + n; ++at)
+            out[at - offset] = static_cast<unsigned char>(file_.tail[static_cast<std::size_t>(at - tailStart)]);
         return static_cast<std::int64_t>(n);
     }
-    // The reported size when first asked (as the file is opened), its real length after.
     bool facts(FileFacts& out) override {
-        out.size = file_.reportedSize == UINT64_MAX || asked_ ? file_.length : file_.reportedSize;
+        const std::uint64_t told = asked_ ? file_.sizeLater : file_.sizeAtOpen;
+        out.size = told == UINT64_MAX ? file_.length : told;
         out.links = 1;
         asked_ = true;
         return true;
@@ -50,7 +46,6 @@ public:
 
 private:
     const SyntheticFile& file_;
-    std::uint64_t pos_ = 0;
     bool asked_ = false;
 };
 
