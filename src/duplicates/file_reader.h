@@ -54,6 +54,7 @@ public:
 private:
     static constexpr std::intptr_t kClosed = -1;  // INVALID_HANDLE_VALUE and an invalid descriptor alike
     std::intptr_t handle_ = kClosed;
+    std::uint64_t position_ = 0;  // where the file pointer of the handle is (Windows)
 };
 
 // Opens a source for a path; null when it cannot be opened. Tests swap in their own.

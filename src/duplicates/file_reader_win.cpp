@@ -36,14 +36,18 @@ FileReader::~FileReader() {
 
 std::int64_t FileReader::read(std::uint64_t offset, void* buffer, std::size_t size) {
     if (!isOpen() || offset > static_cast<std::uint64_t>(INT64_MAX)) return -1;
-    // The offset goes with the read (the handle is synchronous, so the call
-    // still returns only when the bytes are there).
-    OVERLAPPED at{};
-    at.Offset = static_cast<DWORD>(offset);
-    at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+    // Reads go on from the file pointer, moved only when the offset is elsewhere:
+    // under Wine a read that names its offset costs twice a plain one.
+    if (offset != position_) {
+        LARGE_INTEGER distance;
+        distance.QuadPart = static_cast<LONGLONG>(offset);
+        if (!SetFilePointerEx(toHandle(handle_), distance, nullptr, FILE_BEGIN)) return -1;
+        position_ = offset;
+    }
     DWORD got = 0;
     const DWORD want = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
-    if (!ReadFile(toHandle(handle_), buffer, want, &got, &at)) return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    if (!ReadFile(toHandle(handle_), buffer, want, &got, nullptr)) return -1;
+    position_ += got;
     return static_cast<std::int64_t>(got);
 }
 
