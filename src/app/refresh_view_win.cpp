@@ -47,7 +47,7 @@ void finishRenderPass(HWND main, AppState& state) {
 
 }  // namespace
 
-void refreshView(HWND main, AppState& state) {
+void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows) {
     ListState& ls = state.list;
     // The row count is set once, below, with the new rows: the rebuild runs without
     // handing control back, so the list never asks for a row in between, and a request
@@ -59,7 +59,8 @@ void refreshView(HWND main, AppState& state) {
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);
 
-    state.viewIndex = buildViewIndex(state.catalog.entries, makeViewQuery(state.view), state.viewKeys);
+    state.viewIndex = knownRows ? std::move(*knownRows)
+                           : buildViewIndex(state.catalog.entries, makeViewQuery(state.view), state.viewKeys);
     narrowToDuplicateGroup(state);
     fallBackToDetailsWhenTooBig(state);
 
@@ -136,4 +137,13 @@ void onViewModeChanged(HWND main, AppState& state) {
     setListViewMode(state.controls.fileList, iconView(state));
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
+}
+
+void onCancelThumbsClicked(HWND, AppState& state) {
+    ThumbState& thumbs = state.thumbs;
+    ++thumbs.thumbGeneration;  // results on their way are dropped
+    clearThumbQueue(thumbs);
+    thumbs.thumbsRequested = thumbs.thumbsDone;
+    updateIndicators(state);
+    updateStatusText(state);
 }
