@@ -73,18 +73,21 @@ TEST_F(SparseFiles, ReaderSeesTheWholeSize) {
 }
 
 TEST_F(SparseFiles, AnalysedBySize) {
-    // Files that differ in their first byte: read one block each, with their
-    // sizes found unchanged since the scan.
+    // a and b differ in their first byte: one block of each is read. a and c
+    // share their first block and differ only in their last bytes, beyond
+    // 4 GiB: their last blocks are read next, and nothing in between. Their
+    // sizes are found unchanged since the scan.
     std::vector<MediaEntry> entries{sparse(L"a.mp4", kBeyond4GiB, "A", "end"),
-                                    sparse(L"b.mp4", kBeyond4GiB, "B", "end"), folder.write(L"c.mp4", "end")};
+                                    sparse(L"b.mp4", kBeyond4GiB, "B", "end"),
+                                    sparse(L"c.mp4", kBeyond4GiB, "A", "END"), folder.write(L"d.mp4", "end")};
     AnalysisStats stats;
     const DuplicateResult exact = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, AnalysisOptions{}, &stats);
     EXPECT_TRUE(exact.groups.empty());
     EXPECT_EQ(exact.skippedFiles, 0u);
-    EXPECT_LE(stats.bytesRead, 2u * 65536);
+    EXPECT_EQ(stats.bytesRead, 5u * 65536);
     const DuplicateResult sizes = analyzeDuplicates(entries, DuplicateMode::SizeOnly, 0);
-    EXPECT_EQ(membersOf(sizes), (Members{{0, 1}}));
-    EXPECT_EQ(sizes.reclaimableBytes, kBeyond4GiB);
+    EXPECT_EQ(membersOf(sizes), (Members{{0, 1, 2}}));
+    EXPECT_EQ(sizes.reclaimableBytes, 2 * kBeyond4GiB);
 }
 
 }  // namespace
