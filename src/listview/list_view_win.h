@@ -29,8 +29,15 @@ void setListViewMode(HWND list, bool iconView);
 // cost.
 void showListRows(HWND list, std::size_t rows);
 
+// Shows a hidden list without drawing its frame and scroll bars on the spot (the show
+// itself would, a themed draw under Wine); they are drawn with its next paint.
+void showListQuietly(HWND list);
+
 // Draws the list's frame and scroll bars now.
 void drawListFrame(HWND list);
+
+// The rows selected in a list, in ascending order.
+std::vector<std::uint64_t> selectedRows(HWND list);
 
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
 // is outside entries, are left unanswered. The item parameter is the entry index; text
