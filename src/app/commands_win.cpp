@@ -4,6 +4,7 @@
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
+#include "app/thumbnail_events_win.h"
 #include "app/view_controls_win.h"
 #include "common/dialogs_win.h"
 
@@ -46,6 +47,7 @@ bool routeControlCommand(HWND main, AppState& state, int id, int code) {
     case IDC_VIEW_MODE: return code == CBN_SELCHANGE && (onViewModeChanged(main, state), true);
     case IDC_DATE_FILTER: return code == CBN_SELCHANGE && (onDateChanged(main, state), true);
     case IDC_RECURSIVE: return code == BN_CLICKED && (onRecursiveClicked(main, state), true);
+    case IDC_CANCEL_THUMBS: return code == BN_CLICKED && (onCancelThumbs(state), true);
     default: return false;
     }
 }

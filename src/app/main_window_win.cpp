@@ -15,6 +15,7 @@
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
 #include "app/status_display_win.h"
+#include "app/thumbnail_events_win.h"
 #include "app/view_controls_win.h"
 #include "catalog/folder_tree_win.h"
 #include "catalog/scan.h"
@@ -50,6 +51,7 @@ LRESULT onCreate(HWND window) {
     startThumbWorker(state.thumbs, window);
     if (!createMainControls(window, state)) return -1;
     setupListColumns(state.controls.fileList);
+    watchListScrolling(window, state);
     createImageList(state.thumbs, state.controls.fileList);
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false);
@@ -80,9 +82,11 @@ LRESULT onDestroy(HWND window, AppState* state) {
         ++state->dup.dupGeneration;
         setScanInProgress(*state, false);
         clearPreview(state->controls.previewPanel);
-        stopThumbWorker(state->thumbs);
+        stopPreviewWorker(state->controls.previewPanel, state->preview);
+        stopThumbWorker(state->thumbs, window);
         clearThumbCache(state->thumbs);
-        destroyImageList(state->thumbs);
+        destroyImageList(state->thumbs, state->controls.fileList);
+        unwatchListScrolling(*state);
         delete state;
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -144,6 +148,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES: return onDropFiles(window, state, wParam);
     case WM_CTLCOLORSTATIC: return onControlColour(window, state, message, wParam, lParam);
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
+    case WM_APP_THUMB_READY: return onThumbReady(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);

@@ -11,6 +11,7 @@
 #include "duplicates/duplicate_panel_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
+#include "thumbs/thumb_pipeline_win.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ void onListKey(AppState& state, const NMLVKEYDOWN& key) {
     if ((GetKeyState(VK_CONTROL) & 0x8000) && key.wVKey == 'A') selectAllRows(state);
 }
 
+void previewSelection(AppState& state) {
+    loadPreview(state.controls.previewPanel, state.controls.fileList, state.catalog.entries, state.viewIndex);
+}
+
 void onListNotify(HWND main, AppState& state, const NMHDR& header) {
     switch (header.code) {
     case LVN_COLUMNCLICK:
@@ -51,13 +56,13 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
         break;
     case LVN_GETDISPINFOW:
         fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state.catalog.entries,
-                        state.viewIndex, state.dup, state.list.displayText);
+                        state.viewIndex, state.dup, state.list.displayText,
+                        [&state](const MediaEntry& entry) { return rowImage(state.thumbs, entry); });
         break;
     case LVN_ODCACHEHINT: requestVisibleThumbnails(main, state); break;
-    case NM_CLICK: loadPreview(state.controls.previewPanel, state.controls.fileList); break;
+    case NM_CLICK: previewSelection(state); break;
     case LVN_ITEMCHANGED:
-        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header)))
-            loadPreview(state.controls.previewPanel, state.controls.fileList);
+        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) previewSelection(state);
         break;
     case LVN_KEYDOWN: onListKey(state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
     default: break;

@@ -10,6 +10,14 @@ enum class ViewMode : std::int32_t { Details = 0, Icons = 1 };
 // A view with more rows than this is shown in Details view.
 constexpr std::uint64_t ICON_VIEW_MAX_ROWS = 1800;
 
+// The cell of one item in the Icons view, in pixels at 96 dpi: the 64 x 64 thumbnail
+// with room around it and two lines of name below.
+struct IconSpacing {
+    int x;
+    int y;
+};
+constexpr IconSpacing kIconSpacing{100, 104};
+
 struct ListState {
     ViewMode viewMode = ViewMode::Details;
     std::uint64_t renderGeneration = 0;  // bumped by every refresh; render steps carry it

@@ -19,10 +19,6 @@ constexpr ColumnSpec kColumns[] = {
     {L"Name", 320}, {L"Type", 80}, {L"Extension", 120}, {L"Size", 120}, {L"Action", 90},
 };
 
-// The row's image in the Icons view. The thumbnail pipeline fills this in with the
-// cached thumbnail's image-list slot or the kind's default icon; until then no image.
-int rowImage(const MediaEntry&) { return I_IMAGENONE; }
-
 int clampedRowCount(std::size_t rows) { return static_cast<int>(std::min<std::size_t>(rows, INT_MAX)); }
 
 }  // namespace
@@ -65,6 +61,27 @@ void setListViewMode(HWND list, bool iconView) {
     SetWindowPos(list, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
+    if (iconView) ListView_SetIconSpacing(list, kIconSpacing.x, kIconSpacing.y);
+}
+
+VisibleWindow listVisibleWindow(HWND list, bool iconView) {
+    if (!iconView) {
+        const LRESULT top = SendMessageW(list, LVM_GETTOPINDEX, 0, 0);
+        return visibleWindowOf(top, SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    }
+    RECT client{};
+    GetClientRect(list, &client);
+    POINT origin{};
+    ListView_GetOrigin(list, &origin);
+    const DWORD spacing = ListView_GetItemSpacing(list, FALSE);
+    IconGridView view;
+    view.originY = origin.y;
+    view.clientWidth = client.right - client.left;
+    view.clientHeight = client.bottom - client.top;
+    view.spacingX = LOWORD(spacing);
+    view.spacingY = HIWORD(spacing);
+    const TopAndPage sight = iconGridTopAndPage(view);
+    return visibleWindowOf(sight.top, sight.perPage);
 }
 
 void showListRows(HWND list, std::size_t rows) {
@@ -94,7 +111,7 @@ void drawListFrame(HWND list) {
 }
 
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
-                     const DuplicateState& dup, std::wstring& textBuffer) {
+                     const DuplicateState& dup, std::wstring& textBuffer, const RowImageFunction& rowImage) {
     LVITEMW& item = info->item;
     if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= viewIndex.size()) return;
     const std::uint64_t entryIndex = viewIndex[static_cast<std::size_t>(item.iItem)];
@@ -102,7 +119,7 @@ void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries
     const MediaEntry& entry = entries[static_cast<std::size_t>(entryIndex)];
 
     if (item.mask & LVIF_PARAM) item.lParam = static_cast<LPARAM>(entryIndex);
-    if (item.mask & LVIF_IMAGE) item.iImage = rowImage(entry);
+    if (item.mask & LVIF_IMAGE) item.iImage = rowImage ? rowImage(entry) : I_IMAGENONE;
     if (item.mask & LVIF_TEXT) {
         // The control reads the text from our buffer instead of copying into its own.
         textBuffer = cellText(entry, item.iSubItem, entryActionText(dup, entryIndex));

@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_state.h"
+#include "listview/render_pass.h"
 #include "view/view_index.h"
 
 // Grid lines, full-row selection, double buffering, and the five columns
@@ -20,8 +22,12 @@ void setupListColumns(HWND list);
 // setupListColumns and the font, while the window is hidden.
 void settleListMetrics(HWND list);
 
-// Icon view when iconView, else report (Details) view.
+// Icon view (cells of kIconSpacing) when iconView, else report (Details) view.
 void setListViewMode(HWND list, bool iconView);
+
+// The rows in sight: from the list's top index and count per page in Details view, from
+// its icon grid in the Icons view (where the control reports the whole list as one page).
+VisibleWindow listVisibleWindow(HWND list, bool iconView);
 
 // Gives the list rows rows, keeping its scroll position, and has the rows on screen
 // asked for again. The scroll bars are updated but not drawn: drawListFrame draws them,
@@ -32,8 +38,12 @@ void showListRows(HWND list, std::size_t rows);
 // Draws the list's frame and scroll bars now.
 void drawListFrame(HWND list);
 
+// The image-list slot a row's entry shows in the Icons view.
+using RowImageFunction = std::function<int(const MediaEntry&)>;
+
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
-// is outside entries, are left unanswered. The item parameter is the entry index; text
-// points into textBuffer, which must stay untouched until the next request.
+// is outside entries, are left unanswered. The item parameter is the entry index; the
+// image comes from rowImage (none without it); text points into textBuffer, which must
+// stay untouched until the next request.
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
-                     const DuplicateState& dup, std::wstring& textBuffer);
+                     const DuplicateState& dup, std::wstring& textBuffer, const RowImageFunction& rowImage = {});
