@@ -1,4 +1,5 @@
 // The Icons view's render pass and the thumbnail requests for the rows in sight.
+#include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>

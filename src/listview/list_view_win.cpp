@@ -54,14 +54,25 @@ void settleListMetrics(HWND list) {
     ListView_SetItemCountEx(list, 0, LVSICF_NOSCROLL);
 }
 
+namespace {
+
+bool inIconView(HWND list) { return (GetWindowLongPtrW(list, GWL_STYLE) & LVS_TYPEMASK) == LVS_ICON; }
+
+}  // namespace
+
 void setListViewMode(HWND list, bool iconView) {
+    // The cell size is set before the switch, so that the items are laid out in it.
+    if (iconView) ListView_SetIconSpacing(list, kIconSpacing.x, kIconSpacing.y);
     LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (iconView ? LVS_ICON : LVS_REPORT);
     SetWindowLongPtrW(list, GWL_STYLE, style);
     SetWindowPos(list, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
-    if (iconView) ListView_SetIconSpacing(list, kIconSpacing.x, kIconSpacing.y);
+    if (iconView) {
+        ListView_SetIconSpacing(list, kIconSpacing.x, kIconSpacing.y);
+        ListView_Arrange(list, LVA_DEFAULT);
+    }
 }
 
 VisibleWindow listVisibleWindow(HWND list, bool iconView) {
@@ -71,11 +82,15 @@ VisibleWindow listVisibleWindow(HWND list, bool iconView) {
     }
     RECT client{};
     GetClientRect(list, &client);
-    POINT origin{};
-    ListView_GetOrigin(list, &origin);
+    // How far the view is scrolled down, in pixels: the scroll position, which means the
+    // same everywhere (the origin's sign differs between list controls).
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof(scroll);
+    scroll.fMask = SIF_POS;
+    if (!GetScrollInfo(list, SB_VERT, &scroll)) scroll.nPos = 0;
     const DWORD spacing = ListView_GetItemSpacing(list, FALSE);
     IconGridView view;
-    view.originY = origin.y;
+    view.originY = scroll.nPos;
     view.clientWidth = client.right - client.left;
     view.clientHeight = client.bottom - client.top;
     view.spacingX = LOWORD(spacing);
@@ -96,6 +111,13 @@ void showListRows(HWND list, std::size_t rows) {
     const bool headerWaiting = header && GetUpdateRect(header, nullptr, FALSE);
     DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    // In the Icons view every item gets its cell in the grid again: some list controls
+    // place only the items that existed when the view was switched.
+    // Setting the count again then lets the scroll range cover the arranged grid.
+    if (inIconView(list)) {
+        ListView_Arrange(list, LVA_DEFAULT);
+        ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    }
     DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
     // Every row on screen is asked for again with one invalidation of the client area
     // (without erasing, so nothing flickers); invalidating row by row cost a call per

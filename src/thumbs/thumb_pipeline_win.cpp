@@ -84,7 +84,10 @@ void stopThumbWorker(ThumbState& thumbs, HWND mainWindow) {
         takePostedResult<ThumbResult>(msg.lParam);
 }
 
-void clearThumbQueue(ThumbState& thumbs) { clearThumbQueue(thumbs.queue); }
+void clearThumbQueue(ThumbState& thumbs) {
+    clearThumbQueue(thumbs.queue);
+    thumbs.requestedPaths.clear();
+}
 
 void clearThumbCache(ThumbState& thumbs) { clearThumbCache(thumbs.cache); }
 
@@ -120,8 +123,9 @@ bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path) {
 }
 
 void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry) {
-    if (!thumbs.workerRunning) return;
-    enqueueThumbRequest(thumbs.queue, ThumbRequest{thumbs.thumbGeneration, entryIndex, entry.path, entry.kind}, true);
+    if (!thumbs.workerRunning || thumbs.requestedPaths.count(entry.path) != 0) return;
+    if (enqueueThumbRequest(thumbs.queue, ThumbRequest{thumbs.thumbGeneration, entryIndex, entry.path, entry.kind}, true))
+        thumbs.requestedPaths.insert(entry.path);
 }
 
 std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path) {
@@ -171,6 +175,7 @@ void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryInd
 bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, LPARAM payload) {
     std::unique_ptr<ThumbResult> result = takePostedResult<ThumbResult>(payload);
     if (!result || result->generation != thumbs.thumbGeneration) return false;  // stale: freed with its bitmap
+    thumbs.requestedPaths.erase(result->path);
     if (result->bitmap) {
         const std::uint64_t cost = thumbnailCost(result->bitmap.get());
         storeThumbnail(thumbs.cache, result->path, OwnedHandle(result->bitmap.release(), deleteBitmap), cost);
@@ -182,6 +187,6 @@ bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list,
 
 void cancelThumbnails(ThumbState& thumbs) {
     ++thumbs.thumbGeneration;
-    clearThumbQueue(thumbs.queue);
+    clearThumbQueue(thumbs);
     thumbs.thumbsRequested = thumbs.thumbsDone;
 }

@@ -36,6 +36,7 @@ void startThumbWorker(ThumbState& thumbs, HWND mainWindow);
 // most the file it is producing), then results still queued for the window are freed.
 void stopThumbWorker(ThumbState& thumbs, HWND mainWindow);
 
+// Empties the queue; every path may be asked for again.
 void clearThumbQueue(ThumbState& thumbs);
 // Deletes every cached bitmap and forgets every path and slot.
 void clearThumbCache(ThumbState& thumbs);
@@ -50,7 +51,9 @@ void updateCancelButton(HWND cancelButton, ThumbState& thumbs, bool iconView);
 // Whether a view still needs a production for this path: the worker runs, and the path
 // has neither a slot nor a cached bitmap.
 bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path);
-// Queues a request for the entry at the front, unless its path is already queued.
+// Queues a request for the entry at the front, unless its path is already queued or
+// was asked for under this generation and its result is still to come (a file that gave
+// no thumbnail is asked for again only by the next view).
 void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry);
 
 // The path's image-list slot, copying its cached bitmap into the image list when it has

@@ -5,7 +5,9 @@
 // streak are touched by the worker; everything else belongs to the user-interface thread.
 #include <atomic>
 #include <cstdint>
+#include <string>
 #include <thread>
+#include <unordered_set>
 
 #include "thumbs/owned_handle.h"
 #include "thumbs/thumb_cache.h"
@@ -19,6 +21,10 @@ struct ThumbState {
     bool workerRunning = false;         // false when the worker could not be started
     ThumbQueue queue;
     std::atomic<std::int32_t> thumbFailureStreak{0};  // written by the worker
+    // Paths asked for under the current generation whose result has not come in: not
+    // asked for again while their production is under way or its result is in the
+    // message queue. Emptied with the queue.
+    std::unordered_set<std::wstring> requestedPaths;
 
     ThumbCache cache;
     OwnedHandle imageList = noHandle();  // the Icons view's image list (HIMAGELIST)

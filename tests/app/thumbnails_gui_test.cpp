@@ -4,6 +4,8 @@
 #include <thread>
 
 #include "app/ids.h"
+#include "catalog/scan.h"
+#include "common/post_result_win.h"
 #include "common/app_messages.h"
 #include "listview/list_view_win.h"
 #include "main_window_fixture.h"
@@ -87,6 +89,18 @@ private:
 
 class ThumbnailsTest : public MainWindowTest {
 protected:
+    // The worker keeps calling the producer until the window is gone, so the probe is
+    // installed before the window opens and removed only after it closed.
+    ProducerProbe& installProbe(bool real = false) {
+        probeOwner = std::make_unique<ProducerProbe>(real);
+        return *probeOwner;
+    }
+    void TearDown() override {
+        if (probeOwner) probeOwner->release();
+        MainWindowTest::TearDown();
+        probeOwner.reset();
+    }
+
     // The image row's file made a real picture.
     void writePicture(const std::wstring& relative, int w, int h) {
         const photos::Pixels pixels = photos::makePixels(w, h, [&](int x, int y) {
@@ -115,11 +129,13 @@ protected:
             if (gui::cellText(list(), row, 0) == name) return row;
         return -1;
     }
+
+    std::unique_ptr<ProducerProbe> probeOwner;
 };
 
 TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwise) {
     writePicture(L"alpha.jpg", 640, 480);
-    ProducerProbe probe(true);
+    ProducerProbe& probe = installProbe(true);
     openWindowAndWaitForScan();
     EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
     switchToIcons();
@@ -146,7 +162,7 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
 }
 
 TEST_F(ThumbnailsTest, ARefreshDuringAProductionDropsItsResultAndDeletesItsBitmap) {
-    ProducerProbe probe;
+    ProducerProbe& probe = installProbe();
     probe.hold();
     openWindowAndWaitForScan();
     switchToIcons();
@@ -165,7 +181,7 @@ TEST_F(ThumbnailsTest, ARefreshDuringAProductionDropsItsResultAndDeletesItsBitma
 }
 
 TEST_F(ThumbnailsTest, CancelThumbsEmptiesTheQueueAndEvensTheCounts) {
-    ProducerProbe probe;
+    ProducerProbe& probe = installProbe();
     probe.hold();
     openWindowAndWaitForScan();
     switchToIcons();
@@ -191,7 +207,7 @@ TEST_F(ThumbnailsTest, CancelThumbsEmptiesTheQueueAndEvensTheCounts) {
 }
 
 TEST_F(ThumbnailsTest, ClosingWithHundredsQueuedStopsAfterTheFileInProduction) {
-    ProducerProbe probe;
+    ProducerProbe& probe = installProbe();
     probe.delay(20);
     openWindowAndWaitForScan();
     MediaEntry entry{(tree.root() / L"x.jpg").wstring(), L"x.jpg", 1, 0, MediaKind::Image};
@@ -208,14 +224,16 @@ TEST_F(ThumbnailsTest, ClosingWithHundredsQueuedStopsAfterTheFileInProduction) {
 }
 
 TEST_F(ThumbnailsTest, ARescanGetsCachedThumbnailsBackWithoutProducingThemAgain) {
-    ProducerProbe probe;
+    ProducerProbe& probe = installProbe();
     openWindowAndWaitForScan();
     switchToIcons();
-    ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.thumbsDone == 2 && thumbnailsSettled(); }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.thumbsDone == 2 && thumbnailsSettled(); }))
+        << state->thumbs.thumbsDone << "/" << state->thumbs.thumbsRequested << " rendering " << state->list.rendering
+        << " queued " << queuedThumbRequests(state->thumbs.queue) << " produced " << probe.started();
     const std::size_t produced = probe.started();
     EXPECT_EQ(produced, 2u);
 
-    sendCommand(window, IDM_REFRESH);  // the same folder again: a new image list
+    gui::sendCommand(window, IDM_REFRESH);  // the same folder again: a new image list
     EXPECT_TRUE(state->thumbs.cache.slotByPath.empty());
     ASSERT_TRUE(waitForScan());
     gui::pumpFor(200);
@@ -226,7 +244,7 @@ TEST_F(ThumbnailsTest, ARescanGetsCachedThumbnailsBackWithoutProducingThemAgain)
 }
 
 TEST_F(ThumbnailsTest, NoBitmapOutlivesAHundredRefreshesOrTheWindow) {
-    ProducerProbe probe;
+    ProducerProbe& probe = installProbe();
     openWindowAndWaitForScan();
     switchToIcons();
     for (int i = 0; i < 100; ++i) {
@@ -278,10 +296,11 @@ void deliverImages(HWND window, AppState& state, std::size_t count) {
 }
 
 TEST_F(ThumbnailsTest, TheRenderPassAsksOnlyForRowsInSightAndEachOnce) {
-    ProducerProbe probe;
+    ProducerProbe& probe = installProbe();
     probe.hold();
     openWindowAndWaitForScan();
     switchToIcons();
+    ASSERT_TRUE(probe.waitForStarted(1));  // the worker is held by a file of the first view
     deliverImages(window, *state, 1800);
     ASSERT_EQ(state->list.viewMode, ViewMode::Icons);
     EXPECT_EQ(state->thumbs.thumbsRequested, 1800);
@@ -291,8 +310,8 @@ TEST_F(ThumbnailsTest, TheRenderPassAsksOnlyForRowsInSightAndEachOnce) {
                             [](std::uint8_t f) { return f == 1; }));
     const VisibleWindow sight = listVisibleWindow(list(), true);
     const std::size_t inSight = static_cast<std::size_t>(sight.end - sight.start);
-    // Requests only for the rows in sight; the held production is one of them.
-    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue) + probe.started(), inSight);
+    // Requests only for the rows in sight.
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), inSight);
     EXPECT_LT(inSight, 200u);
 
     // The grid the window is computed from is the control's own: a row of the icon view
