@@ -140,7 +140,7 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < jpegs; ++i) {
         const bool exif = i % 2 == 0;
         wchar_t name[64];
-        std::swprintf(name, 64, L"%s_%04d.jpg", exif ? L"jpg_exif" : L"jpg_plain", i);
+        std::swprintf(name, 64, L"%ls_%04d.jpg", exif ? L"jpg_exif" : L"jpg_plain", i);
         const photos::Pixels picture = photoLike(4000, 3000, random);
         std::vector<std::uint8_t> bytes = photos::encodeJpeg(picture, 90);
         if (exif) {

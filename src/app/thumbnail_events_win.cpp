@@ -6,6 +6,7 @@
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
 #include "common/post_result_win.h"
+#include "listview/list_view_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 
 namespace {
@@ -24,6 +25,10 @@ constexpr UINT_PTR kListScrollSubclass = 1;
 LRESULT CALLBACK listScrollProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
     switch (message) {
+    case WM_SIZE:
+        // A new width holds another number of cells to a row.
+        arrangeIcons(list);
+        [[fallthrough]];
     case WM_VSCROLL:
     case WM_MOUSEWHEEL:
     case WM_KEYDOWN:

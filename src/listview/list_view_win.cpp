@@ -71,7 +71,7 @@ void setListViewMode(HWND list, bool iconView) {
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
     if (iconView) {
         ListView_SetIconSpacing(list, kIconSpacing.x, kIconSpacing.y);
-        ListView_Arrange(list, LVA_DEFAULT);
+        arrangeIcons(list);
     }
 }
 
@@ -113,11 +113,7 @@ void showListRows(HWND list, std::size_t rows) {
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     // In the Icons view every item gets its cell in the grid again: some list controls
     // place only the items that existed when the view was switched.
-    // Setting the count again then lets the scroll range cover the arranged grid.
-    if (inIconView(list)) {
-        ListView_Arrange(list, LVA_DEFAULT);
-        ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    }
+    arrangeIcons(list);
     DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
     // Every row on screen is asked for again with one invalidation of the client area
     // (without erasing, so nothing flickers); invalidating row by row cost a call per
@@ -125,6 +121,14 @@ void showListRows(HWND list, std::size_t rows) {
     // header change waiting to be painted (a new sort arrow): it is asked for again.
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
     if (headerWaiting) InvalidateRect(header, nullptr, TRUE);
+}
+
+void arrangeIcons(HWND list) {
+    if (!inIconView(list)) return;
+    ListView_Arrange(list, LVA_DEFAULT);
+    // Setting the count again lets the scroll range cover the arranged grid.
+    const int count = ListView_GetItemCount(list);
+    ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 void drawListFrame(HWND list) {

@@ -35,6 +35,10 @@ VisibleWindow listVisibleWindow(HWND list, bool iconView);
 // cost.
 void showListRows(HWND list, std::size_t rows);
 
+// In the Icons view, lays every row out in the grid again (after a new size: some list
+// controls keep the old grid otherwise). Nothing in Details view.
+void arrangeIcons(HWND list);
+
 // Draws the list's frame and scroll bars now.
 void drawListFrame(HWND list);
 

@@ -135,7 +135,7 @@ protected:
 
 TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwise) {
     writePicture(L"alpha.jpg", 640, 480);
-    ProducerProbe& probe = installProbe(true);
+    installProbe(true);
     openWindowAndWaitForScan();
     EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
     switchToIcons();

@@ -8,8 +8,9 @@ namespace photos {
 std::vector<std::uint8_t> exifSegmentWith(const std::vector<std::uint8_t>& thumbnail, bool little) {
     std::vector<std::uint8_t> t;
     auto u16 = [&](std::uint32_t v) {
-        if (little) t.insert(t.end(), {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v >> 8)});
-        else t.insert(t.end(), {static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)});
+        const auto low = static_cast<std::uint8_t>(v), high = static_cast<std::uint8_t>(v >> 8);
+        t.push_back(little ? low : high);
+        t.push_back(little ? high : low);
     };
     auto u32 = [&](std::uint32_t v) {
         if (little) u16(v & 0xFFFF), u16(v >> 16);
@@ -20,8 +21,8 @@ std::vector<std::uint8_t> exifSegmentWith(const std::vector<std::uint8_t>& thumb
         if (type == 3) u16(value), u16(0);
         else u32(value);
     };
-    if (little) t.insert(t.end(), {'I', 'I'});
-    else t.insert(t.end(), {'M', 'M'});
+    t.push_back(little ? 'I' : 'M');
+    t.push_back(little ? 'I' : 'M');
     u16(42);
     u32(8);
     // IFD0 at 8: one entry (orientation), then the offset of IFD1.
