@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
+#include "common/dialogs_win.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
 #include "thumbs/gdiplus_owner_win.h"
@@ -212,6 +214,75 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     bench::printBench("ui-preview", std::max(clock.longestMs, 0.01), 50.0, "ms");
 }
 
+// Files of their own, outside the shared data (which must stay as it is), join the
+// entries of the scanned tree and the view is rebuilt with them. Each is then selected
+// and deleted with the confirmation answered Yes, timed from the Yes to the list painted
+// again. Returns the median of the deletes, or -1 when a file could not be made or was
+// not deleted; clock keeps the longest message of all of them.
+double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count) {
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    std::vector<std::wstring> paths;
+    for (int k = 0; k < count; ++k) {
+        const std::wstring name =
+            L"orvane_bench_delete_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(k) + L".jpg";
+        const std::wstring path = std::wstring(folder) + name;
+        HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
+            std::fprintf(stderr, "cannot make the files to delete\n");
+            return -1;
+        }
+        CloseHandle(file);
+        state.catalog.entries.push_back({path, name, 0, 0, MediaKind::Image});
+        paths.push_back(path);
+    }
+    // Sorting by name rebuilds the view with the new entries (and their keys) in it.
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = state.controls.fileList;
+    click.hdr.idFrom = IDC_LIST;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = 0;
+    SendMessageW(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
+    clock.drain();
+    clock = MessageClock{};
+
+    double yesAt = 0;
+    const DialogSeam saved = dialogSeam();
+    dialogSeam().messageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT type) {
+        yesAt = nowMs();
+        return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    };
+    std::vector<double> times;
+    bool allDeleted = true;
+    for (const std::wstring& path : paths) {
+        std::size_t position = 0;
+        while (position < state.catalog.entries.size() && state.catalog.entries[position].path != path) ++position;
+        const int row = rowOfEntry(state.list, position);
+        MessageClock setup;
+        ListView_SetItemState(state.controls.fileList, -1, 0, LVIS_SELECTED);
+        ListView_SetItemState(state.controls.fileList, row, LVIS_SELECTED | LVIS_FOCUSED,
+                              LVIS_SELECTED | LVIS_FOCUSED);
+        ListView_EnsureVisible(state.controls.fileList, row, FALSE);
+        setup.drain();
+
+        const std::size_t before = state.catalog.entries.size();
+        clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DELETE, 0), 0);
+        clock.drain();
+        times.push_back(nowMs() - yesAt);
+        const bool deleted = state.catalog.entries.size() == before - 1 &&
+                             GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES;
+        std::printf("deleted row %d of %zu: %s, %.2f ms\n", row, state.viewIndex.size() + 1, deleted ? "yes" : "no",
+                    times.back());
+        if (!deleted) DeleteFileW(path.c_str());
+        allDeleted = allDeleted && deleted;
+    }
+    dialogSeam() = saved;
+    if (!allDeleted) return -1;
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 }  // namespace
 
 int main() {
@@ -308,9 +379,20 @@ int main() {
                            kSearchDelayMs;
     bench::printBench("app-refresh-search-cleared", std::max(clearMs, 0.01), 50.0, "ms");
 
-    const double longest = std::max(scanLongest, clock.longestMs);
+    const double refreshLongest = clock.longestMs;
     std::printf("longest message during the refreshes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
+
+    // Deleting one file of the view: from the confirmation's Yes to the list painted again
+    // (the median of five deletes).
+    clock = MessageClock{};
+    const double deleteMs = timeDeletes(window, *state, clock, 5);
+    if (deleteMs < 0) return 1;
+    bench::printBench("ui-delete-100k", std::max(deleteMs, 0.01), 50.0, "ms");
+    std::printf("longest message during the deletes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
+                clock.longestMessage, clock.longestWindowClass.c_str());
+
+    const double longest = std::max({scanLongest, refreshLongest, clock.longestMs});
     bench::printBench("ui-longest-message", std::max(longest, 0.01), 50.0, "ms");
 
     const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");

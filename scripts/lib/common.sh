@@ -22,9 +22,10 @@ orvane_require_packages() {
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 }
 
-# What every build needs: both toolchains, CMake, GoogleTest sources, Wine and a display.
+# What every build needs: both toolchains, CMake, GoogleTest sources, Wine and a display,
+# and NSIS for the installer that the Windows build makes and its test runs.
 ORVANE_BUILD_PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix googletest
-  wine wine64 xvfb xauth python3 ccache)
+  wine wine64 xvfb xauth python3 ccache nsis)
 
 orvane_build_preset() {
   local preset=$1

@@ -3,6 +3,7 @@
 // Created by the main window's creation work and freed by its destruction work.
 #include <windows.h>
 
+#include "app/app_icon_win.h"
 #include "catalog/catalog_state.h"
 #include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
@@ -46,4 +47,7 @@ struct AppState {
     PreviewState preview;   // the preview panel's picture and its decoding worker
     DuplicateState dup;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
+    int dpi = 96;             // the DPI the layout, the fonts and the columns are made for
+    WindowIcons icons;        // the window's own icons, sized for dpi
+    HWND focusBeforeDeactivation = nullptr;  // given back when the window is activated again
 };

@@ -1,6 +1,11 @@
 #include "app/commands_win.h"
 
+#include "orvane_version.h"
+
 #include "app/app_state.h"
+#include "app/duplicate_control_win.h"
+#include "app/duplicate_panel_win.h"
+#include "app/file_actions_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
@@ -12,7 +17,7 @@ namespace {
 
 void showAbout(HWND main) {
     showMessageBox(main,
-                   L"Orvane v0.2 alpha\n\n"
+                   L"Orvane v" ORVANE_VERSION " alpha\n\n"
                    L"A light desktop tool for fast browsing, filtering and analysis of media files.\n\n"
                    L"Features:\n"
                    L"- Folder tree and file list with Details and Icons views\n"
@@ -26,39 +31,74 @@ void showAbout(HWND main) {
                    L"About Orvane", MB_OK | MB_ICONINFORMATION);
 }
 
-// Commands whose meaning does not depend on a notification code.
-bool routeMenuCommand(HWND main, AppState& state, int id) {
-    switch (id) {
-    case IDM_SEARCH: focusSearchBox(state); return true;
-    case IDM_REFRESH: rescanSelectedFolder(main, state); return true;
-    case IDM_REFRESH_CONTEXT: rescanSelectedFolder(main, state); return true;
-    case IDM_OPEN_FOLDER: openFolderCommand(main, state); return true;
-    case IDM_TOP200: onTop200(main, state); return true;
-    default: return false;
-    }
-}
+constexpr int kAnyCode = -1;
 
-// Control notifications: only the expected code is handled.
-bool routeControlCommand(HWND main, AppState& state, int id, int code) {
-    switch (id) {
-    case IDC_SEARCH: return code == EN_CHANGE && (onSearchChanged(main, state), true);
-    case IDC_TYPE_FILTER: return code == CBN_SELCHANGE && (onTypeChanged(main, state), true);
-    case IDC_PRESET: return code == CBN_SELCHANGE && (onPresetChanged(main, state), true);
-    case IDC_VIEW_MODE: return code == CBN_SELCHANGE && (onViewModeChanged(main, state), true);
-    case IDC_DATE_FILTER: return code == CBN_SELCHANGE && (onDateChanged(main, state), true);
-    case IDC_RECURSIVE: return code == BN_CLICKED && (onRecursiveClicked(main, state), true);
-    case IDC_CANCEL_THUMBS: return code == BN_CLICKED && (onCancelThumbs(state), true);
-    default: return false;
-    }
-}
+// Rows that work before the state exists (and after it is gone).
+struct StatelessRoute {
+    int id;
+    void (*handle)(HWND main);
+};
+
+const StatelessRoute kStatelessRoutes[] = {
+    {SC_CLOSE, [](HWND main) { PostMessageW(main, WM_CLOSE, 0, 0); }},  // "Exit", as the close button
+    {IDM_ABOUT, showAbout},
+};
+
+struct Route {
+    int id;
+    int code;  // the notification handled, or kAnyCode
+    void (*handle)(HWND main, AppState& state);
+};
+
+const Route kRoutes[] = {
+    // Accelerators, the menu bar and the file list's context menu.
+    {IDM_SEARCH, kAnyCode, [](HWND, AppState& s) { focusSearchBox(s); }},
+    {IDM_REFRESH, kAnyCode, rescanSelectedFolder},
+    {IDM_REFRESH_CONTEXT, kAnyCode, rescanSelectedFolder},
+    {IDM_OPEN_FOLDER, kAnyCode, openFolderCommand},
+    {IDM_OPEN, kAnyCode, [](HWND, AppState& s) { openSelectedFile(s); }},
+    {IDM_SHOW_IN_FOLDER, kAnyCode, showSelectedInFolder},
+    {IDM_COPY_PATH, kAnyCode, copySelectedPath},
+    {IDM_DELETE, kAnyCode, deleteSelectedFile},
+    {IDM_DUP_QUICK, kAnyCode, [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::SizeOnly); }},
+    {IDM_DUP_EXACT, kAnyCode, [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHash); }},
+    {IDM_DUP_EXACT_NAME, kAnyCode,
+     [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHashNameExt); }},
+    {IDM_DUP_LAST, kAnyCode, showLastDuplicateResult},
+    {IDM_DUP_CLEAR, kAnyCode, clearDuplicateResult},
+    {IDM_TOP200, kAnyCode, onTop200},
+    // Controls of the main window: only the notification named is handled.
+    {IDC_SEARCH, EN_CHANGE, onSearchChanged},
+    {IDC_TYPE_FILTER, CBN_SELCHANGE, onTypeChanged},
+    {IDC_PRESET, CBN_SELCHANGE, onPresetChanged},
+    {IDC_VIEW_MODE, CBN_SELCHANGE, onViewModeChanged},
+    {IDC_DATE_FILTER, CBN_SELCHANGE, onDateChanged},
+    {IDC_KEEP_POLICY, CBN_SELCHANGE, onKeepPolicyChanged},
+    {IDC_APPLY_POLICY, kAnyCode, onApplyPolicy},
+    {IDC_MARK_KEEP, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, true); }},
+    {IDC_MARK_DELETE, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, false); }},
+    {IDC_CLEAR_MANUAL, kAnyCode, onClearManual},
+    {IDC_RECURSIVE, BN_CLICKED, onRecursiveClicked},
+    {IDC_CANCEL_THUMBS, BN_CLICKED, [](HWND, AppState& s) { onCancelThumbs(s); }},
+};
 
 }  // namespace
 
 bool routeCommand(HWND main, AppState* state, WPARAM wParam, LPARAM) {
     const int id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    if (id == SC_CLOSE) return PostMessageW(main, WM_CLOSE, 0, 0), true;
-    if (id == IDM_ABOUT) return showAbout(main), true;
+    for (const StatelessRoute& route : kStatelessRoutes) {
+        if (route.id == id) {
+            route.handle(main);
+            return true;
+        }
+    }
     if (!state) return false;
-    return routeMenuCommand(main, *state, id) || routeControlCommand(main, *state, id, code);
+    for (const Route& route : kRoutes) {
+        if (route.id != id) continue;
+        if (route.code != kAnyCode && route.code != code) return false;
+        route.handle(main, *state);
+        return true;
+    }
+    return false;
 }

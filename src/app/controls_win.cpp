@@ -121,7 +121,7 @@ bool createMainControls(HWND main, AppState& state) {
         EnableWindow(button, FALSE);
 
     fillTopStrip(state);
-    state.messageFont = createMessageFont();
+    state.messageFont = createMessageFont(state.dpi);
     applyFontToChildren(main, state.messageFont.get());
     return true;
 }

@@ -1,9 +1,197 @@
 #include "app/date_range_dialog_win.h"
 
-// The date range dialog fills this in; until then its class has only default handling.
-LRESULT CALLBACK DateRangeDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return DefWindowProcW(window, message, wParam, lParam);
+#include <commctrl.h>
+
+#include "app/app_state.h"
+#include "app/date_range_layout.h"
+#include "app/ids.h"
+#include "app/refresh_view_win.h"
+#include "app/view_controls_win.h"
+#include "common/dialogs_win.h"
+#include "view/date_filter.h"
+
+namespace {
+
+constexpr int kCustomRangeItem = 4;
+
+DateRangeRequest* requestOf(HWND dialog) {
+    return reinterpret_cast<DateRangeRequest*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
 }
 
-// The date range dialog fills this in; until then it is always cancelled.
-bool openDateRangeDialog(HWND, AppState&) { return false; }
+HWND createChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
+                 int id) {
+    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height, dialog,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+void setPickerDate(HWND picker, const SYSTEMTIME& date) {
+    SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
+}
+
+SYSTEMTIME pickerDate(HWND picker) {
+    SYSTEMTIME date{};
+    SendMessageW(picker, DTM_GETSYSTEMTIME, 0, reinterpret_cast<LPARAM>(&date));
+    return date;
+}
+
+// The picker's value as a file time; 0 when it does not convert.
+unsigned long long fileTimeOf(const SYSTEMTIME& date) {
+    FILETIME time{};
+    if (!SystemTimeToFileTime(&date, &time)) return 0;
+    return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+LRESULT onCreate(HWND dialog) {
+    const DateRangeGeometry& g = kDateRangeGeometry;
+    createChild(dialog, L"STATIC", L"From:", 0, g.fromLabel, 0);
+    createChild(dialog, L"STATIC", L"To:", 0, g.toLabel, 0);
+    HWND from = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, g.fromPicker,
+                            IDC_RANGE_FROM);
+    HWND to = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP, g.toPicker, IDC_RANGE_TO);
+    createChild(dialog, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, g.okButton, IDC_RANGE_OK);
+    createChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RANGE_CANCEL);
+    if (DateRangeRequest* request = requestOf(dialog)) {
+        request->fromPicker = from;
+        request->toPicker = to;
+        setPickerDate(from, request->from);
+        setPickerDate(to, request->to);
+    }
+    return 0;
+}
+
+// OK: From after To is refused with the dialog left open; otherwise both dates go back.
+void onOk(HWND dialog, DateRangeRequest& request) {
+    const SYSTEMTIME from = pickerDate(request.fromPicker);
+    const SYSTEMTIME to = pickerDate(request.toPicker);
+    if (fileTimeOf(from) > fileTimeOf(to)) {
+        showMessageBox(dialog, L"'From' date must be before or equal to 'To' date.", L"Invalid range",
+                       MB_OK | MB_ICONWARNING);
+        return;
+    }
+    request.accepted = true;
+    request.done = true;
+    request.from = from;
+    request.to = to;
+    DestroyWindow(dialog);
+}
+
+LRESULT onCommand(HWND dialog, WPARAM wParam) {
+    DateRangeRequest* request = requestOf(dialog);
+    if (!request) return 0;
+    switch (LOWORD(wParam)) {
+    case IDC_RANGE_OK: onOk(dialog, *request); break;
+    case IDC_RANGE_CANCEL:
+        request->done = true;
+        DestroyWindow(dialog);
+        break;
+    default: break;  // IDOK and IDCANCEL from the keyboard included
+    }
+    return 0;
+}
+
+LRESULT onClose(HWND dialog) {
+    if (DateRangeRequest* request = requestOf(dialog)) {
+        request->accepted = false;
+        request->done = true;
+    }
+    DestroyWindow(dialog);
+    return 0;
+}
+
+// However the window goes (also with its owner), the caller's loop must end, and the
+// request, which lives on the caller's side, is no longer referred to.
+LRESULT onNcDestroy(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (DateRangeRequest* request = requestOf(dialog)) request->done = true;
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, 0);
+    return DefWindowProcW(dialog, message, wParam, lParam);
+}
+
+SYSTEMTIME dateOf(std::int64_t ticks1970) {
+    const LocalDate date = ticksToLocalDate(ticks1970);
+    SYSTEMTIME time{};
+    time.wYear = static_cast<WORD>(date.year);
+    time.wMonth = static_cast<WORD>(date.month);
+    time.wDay = static_cast<WORD>(date.day);
+    return time;
+}
+
+// Runs until the dialog is finished. The accelerators are not offered here: while the
+// dialog is open only its own keys count.
+void runModalLoop(HWND dialog, const DateRangeRequest& request) {
+    MSG msg{};
+    while (!request.done) {
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
+        if (got <= 0) {
+            // The quit message belongs to the program's own loop: leave it for that loop.
+            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
+            break;
+        }
+        if (IsDialogMessageW(dialog, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+}
+
+void selectDateItem(AppState& state, int item) {
+    SendMessageW(state.controls.dateCombo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+}
+
+void acceptRange(HWND main, AppState& state, const DateRangeRequest& request) {
+    const LocalDate from{request.from.wYear, request.from.wMonth, request.from.wDay};
+    const LocalDate to{request.to.wYear, request.to.wMonth, request.to.wDay};
+    const auto [start, end] = customRangeFromDates(from, to);
+    state.view.customStart = start;
+    state.view.customEnd = end;
+    state.view.dateFilter = DateFilter::Custom;
+    updateCustomRangeItem(state);
+    selectDateItem(state, kCustomRangeItem);
+    requestNewView(main, state);
+}
+
+}  // namespace
+
+LRESULT CALLBACK DateRangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_NCCREATE: {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        return DefWindowProcW(dialog, message, wParam, lParam);  // sets the title
+    }
+    case WM_CREATE: return onCreate(dialog);
+    case WM_COMMAND: return onCommand(dialog, wParam);
+    case WM_CLOSE: return onClose(dialog);
+    case WM_NCDESTROY: return onNcDestroy(dialog, message, wParam, lParam);
+    default: return DefWindowProcW(dialog, message, wParam, lParam);
+    }
+}
+
+void runDateRangeDialog(AppState& state, HWND main) {
+    DateRangeRequest request;
+    request.owner = main;
+    request.from = dateOf(state.view.customStart);
+    request.to = dateOf(state.view.customEnd);
+    const DateRangeGeometry& g = kDateRangeGeometry;
+    HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, L"Orvane_DateRangeClass", L"Select date range",
+                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  g.outerWidth, g.outerHeight, main, nullptr,
+                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(main, GWLP_HINSTANCE)), &request);
+    if (dialog) {
+        HWND focusBefore = GetFocus();
+        applyFontToChildren(dialog, state.messageFont.get());
+        SetFocus(request.fromPicker);
+        EnableWindow(main, FALSE);
+        runModalLoop(dialog, request);
+        // The main window may have been closed while the dialog was open: then the state is gone.
+        if (!IsWindow(main)) return;
+        EnableWindow(main, TRUE);
+        SetActiveWindow(main);
+        if (focusBefore && IsWindow(focusBefore)) SetFocus(focusBefore);
+    }
+    if (request.accepted) {
+        acceptRange(main, state, request);
+    } else {
+        const auto filter = static_cast<std::int32_t>(state.view.dateFilter);
+        selectDateItem(state, filter >= 0 && filter <= kCustomRangeItem ? filter : 0);
+    }
+}

@@ -1,12 +1,24 @@
 #pragma once
-// The custom date range dialog. Its window and nested loop come with the date
-// range dialog; the shell already registers its class and reaches it from the date box.
+// The custom date range dialog: a small modal window with a From and a To date picker.
+// The caller runs its message loop, so Tab moves between the pickers and the buttons.
 #include <windows.h>
 
 struct AppState;
 
+// Shared by runDateRangeDialog and the dialog's window for as long as the window lives.
+struct DateRangeRequest {
+    HWND owner = nullptr;       // the main window
+    HWND fromPicker = nullptr;  // set by the dialog when it creates its controls
+    HWND toPicker = nullptr;
+    bool accepted = false;  // OK passed the check
+    bool done = false;      // accepted, cancelled or closed
+    SYSTEMTIME from{};      // in: the range's first day; out: the From picker's value
+    SYSTEMTIME to{};        // in: the range's last day; out: the To picker's value
+};
+
 LRESULT CALLBACK DateRangeDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
-// Asks for a custom range; true when the user confirmed one (the range is then
-// stored, the box updated and the view refreshed), false when cancelled.
-bool openDateRangeDialog(HWND mainWindow, AppState& state);
+// The date box's "Custom" item was chosen. Shows the dialog with the current custom range;
+// OK sets the range, selects the custom item and rebuilds the view; Cancel or closing
+// puts the box back on the date filter still in force.
+void runDateRangeDialog(AppState& state, HWND mainWindow);

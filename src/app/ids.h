@@ -43,6 +43,12 @@ constexpr int IDM_TOP200 = 41006;
 // Help menu.
 constexpr int IDM_ABOUT = 42001;
 
+// Controls of the date range dialog.
+constexpr int IDC_RANGE_FROM = 5001;
+constexpr int IDC_RANGE_TO = 5002;
+constexpr int IDC_RANGE_OK = 5003;
+constexpr int IDC_RANGE_CANCEL = 5004;
+
 // Timers of the main window.
 constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box
 constexpr unsigned TIMER_PROGRESS = 2;  // spinner of the busy label

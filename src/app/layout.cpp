@@ -3,11 +3,17 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "common/dpi.h"
+
 namespace {
 
-constexpr int kTopStrip = 34;   // height of the filter strip above the tree and the list
-constexpr int kBusyBand = 28;   // the busy label's band under the list
-constexpr int kActionBand = 56; // keep-policy combo plus one row of buttons
+// Sizes at 96 DPI. The top strip is laid out from the right edge: each control's width,
+// and the gaps between them.
+constexpr int kTopStrip = 34;    // height of the filter strip above the tree and the list
+constexpr int kBusyBand = 28;    // the busy label's band under the list
+constexpr int kActionBand = 56;  // keep-policy combo plus one row of buttons
+constexpr int kEdgeGap = 10;     // strip to the window's left and right edges, search edit to the preset combo
+constexpr int kGap = 8;          // between neighbouring controls
 
 // percent of value, truncated toward zero; widened so a huge size cannot overflow.
 int percentOf(int value, int percent) {
@@ -23,38 +29,46 @@ Rect place(int x, int y, int width, int height) {
 }  // namespace
 
 MainLayout computeMainLayout(int clientWidth, int clientHeight, int statusBarHeight, bool groupsVisible,
-                             bool policyVisible) {
+                             bool policyVisible, int dpi) {
+    const auto s = [dpi](int pixelsAt96) { return scaleForDpi(pixelsAt96, dpi); };
     const int W = clientWidth;
+    const int top = s(kTopStrip), busy = s(kBusyBand), gap = s(kGap), edge = s(kEdgeGap);
     MainLayout m;
-    m.H = clientHeight - statusBarHeight - kTopStrip;
-    m.T = std::max(260, percentOf(W, 30));
+    m.H = clientHeight - statusBarHeight - top;
+    m.T = std::max(s(260), percentOf(W, 30));
     m.R = W - m.T;
-    m.A = policyVisible ? kActionBand : 0;
-    m.G = groupsVisible ? std::max(96, percentOf(m.H, 18)) : 0;
-    m.L = std::max(120, m.H - std::max(170, percentOf(m.H, 30)) - m.A - m.G - kBusyBand);
+    m.A = policyVisible ? s(kActionBand) : 0;
+    m.G = groupsVisible ? std::max(s(96), percentOf(m.H, 18)) : 0;
+    m.L = std::max(s(120), m.H - std::max(s(170), percentOf(m.H, 30)) - m.A - m.G - busy);
     const int T = m.T, R = m.R, L = m.L, A = m.A, G = m.G, H = m.H;
 
-    // The strip is anchored to the right edge; the search edit takes what is left.
-    m.search = place(10, 6, std::max(120, W - 978), 22);
-    m.preset = place(W - 958, 6, 155, 300);
-    m.viewMode = place(W - 795, 6, 95, 300);
-    m.recursive = place(W - 692, 8, 95, 20);
-    m.cancelThumbs = place(W - 589, 6, 110, 22);
-    m.progress = place(W - 471, 7, 150, 20);
-    m.date = place(W - 313, 6, 145, 300);
-    m.type = place(W - 160, 6, 150, 300);
+    // The strip is anchored to the right edge, right to left; the search edit takes what
+    // is left (at 96 DPI: type at W - 160, date W - 313, progress W - 471, cancel W - 589,
+    // recursive W - 692, view mode W - 795, preset W - 958, search width W - 978).
+    const int comboDrop = s(300);  // a combo box's height is that of its dropped-down list
+    m.type = place(W - edge - s(150), s(6), s(150), comboDrop);
+    m.date = place(m.type.x - gap - s(145), s(6), s(145), comboDrop);
+    m.progress = place(m.date.x - gap - s(150), s(7), s(150), s(20));
+    m.cancelThumbs = place(m.progress.x - gap - s(110), s(6), s(110), s(22));
+    m.recursive = place(m.cancelThumbs.x - gap - s(95), s(8), s(95), s(20));
+    m.viewMode = place(m.recursive.x - gap - s(95), s(6), s(95), comboDrop);
+    m.preset = place(m.viewMode.x - gap - s(155), s(6), s(155), comboDrop);
+    m.search = place(edge, s(6), std::max(s(120), m.preset.x - edge - edge), s(22));
 
-    m.tree = place(0, kTopStrip, T, H);
-    m.list = place(T, kTopStrip, R, L);
-    m.busy = place(T, L + kTopStrip, R, kBusyBand);
+    m.tree = place(0, top, T, H);
+    m.list = place(T, top, R, L);
+    m.busy = place(T, L + top, R, busy);
 
-    m.keepPolicy = place(T + 8, L + 65, 180, 320);
-    m.applyPolicy = place(T + 196, L + 65, 108, 24);
-    m.markKeep = place(T + 8, L + 93, 132, 24);
-    m.markDelete = place(T + 148, L + 93, 136, 24);
-    m.clearManual = place(T + 292, L + 93, 108, 24);
+    // The action band under the busy band: the combo and Apply, then a row of three buttons.
+    const int band = L + top + busy;
+    const int firstRow = band + s(3), secondRow = band + s(31), buttonHeight = s(24);
+    m.keepPolicy = place(T + gap, firstRow, s(180), s(320));
+    m.applyPolicy = place(m.keepPolicy.x + m.keepPolicy.width + gap, firstRow, s(108), buttonHeight);
+    m.markKeep = place(T + gap, secondRow, s(132), buttonHeight);
+    m.markDelete = place(m.markKeep.x + m.markKeep.width + gap, secondRow, s(136), buttonHeight);
+    m.clearManual = place(m.markDelete.x + m.markDelete.width + gap, secondRow, s(108), buttonHeight);
 
-    m.groups = place(T, L + A + 62, R, G);
-    m.preview = place(T, L + A + G + 62, R, H - L - A - G - kBusyBand);
+    m.groups = place(T, band + A, R, G);
+    m.preview = place(T, band + A + G, R, H - L - A - G - busy);
     return m;
 }

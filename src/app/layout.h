@@ -20,12 +20,15 @@ struct MainLayout {
     Rect keepPolicy, applyPolicy, markKeep, markDelete, clearManual;
     Rect groups, preview;
     // The intermediate values: work-area height H, tree width T, right column width R,
-    // action band A, groups height G, list height L. They may be negative for a
-    // window lower than its fixed bands; rectangle sizes never are.
+    // action band A, groups height G, list height L (in the display's pixels). They may
+    // be negative for a window lower than its fixed bands; rectangle sizes never are.
     int H = 0, T = 0, R = 0, A = 0, G = 0, L = 0;
 };
 
 // groupsVisible / policyVisible: whether the duplicate groups list and the keep-policy
 // controls are currently shown; the layout reserves their bands only then.
+// dpi: the DPI the window is shown at. Every fixed size and distance is given for 96 DPI
+// and scaled by dpi / 96 (see common/dpi.h); the client size and the status bar's height
+// are already in the display's pixels. At 96 the layout is exactly the unscaled one.
 MainLayout computeMainLayout(int clientWidth, int clientHeight, int statusBarHeight, bool groupsVisible,
-                             bool policyVisible);
+                             bool policyVisible, int dpi = 96);

@@ -34,7 +34,7 @@ void layoutMainWindow(HWND main, AppState& state) {
     const bool policyVisible = visible(c.keepPolicyCombo);
     const MainLayout m =
         computeMainLayout(client.right - client.left, client.bottom - client.top, statusHeight, groupsVisible,
-                          policyVisible);
+                          policyVisible, state.dpi);
 
     place(c.searchEdit, m.search);
     place(c.presetCombo, m.preset);

@@ -5,5 +5,6 @@
 struct AppState;
 
 // Docks the status bar, then moves every control to the place computeMainLayout
-// gives for the client size and the current visibility of the duplicate panel.
+// gives for the client size, the current visibility of the duplicate panel and the
+// DPI the controls are sized for (state.dpi).
 void layoutMainWindow(HWND mainWindow, AppState& state);

@@ -8,8 +8,11 @@
 #include "app/app_state.h"
 #include "app/commands_win.h"
 #include "app/controls_win.h"
+#include "app/duplicate_control_win.h"
 #include "app/ids.h"
+#include "app/keyboard_focus_win.h"
 #include "app/layout_win.h"
+#include "app/menus_win.h"
 #include "app/notifications_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
@@ -17,10 +20,13 @@
 #include "app/status_display_win.h"
 #include "app/thumbnail_events_win.h"
 #include "app/view_controls_win.h"
+#include "app/window_dpi_win.h"
 #include "catalog/folder_tree_win.h"
 #include "catalog/scan.h"
 #include "common/app_messages.h"
+#include "common/dpi_win.h"
 #include "common/post_result_win.h"
+#include "duplicates/duplicate_worker_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -30,8 +36,11 @@ namespace {
 
 constexpr std::int64_t kThirtyDaysTicks = 25920000000000LL;
 
-// The menu bar comes with the menus; until then the accelerators carry the commands.
-void attachMenuBar(HWND) {}
+// Without a menu bar (it could not be made) the accelerators still carry their commands.
+void attachMenuBar(HWND window) {
+    HMENU bar = buildMenuBar();
+    if (bar && !SetMenu(window, bar)) DestroyMenu(bar);
+}
 
 std::wstring currentDirectory() {
     std::error_code ec;
@@ -49,12 +58,15 @@ LRESULT onCreate(HWND window) {
     state.view.customEnd = currentTicks1970();
     state.view.customStart = state.view.customEnd - kThirtyDaysTicks;
     startThumbWorker(state.thumbs, window);
+    state.dpi = windowDpi(window);
     if (!createMainControls(window, state)) return -1;
+    state.focusBeforeDeactivation = state.controls.fileList;  // where the focus goes when first shown
     setupListColumns(state.controls.fileList);
     watchListScrolling(window, state);
+    fitNewWindowToDpi(window, state);
     createImageList(state.thumbs, state.controls.fileList);
     state.list.viewMode = ViewMode::Details;
-    setListViewMode(state.controls.fileList, false);
+    setListViewMode(state.controls.fileList, false, state.dpi);
     settleListMetrics(state.controls.fileList);
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, false);
     if (!state.catalog.scanInProgress) refreshView(window, state);
@@ -63,12 +75,14 @@ LRESULT onCreate(HWND window) {
     return 0;
 }
 
-// Scan results already queued for this window would be dropped with it
+// Worker results already queued for this window would be dropped with it
 // unopened; their payloads are freed here instead.
-void freeQueuedScanResults(HWND window) {
+void freeQueuedResults(HWND window) {
     MSG msg;
     while (PeekMessageW(&msg, window, WM_APP_SCAN_DONE, WM_APP_SCAN_DONE, PM_REMOVE))
         takePostedResult<ScanResult>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_DUPLICATES_DONE, WM_APP_DUPLICATES_DONE, PM_REMOVE))
+        takePostedResult<DuplicateDone>(msg.lParam);
 }
 
 LRESULT onDestroy(HWND window, AppState* state) {
@@ -90,7 +104,7 @@ LRESULT onDestroy(HWND window, AppState* state) {
         delete state;
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    freeQueuedScanResults(window);
+    freeQueuedResults(window);
     PostQuitMessage(0);
     return 0;
 }
@@ -118,6 +132,20 @@ LRESULT onCommandMessage(HWND window, AppState* state, UINT message, WPARAM wPar
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Only the file list has a context menu.
+LRESULT onContextMenu(HWND window, AppState* state, UINT message, WPARAM clicked, LPARAM point) {
+    if (state && reinterpret_cast<HWND>(clicked) == state->controls.fileList) {
+        showListContextMenu(window, *state, point);
+        return 0;
+    }
+    return DefWindowProcW(window, message, clicked, point);
+}
+
+LRESULT onActivate(HWND window, AppState* state, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (state && onMainWindowActivate(window, *state, wParam)) return 0;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
 LRESULT onDropFiles(HWND window, AppState* state, WPARAM drop) {
     if (state) handleDroppedFolder(window, *state, reinterpret_cast<HDROP>(drop));
     else DragFinish(reinterpret_cast<HDROP>(drop));
@@ -140,8 +168,11 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CREATE: return onCreate(window);
     case WM_DESTROY: return onDestroy(window, state);
     case WM_SIZE: return onSize(window, state);
+    case WM_DPICHANGED: return state ? (onDpiChanged(window, *state, wParam, lParam), 0) : 0;
     case WM_NOTIFY: return state ? routeNotification(window, *state, lParam) : 0;
+    case WM_CONTEXTMENU: return onContextMenu(window, state, message, wParam, lParam);
     case WM_COMMAND: return onCommandMessage(window, state, message, wParam, lParam);
+    case WM_ACTIVATE: return onActivate(window, state, message, wParam, lParam);
     case WM_TIMER: return onTimer(window, state, message, wParam, lParam);
     case WM_VSCROLL: return onScroll(window, state, message, wParam, lParam);
     case WM_MOUSEWHEEL: return onScroll(window, state, message, wParam, lParam);
@@ -149,6 +180,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_CTLCOLORSTATIC: return onControlColour(window, state, message, wParam, lParam);
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
     case WM_APP_THUMB_READY: return onThumbReady(window, state, lParam), 0;
+    case WM_APP_DUPLICATES_DONE: return onDuplicatesDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/ids.h"
+#include "app/list_keys_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/view_controls_win.h"
@@ -30,21 +31,6 @@ bool selectionChanged(const NMLISTVIEW& change) {
     return (change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED);
 }
 
-// Ctrl+A in the file list selects every row and focuses the first.
-void selectAllRows(AppState& state) {
-    HWND list = state.controls.fileList;
-    const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
-    if (count <= 0) return;
-    // Row -1 selects every row in one call; row by row took a message per row.
-    ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
-    ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
-}
-
-// Enter and Delete come with the file actions.
-void onListKey(AppState& state, const NMLVKEYDOWN& key) {
-    if ((GetKeyState(VK_CONTROL) & 0x8000) && key.wVKey == 'A') selectAllRows(state);
-}
-
 void previewSelection(AppState& state) {
     loadPreview(state.controls.previewPanel, state.controls.fileList, state.catalog.entries, state.viewIndex);
 }
@@ -64,7 +50,7 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
     case LVN_ITEMCHANGED:
         if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) previewSelection(state);
         break;
-    case LVN_KEYDOWN: onListKey(state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
+    case LVN_KEYDOWN: onListKeyDown(main, state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
     default: break;
     }
 }

@@ -34,12 +34,12 @@ void fallBackToDetailsWhenTooBig(AppState& state) {
     if (!iconView(state) || state.viewIndex.size() <= ICON_VIEW_MAX_ROWS) return;
     state.list.viewMode = ViewMode::Details;
     SendMessageW(state.controls.viewModeCombo, CB_SETCURSEL, 0, 0);
-    setListViewMode(state.controls.fileList, false);
+    setListViewMode(state.controls.fileList, false, state.dpi);
 }
 
 }  // namespace
 
-void refreshView(HWND main, AppState& state) {
+void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows) {
     ListState& ls = state.list;
     // The row count is set once, below, with the new rows: the rebuild runs without
     // handing control back, so the list never asks for a row in between, and a request
@@ -51,7 +51,8 @@ void refreshView(HWND main, AppState& state) {
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);
 
-    state.viewIndex = buildViewIndex(state.catalog.entries, makeViewQuery(state.view), state.viewKeys);
+    state.viewIndex = knownRows ? std::move(*knownRows)
+                           : buildViewIndex(state.catalog.entries, makeViewQuery(state.view), state.viewKeys);
     narrowToDuplicateGroup(state);
     fallBackToDetailsWhenTooBig(state);
 
@@ -105,7 +106,7 @@ void requestNewView(HWND main, AppState& state) {
 void onViewModeChanged(HWND main, AppState& state) {
     const LRESULT selected = SendMessageW(state.controls.viewModeCombo, CB_GETCURSEL, 0, 0);
     state.list.viewMode = selected == 1 ? ViewMode::Icons : ViewMode::Details;
-    setListViewMode(state.controls.fileList, iconView(state));
+    setListViewMode(state.controls.fileList, iconView(state), state.dpi);
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
 }

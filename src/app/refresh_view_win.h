@@ -3,12 +3,16 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
+
+#include "view/view_index.h"
 
 struct AppState;
 
 // Rebuilds viewIndex, resets the list and the per-row render state, writes the
-// status bar; in Icons view with thumbnails missing, starts a render pass.
-void refreshView(HWND mainWindow, AppState& state);
+// status bar; in Icons view with thumbnails missing, starts a render pass. knownRows, when
+// given, are the view's rows already known (exactly what the rebuild would give).
+void refreshView(HWND mainWindow, AppState& state, std::optional<ViewIndex> knownRows = std::nullopt);
 // Gives the file list rows rows and has its frame drawn by a message of its own
 // (WM_APP_LIST_FRAME), so that neither this message nor the list's paint carries it.
 void showRowCount(HWND mainWindow, AppState& state, std::size_t rows);

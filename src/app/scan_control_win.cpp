@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/duplicate_control_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
@@ -14,8 +15,6 @@
 #include "catalog/folder_tree_win.h"
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
-#include "duplicates/duplicate_panel_win.h"
-#include "duplicates/keep_marks.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 #include "view/view_keys.h"
@@ -23,17 +22,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-void discardDuplicateResult(DuplicateState& dup) {
-    dup.dupFilterActive = false;
-    dup.dupFilterEntries.clear();
-    dup.dupResult = DuplicateResult{};
-    dup.dupGroupRows.clear();
-    dup.dupSelectedRow = -1;
-    clearAllMarks(dup);
-    dup.dupRunning = false;
-    ++dup.dupGeneration;  // an analysis still running is discarded when it arrives
-}
 
 void resetThumbnailState(AppState& state) {
     ThumbState& t = state.thumbs;
@@ -105,7 +93,9 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     catalog.scanFolder = folder;
     std::vector<MediaEntry>().swap(catalog.entries);
     resetViewKeyCache(state.viewKeys);
-    discardDuplicateResult(state.dup);
+    resetDuplicateResult(main, state);
+    state.dup.dupRunning = false;
+    ++state.dup.dupGeneration;  // an analysis of the old entries is dropped when it arrives
     state.viewIndex.clear();
     // Emptying the owner-data list is setting its row count to 0. The list's own
     // "delete all items" also redraws its header and scroll bars inside this message
@@ -113,7 +103,6 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     showRowCount(main, state, 0);
     clearPreview(state.controls.previewPanel);
     createImageList(state.thumbs, state.controls.fileList);
-    fillDuplicateGroups(state.controls.dupGroupsList, state.dup);
     const std::uint64_t generation = ++catalog.scanGeneration;
     catalog.scanStartTick = GetTickCount64();
     setScanInProgress(state, true);

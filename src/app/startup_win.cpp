@@ -10,10 +10,14 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include "app/app_icon_win.h"
 #include "app/date_range_dialog_win.h"
 #include "app/ids.h"
+#include "app/keyboard_focus_win.h"
 #include "app/main_window_win.h"
 #include "common/dialogs_win.h"
+#include "common/dpi.h"
+#include "common/dpi_win.h"
 #include "thumbs/preview_panel_win.h"
 
 namespace {
@@ -26,7 +30,11 @@ void showStartupError(int exitCode) {
     showMessageBox(nullptr, startupErrorText(exitCode), L"Error", MB_OK | MB_ICONERROR);
 }
 
-bool registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, int colour) {
+// The window's start size at 96 DPI, outer edges included.
+constexpr int kStartWidth = 1200;
+constexpr int kStartHeight = 760;
+
+bool registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, int colour, bool withIcon) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
     wc.style = CS_HREDRAW | CS_VREDRAW;
@@ -35,6 +43,15 @@ bool registerClass(HINSTANCE instance, const wchar_t* name, WNDPROC procedure, i
     wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(colour + 1));
     wc.lpszClassName = name;
+    if (withIcon) {
+        // The system's standard sizes, shared and never freed; the window replaces them
+        // with icons for its own DPI once it exists.
+        wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON,
+                                                 GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON), LR_SHARED));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kAppIconId), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                   LR_SHARED));
+    }
     return RegisterClassExW(&wc) != 0;
 }
 
@@ -90,14 +107,15 @@ bool registerWindowClasses(HINSTANCE instance, int& exitCode) {
         WNDPROC procedure;
         int colour;
         int failureCode;
+        bool withIcon;
     };
     const ClassToRegister classes[] = {
-        {kMainClass, MainWindowProc, COLOR_WINDOW, kExitMainClass},
-        {kPreviewClass, PreviewPanelProc, COLOR_BTNFACE, kExitPreviewClass},
-        {kDateRangeClass, DateRangeDialogProc, COLOR_WINDOW, kExitDateRangeClass},
+        {kMainClass, MainWindowProc, COLOR_WINDOW, kExitMainClass, true},
+        {kPreviewClass, PreviewPanelProc, COLOR_BTNFACE, kExitPreviewClass, false},
+        {kDateRangeClass, DateRangeDialogProc, COLOR_WINDOW, kExitDateRangeClass, false},
     };
     for (const ClassToRegister& c : classes) {
-        if (!registerClass(instance, c.name, c.procedure, c.colour)) {
+        if (!registerClass(instance, c.name, c.procedure, c.colour, c.withIcon)) {
             exitCode = c.failureCode;
             return false;
         }
@@ -106,8 +124,19 @@ bool registerWindowClasses(HINSTANCE instance, int& exitCode) {
 }
 
 HWND createMainWindow(HINSTANCE instance) {
-    return CreateWindowExW(0, kMainClass, L"Orvane", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 1200, 760,
-                           nullptr, nullptr, instance, nullptr);
+    // Where the window will show is not known before it exists: start at the system DPI,
+    // then correct the size if it came up on a display with another one.
+    const int assumed = systemDpi();
+    HWND window = CreateWindowExW(0, kMainClass, L"Orvane", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  scaleForDpi(kStartWidth, assumed), scaleForDpi(kStartHeight, assumed), nullptr,
+                                  nullptr, instance, nullptr);
+    if (window) {
+        if (const int dpi = windowDpi(window); dpi != assumed) {
+            SetWindowPos(window, nullptr, 0, 0, scaleForDpi(kStartWidth, dpi), scaleForDpi(kStartHeight, dpi),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+    }
+    return window;
 }
 
 HACCEL createAccelerators() {
@@ -123,6 +152,7 @@ int runMessageLoop(HWND mainWindow, HACCEL accelerators) {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (accelerators && TranslateAcceleratorW(mainWindow, accelerators, &msg)) continue;
+        if (translateTabKey(mainWindow, appStateOf(mainWindow), msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

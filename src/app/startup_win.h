@@ -35,7 +35,8 @@ void stopLibraries(StartedLibraries& started);
 // failure sets exitCode; classes registered before stay registered.
 bool registerWindowClasses(HINSTANCE instance, int& exitCode);
 
-// Creates the main window (1200 x 760, not yet shown); runs its creation work.
+// Creates the main window (1200 x 760 at 96 DPI, scaled for the display's DPI; not yet
+// shown); runs its creation work.
 HWND createMainWindow(HINSTANCE instance);
 
 // Ctrl+F, F5, Ctrl+O. May be null.

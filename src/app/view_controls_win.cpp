@@ -75,8 +75,10 @@ void onPresetChanged(HWND main, AppState& state) {
 void onDateChanged(HWND main, AppState& state) {
     const int item = selectedItem(state.controls.dateCombo);
     if (item == kCustomRangeItem) {
-        if (!openDateRangeDialog(main, state)) selectCurrentDateItem(state);
-        return;  // an accepted range refreshes the view itself
+        // Sets the range and refreshes, or puts the box back; the window may even be
+        // gone when it returns, so nothing follows it here.
+        runDateRangeDialog(state, main);
+        return;
     }
     state.view.dateFilter = item >= 1 && item <= 3 ? static_cast<DateFilter>(item) : DateFilter::AllDates;
     requestNewView(main, state);

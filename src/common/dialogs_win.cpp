@@ -40,6 +40,9 @@ DialogSeam makePlatformSeam() {
                                          params.empty() ? nullptr : params.c_str(), nullptr, SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR>(result) > 32;
     };
+    seam.trackPopupMenu = [](HWND owner, HMENU menu, UINT flags, POINT at) {
+        TrackPopupMenu(menu, flags, at.x, at.y, 0, owner, nullptr);
+    };
     return seam;
 }
 

@@ -17,6 +17,9 @@ struct DialogSeam {
     // ShellExecuteW; returns true on success.
     std::function<bool(HWND owner, const std::wstring& verb, const std::wstring& file, const std::wstring& params)>
         shellExecute;
+    // TrackPopupMenu: shows the menu at the screen point; a chosen command reaches the
+    // owner later as WM_COMMAND.
+    std::function<void(HWND owner, HMENU menu, UINT flags, POINT at)> trackPopupMenu;
 };
 
 // The seam in use. Starts with the real platform calls.

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "common/dpi.h"
+#include "common/dpi_win.h"
+
 namespace {
 
 BOOL CALLBACK setFontOnChild(HWND child, LPARAM context) {
@@ -13,7 +16,41 @@ BOOL CALLBACK setFontOnChild(HWND child, LPARAM context) {
     return TRUE;
 }
 
+using SystemParametersInfoForDpiFn = BOOL(WINAPI*)(UINT, UINT, PVOID, UINT, UINT);
+
+// The system's message font as described for the given DPI; false when the system does not say.
+bool messageFontForDpi(int dpi, LOGFONTW& font) {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof(metrics);
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    const auto forDpi = user32 ? reinterpret_cast<SystemParametersInfoForDpiFn>(reinterpret_cast<void (*)()>(
+                                     GetProcAddress(user32, "SystemParametersInfoForDpi")))
+                               : nullptr;
+    if (forDpi && forDpi(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0, static_cast<UINT>(dpi))) {
+        font = metrics.lfMessageFont;
+        return true;
+    }
+    // Older systems describe the font for the system DPI only: scale its height.
+    if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, metrics.cbSize, &metrics, 0)) return false;
+    font = metrics.lfMessageFont;
+    font.lfHeight = rescaleForDpi(font.lfHeight, systemDpi(), dpi);
+    return true;
+}
+
 }  // namespace
+
+MessageFont createMessageFont(int dpi) {
+    LOGFONTW font{};
+    if (messageFontForDpi(dpi, font)) {
+        if (HFONT created = CreateFontIndirectW(&font)) return MessageFont(created);
+    }
+    LOGFONTW fallback{};
+    if (GetObjectW(GetStockObject(DEFAULT_GUI_FONT), sizeof(fallback), &fallback) == sizeof(fallback)) {
+        fallback.lfHeight = rescaleForDpi(fallback.lfHeight, systemDpi(), dpi);
+        return MessageFont(CreateFontIndirectW(&fallback));
+    }
+    return MessageFont();
+}
 
 MessageFont createMessageFont() {
     NONCLIENTMETRICSW metrics{};

@@ -11,6 +11,10 @@ using MessageFont = UniqueGdiObject<HFONT>;
 // from the default GUI font. Empty only when no font could be created at all.
 MessageFont createMessageFont();
 
+// The same font for a window shown at the given DPI (its height scaled from the
+// system's setting), for windows that follow the DPI of their monitor.
+MessageFont createMessageFont(int dpi);
+
 // Gives every direct child window of parent the font (WM_SETFONT, with redraw).
 // The font must outlive the children.
 void applyFontToChildren(HWND parent, HFONT font);

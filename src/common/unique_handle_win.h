@@ -47,5 +47,14 @@ struct FileHandleTraits {
     static void close(Handle handle) { CloseHandle(handle); }
 };
 
+// CreateMenu / CreatePopupMenu: null on failure, destroyed with DestroyMenu (a menu
+// attached to a window or to another menu belongs to it instead: release it then).
+struct MenuHandleTraits {
+    using Handle = HMENU;
+    static Handle invalid() { return nullptr; }
+    static void close(Handle handle) { DestroyMenu(handle); }
+};
+
 using UniqueFindHandle = UniqueHandle<FindHandleTraits>;
 using UniqueFileHandle = UniqueHandle<FileHandleTraits>;
+using UniqueMenu = UniqueHandle<MenuHandleTraits>;

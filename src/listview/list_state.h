@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/dpi.h"
+
 enum class ViewMode : std::int32_t { Details = 0, Icons = 1 };
 
 // A view with more rows than this is shown in Details view.
@@ -17,6 +19,12 @@ struct IconSpacing {
     int y;
 };
 constexpr IconSpacing kIconSpacing{100, 104};
+
+// The cell at the window's DPI: the room for the name grows with the font. The
+// thumbnails themselves stay 64 x 64, the size they are produced and cached at.
+constexpr IconSpacing iconSpacingForDpi(int dpi) {
+    return {scaleForDpi(kIconSpacing.x, dpi), scaleForDpi(kIconSpacing.y, dpi)};
+}
 
 struct ListState {
     ViewMode viewMode = ViewMode::Details;

@@ -60,19 +60,24 @@ bool inIconView(HWND list) { return (GetWindowLongPtrW(list, GWL_STYLE) & LVS_TY
 
 }  // namespace
 
-void setListViewMode(HWND list, bool iconView) {
+void setListViewMode(HWND list, bool iconView, int dpi) {
+    const IconSpacing spacing = iconSpacingForDpi(dpi);
     // The cell size is set before the switch, so that the items are laid out in it.
-    if (iconView) ListView_SetIconSpacing(list, kIconSpacing.x, kIconSpacing.y);
+    if (iconView) ListView_SetIconSpacing(list, spacing.x, spacing.y);
     LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (iconView ? LVS_ICON : LVS_REPORT);
     SetWindowLongPtrW(list, GWL_STYLE, style);
     SetWindowPos(list, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
-    if (iconView) {
-        ListView_SetIconSpacing(list, kIconSpacing.x, kIconSpacing.y);
-        arrangeIcons(list);
-    }
+    if (iconView) setIconSpacingForDpi(list, dpi);
+}
+
+void setIconSpacingForDpi(HWND list, int dpi) {
+    if (!inIconView(list)) return;
+    const IconSpacing spacing = iconSpacingForDpi(dpi);
+    ListView_SetIconSpacing(list, spacing.x, spacing.y);
+    arrangeIcons(list);
 }
 
 VisibleWindow listVisibleWindow(HWND list, bool iconView) {

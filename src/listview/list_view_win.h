@@ -22,8 +22,10 @@ void setupListColumns(HWND list);
 // setupListColumns and the font, while the window is hidden.
 void settleListMetrics(HWND list);
 
-// Icon view (cells of kIconSpacing) when iconView, else report (Details) view.
-void setListViewMode(HWND list, bool iconView);
+// Icon view (cells of kIconSpacing scaled for dpi) when iconView, else report (Details) view.
+void setListViewMode(HWND list, bool iconView, int dpi);
+// In the Icons view, cells for another DPI with every row laid out in them again.
+void setIconSpacingForDpi(HWND list, int dpi);
 
 // The rows in sight: from the list's top index and count per page in Details view, from
 // its icon grid in the Icons view (where the control reports the whole list as one page).

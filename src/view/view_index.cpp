@@ -143,6 +143,21 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
     return index;
 }
 
+std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position) {
+    // A custom range too: an entry dated in the future passes it until the clock reaches it.
+    const bool clockDependent = query.dateFilter == DateFilter::Today || query.dateFilter == DateFilter::Last7Days ||
+                                query.dateFilter == DateFilter::Last30Days || query.dateFilter == DateFilter::Custom;
+    const bool cut = query.resultLimit > 0 && view.size() >= query.resultLimit;
+    if (clockDependent || query.duplicatesOnly || cut) return std::nullopt;
+    // Every other test looks at one entry alone, and the order of the others stays.
+    ViewIndex after;
+    after.reserve(view.size());
+    for (std::uint64_t p : view) {
+        if (p != position) after.push_back(p > position ? p - 1 : p);
+    }
+    return after;
+}
+
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache) {
     return buildViewIndex(entries, query, cache, currentTicks1970());
 }

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,12 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
 
 // The same result, using (and when needed building) the keys of cache.
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache);
+
+// The view after entries[position] was erased, had from the view before it: the entry's
+// row goes, and positions behind it move down by one. Nothing when only a rebuild can
+// tell: the query depends on the clock (any date filter but All dates), on other entries
+// (duplicatesOnly), or was cut at its limit (a removed row lets the next entry in).
+std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position);
 
 // The same at a given moment (100-ns ticks since 1970-01-01 UTC) instead of the clock.
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,

@@ -231,15 +231,54 @@ void rankExtensions(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
     for (std::uint32_t& r : cache.extensionRank) r = rankOfId[r];
 }
 
+bool describes(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries, std::uint64_t fingerprint) {
+    return cache.built && cache.entryCount == entries.size() && cache.entryData == entries.data() &&
+           cache.fingerprint == fingerprint;
+}
+
+template <class T>
+void eraseAt(std::vector<T>& keys, std::size_t position) {
+    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(position));
+}
+
+// The keys of one entry taken out. Ranks are only compared, so the gap a removed rank
+// leaves changes no order; distinctSizes stays an upper bound of the size ranks.
+void eraseKeysAt(ViewKeyCache& cache, std::size_t position) {
+    eraseAt(cache.kinds, position);
+    eraseAt(cache.modified, position);
+    eraseAt(cache.sizes, position);
+    eraseAt(cache.nameRank, position);
+    eraseAt(cache.sizeRank, position);
+    eraseAt(cache.extensionRank, position);
+    const std::size_t begin = cache.nameOffsets[position];
+    const std::size_t length = cache.nameOffsets[position + 1] - begin;
+    cache.foldedNames.erase(cache.foldedNames.begin() + static_cast<std::ptrdiff_t>(begin),
+                            cache.foldedNames.begin() + static_cast<std::ptrdiff_t>(begin + length));
+    eraseAt(cache.nameOffsets, position);
+    for (std::size_t i = position; i < cache.nameOffsets.size(); ++i) cache.nameOffsets[i] -= length;
+    --cache.entryCount;
+}
+
 }  // namespace
 
 void resetViewKeyCache(ViewKeyCache& cache) { cache = ViewKeyCache{}; }
 
+void eraseEntryAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache, std::size_t position) {
+    if (position >= entries.size()) return;
+    const bool keysFit = describes(cache, entries, fingerprintOf(entries));
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(position));
+    if (!keysFit) {
+        resetViewKeyCache(cache);
+        return;
+    }
+    eraseKeysAt(cache, position);
+    cache.entryData = entries.data();
+    cache.fingerprint = fingerprintOf(entries);
+}
+
 void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     const std::uint64_t fingerprint = fingerprintOf(entries);
-    if (cache.built && cache.entryCount == entries.size() && cache.entryData == entries.data() &&
-        cache.fingerprint == fingerprint)
-        return;
+    if (describes(cache, entries, fingerprint)) return;
     resetViewKeyCache(cache);
     copyFilteredFields(cache, entries);
     foldNames(cache, entries);

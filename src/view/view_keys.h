@@ -8,6 +8,12 @@
 // Makes cache describe entries, rebuilding the keys when they were built for other entries.
 void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries);
 
+// Removes entries[position]; the entries behind it move forward by one. When cache
+// described the entries, it then describes the shorter list (the keys behind move
+// with their entries, the ranks keep their order), so no rebuild is needed; otherwise
+// it is reset. A position outside the entries changes nothing.
+void eraseEntryAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache, std::size_t position);
+
 // The position of a type text in ascending order: Audio, Image, Other, Video.
 inline std::uint32_t typeRank(MediaKind kind) {
     switch (kind) {

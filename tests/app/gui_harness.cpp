@@ -1,6 +1,9 @@
 #include "gui_harness.h"
 
+#include <shlobj.h>
+
 #include <atomic>
+#include <cstring>
 #include <fstream>
 
 namespace fs = std::filesystem;
@@ -39,10 +42,32 @@ fs::path TempTree::folder(const std::wstring& relative) {
     return path;
 }
 
+std::vector<RecordedMenuItem> menuItems(HMENU menu) {
+    std::vector<RecordedMenuItem> items;
+    const int count = GetMenuItemCount(menu);
+    for (int i = 0; i < count; ++i) {
+        wchar_t text[256] = {};
+        GetMenuStringW(menu, static_cast<UINT>(i), text, 256, MF_BYPOSITION);
+        const UINT id = GetMenuItemID(menu, i);
+        items.push_back({text, id == static_cast<UINT>(-1) ? 0u : id});
+    }
+    return items;
+}
+
 SeamRecorder::SeamRecorder() : saved_(dialogSeam()) {
-    dialogSeam().messageBox = [this](HWND, const std::wstring& text, const std::wstring& title, UINT type) {
+    dialogSeam().messageBox = [this](HWND owner, const std::wstring& text, const std::wstring& title, UINT type) {
         boxes.push_back({text, title, type});
-        return IDOK;
+        boxOwners.push_back(owner);
+        if (whileBoxShown) whileBoxShown();
+        return (type & MB_TYPEMASK) == MB_YESNO ? yesNoAnswer : IDOK;
+    };
+    dialogSeam().shellExecute = [this](HWND owner, const std::wstring& verb, const std::wstring& file,
+                                       const std::wstring& params) {
+        launches.push_back({owner, verb, file, params});
+        return launchSucceeds;
+    };
+    dialogSeam().trackPopupMenu = [this](HWND owner, HMENU menu, UINT flags, POINT at) {
+        popups.push_back({owner, menuItems(menu), flags, at});
     };
     dialogSeam().pickFolder = [this](HWND) {
         ++folderPicks;
@@ -138,6 +163,32 @@ void clickColumn(HWND main, HWND list, int columnIndex) {
 
 void typeSearch(HWND searchEdit, const std::wstring& text) {
     SendMessageW(searchEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+HDROP makeDrop(const std::vector<std::wstring>& paths) {
+    std::wstring names;
+    for (const std::wstring& path : paths) names += path + L'\0';
+    names += L'\0';
+    const std::size_t bytes = sizeof(DROPFILES) + names.size() * sizeof(wchar_t);
+    HGLOBAL memory = GlobalAlloc(GHND, bytes);
+    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+    header->pFiles = sizeof(DROPFILES);
+    header->fWide = TRUE;
+    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), names.data(), names.size() * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    return static_cast<HDROP>(memory);
+}
+
+void selectRows(HWND list, std::initializer_list<int> rows) {
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    for (int row : rows) ListView_SetItemState(list, row, LVIS_SELECTED, LVIS_SELECTED);
+}
+
+void setKeyDown(int key, bool down) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[key] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
 }
 
 void sendCommand(HWND main, int id) { SendMessageW(main, WM_COMMAND, MAKEWPARAM(id, 1), 0); }

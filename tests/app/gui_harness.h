@@ -3,9 +3,11 @@
 // the window shows.
 #include <windows.h>
 #include <commctrl.h>
+#include <shellapi.h>
 
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +40,31 @@ struct RecordedBox {
     UINT type = 0;
 };
 
+// A shell launch (ShellExecuteW) recorded instead of made.
+struct RecordedLaunch {
+    HWND owner = nullptr;
+    std::wstring verb;
+    std::wstring file;
+    std::wstring params;
+};
+
+// A popup menu as it was about to be shown: its items (text and command; a separator
+// has an empty text and command 0), flags and screen point.
+struct RecordedMenuItem {
+    std::wstring text;
+    UINT command = 0;
+    bool operator==(const RecordedMenuItem&) const = default;
+};
+struct RecordedPopup {
+    HWND owner = nullptr;
+    std::vector<RecordedMenuItem> items;
+    UINT flags = 0;
+    POINT at{};
+};
+
+// The items of a menu; a submenu's item has its text and command 0.
+std::vector<RecordedMenuItem> menuItems(HMENU menu);
+
 class SeamRecorder {
 public:
     SeamRecorder();
@@ -45,8 +72,14 @@ public:
     SeamRecorder(const SeamRecorder&) = delete;
     SeamRecorder& operator=(const SeamRecorder&) = delete;
     std::vector<RecordedBox> boxes;
+    std::vector<HWND> boxOwners;                   // the owner of each recorded box
+    int yesNoAnswer = IDNO;                        // what a Yes/No question is answered
+    std::function<void()> whileBoxShown;           // runs while a box is "open"
     std::optional<std::wstring> nextPickedFolder;  // what the folder picker returns
     int folderPicks = 0;
+    std::vector<RecordedLaunch> launches;
+    bool launchSucceeds = true;
+    std::vector<RecordedPopup> popups;
 
 private:
     DialogSeam saved_;
@@ -71,6 +104,12 @@ void chooseComboItem(HWND mainWindow, HWND combo, int item);
 void clickColumn(HWND mainWindow, HWND list, int column);
 // Typing in the search box: the text changes and the edit notifies its parent.
 void typeSearch(HWND searchEdit, const std::wstring& text);
+// What the shell hands a window when files are dropped on it (freed by DragFinish).
+HDROP makeDrop(const std::vector<std::wstring>& paths);
+// Makes exactly these rows of a list selected (none focused).
+void selectRows(HWND list, std::initializer_list<int> rows);
+// Marks a key (VK_CONTROL, VK_SHIFT, ...) held down or released for GetKeyState on this thread.
+void setKeyDown(int key, bool down);
 // A command from the keyboard accelerators or the menu.
 void sendCommand(HWND mainWindow, int id);
 

@@ -13,7 +13,7 @@ struct Placement {
 TEST_F(MainWindowTest, ControlsArePlacedForAClientAreaOf1184By701) {
     openWindowAndWaitForScan();
     RECT outer{0, 0, 1184, 701};
-    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, FALSE);
+    AdjustWindowRect(&outer, WS_OVERLAPPEDWINDOW, GetMenu(window) != nullptr);
     SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     gui::pumpFor(50);

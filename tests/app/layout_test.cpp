@@ -1,7 +1,12 @@
 #include "app/layout.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ostream>
+#include <utility>
+#include <vector>
+
+#include "common/dpi.h"
 
 #include <gtest/gtest.h>
 
@@ -123,6 +128,123 @@ TEST(MainLayout, PreviewEndsAtTheStatusBarWhileTheListIsNotAtItsMinimum) {
             EXPECT_EQ(m.preview.y + m.preview.height, 34 + m.H) << height;
             EXPECT_EQ(m.preview.height, std::max(170, m.H * 30 / 100)) << height;
             EXPECT_EQ(m.busy.y, m.list.y + m.list.height) << height;
+        }
+    }
+}
+
+// ---- Other DPIs: the same window on a display at 120, 144 or 192 DPI.
+
+TEST(MainLayoutDpi, At144EveryFixedSizeGrowsByHalf) {
+    // 1776 x 1052 is the 1184 x 701 window at 150 %, with a 33-pixel status bar. Strip 51,
+    // busy band 42, gaps 12, edges 15; H = 968, T = 30 % = 532, L = 968 - 290 - 42.
+    const MainLayout m = computeMainLayout(1776, 1052, 33, false, false, 144);
+    EXPECT_EQ(m.H, 968);
+    EXPECT_EQ(m.T, 532);
+    EXPECT_EQ(m.L, 636);
+    EXPECT_EQ(m.type, (Rect{1536, 9, 225, 450}));
+    EXPECT_EQ(m.date, (Rect{1306, 9, 218, 450}));  // 145 x 1.5 = 217.5, rounded up
+    EXPECT_EQ(m.progress, (Rect{1069, 11, 225, 30}));
+    EXPECT_EQ(m.cancelThumbs, (Rect{892, 9, 165, 33}));
+    EXPECT_EQ(m.recursive, (Rect{737, 12, 143, 30}));
+    EXPECT_EQ(m.viewMode, (Rect{582, 9, 143, 450}));
+    EXPECT_EQ(m.preset, (Rect{337, 9, 233, 450}));
+    EXPECT_EQ(m.search, (Rect{15, 9, 307, 33}));  // 15 pixels before the preset combo
+    EXPECT_EQ(m.tree, (Rect{0, 51, 532, 968}));
+    EXPECT_EQ(m.list, (Rect{532, 51, 1244, 636}));
+    EXPECT_EQ(m.busy, (Rect{532, 687, 1244, 42}));
+    EXPECT_EQ(m.preview, (Rect{532, 729, 1244, 290}));
+
+    const MainLayout p = computeMainLayout(1776, 1052, 33, true, true, 144);
+    EXPECT_EQ(p.A, 84);
+    EXPECT_EQ(p.G, 174);
+    EXPECT_EQ(p.L, 378);
+    EXPECT_EQ(p.keepPolicy, (Rect{544, 476, 270, 480}));
+    EXPECT_EQ(p.applyPolicy, (Rect{826, 476, 162, 36}));
+    EXPECT_EQ(p.markKeep, (Rect{544, 518, 198, 36}));
+    EXPECT_EQ(p.markDelete, (Rect{754, 518, 204, 36}));
+    EXPECT_EQ(p.clearManual, (Rect{970, 518, 162, 36}));
+    EXPECT_EQ(p.groups, (Rect{532, 555, 1244, 174}));
+    EXPECT_EQ(p.preview, m.preview);
+}
+
+TEST(MainLayoutDpi, MinimumsScale) {
+    const struct {
+        int dpi, tree, list, groups, searchWidth;
+    } cases[] = {{96, 260, 120, 96, 120}, {120, 325, 150, 120, 150}, {144, 390, 180, 144, 180},
+                 {192, 520, 240, 192, 240}};
+    for (const auto& c : cases) {
+        // Narrow and low: every minimum holds, scaled.
+        const MainLayout m = computeMainLayout(600, 300, scaleForDpi(22, c.dpi), true, true, c.dpi);
+        EXPECT_EQ(m.T, c.tree) << c.dpi;
+        EXPECT_EQ(m.L, c.list) << c.dpi;
+        EXPECT_EQ(m.G, c.groups) << c.dpi;
+        EXPECT_EQ(m.search.width, c.searchWidth) << c.dpi;
+    }
+    // The preview's share of the work area is at least 170 pixels at 96 DPI, 340 at 192.
+    const MainLayout tall = computeMainLayout(2400, 1100, 44, false, false, 192);
+    EXPECT_EQ(tall.preview.height, 340);
+}
+
+// The same window, made larger with the display: every control keeps its place in
+// proportion. Each size is rounded on its own, and the strip adds up rounded widths from
+// the right edge, so a few pixels of difference are allowed; twice 96 DPI is exact to the
+// pixel but for the percentages' truncation.
+TEST(MainLayoutDpi, TheWindowScalesAsAWhole) {
+    const MainLayout base = computeMainLayout(1184, 701, 22, true, true);
+    const struct {
+        int dpi, tolerance;
+    } cases[] = {{96, 0}, {120, 4}, {144, 4}, {192, 1}};
+    for (const auto& c : cases) {
+        const auto s = [&](int v) { return scaleForDpi(v, c.dpi); };
+        const MainLayout m = computeMainLayout(s(1184), s(701), s(22), true, true, c.dpi);
+        const std::vector<std::pair<Rect, Rect>> pairs = {
+            {m.search, base.search},   {m.preset, base.preset},         {m.viewMode, base.viewMode},
+            {m.recursive, base.recursive}, {m.cancelThumbs, base.cancelThumbs}, {m.progress, base.progress},
+            {m.date, base.date},       {m.type, base.type},             {m.tree, base.tree},
+            {m.list, base.list},       {m.busy, base.busy},             {m.keepPolicy, base.keepPolicy},
+            {m.applyPolicy, base.applyPolicy}, {m.markKeep, base.markKeep}, {m.markDelete, base.markDelete},
+            {m.clearManual, base.clearManual}, {m.groups, base.groups},     {m.preview, base.preview}};
+        for (const auto& [scaled, at96] : pairs) {
+            EXPECT_LE(std::abs(scaled.x - s(at96.x)), c.tolerance) << c.dpi << " " << scaled << " " << at96;
+            EXPECT_LE(std::abs(scaled.y - s(at96.y)), c.tolerance) << c.dpi << " " << scaled << " " << at96;
+            EXPECT_LE(std::abs(scaled.width - s(at96.width)), c.tolerance) << c.dpi << " " << scaled << " " << at96;
+            EXPECT_LE(std::abs(scaled.height - s(at96.height)), c.tolerance) << c.dpi << " " << scaled << " " << at96;
+        }
+    }
+}
+
+// What holds at every DPI and size: the strip's spacing, the right column's bands
+// following each other without gap or overlap, the preview ending at the status bar.
+TEST(MainLayoutDpi, BandsAndSpacingHoldAtEveryDpi) {
+    for (int dpi : {96, 120, 144, 192}) {
+        const auto s = [dpi](int v) { return scaleForDpi(v, dpi); };
+        for (int width : {700, 1200, 1900, 3000}) {
+            for (int height : {500, 900, 1400, 2100}) {
+                for (bool panel : {false, true}) {
+                    const MainLayout m = computeMainLayout(width, height, s(22), panel, panel, dpi);
+                    const Rect strip[] = {m.preset, m.viewMode, m.recursive, m.cancelThumbs, m.progress, m.date,
+                                          m.type};
+                    for (int i = 1; i < 7; ++i)
+                        EXPECT_EQ(strip[i].x - (strip[i - 1].x + strip[i - 1].width), s(8)) << dpi << " " << i;
+                    EXPECT_EQ(m.type.x + m.type.width, width - s(10));
+                    EXPECT_EQ(m.search.x, s(10));
+                    if (m.search.width > s(120)) EXPECT_EQ(m.search.x + m.search.width + s(10), m.preset.x);
+
+                    EXPECT_EQ(m.tree.y, s(34));
+                    EXPECT_EQ(m.list.y, s(34));
+                    EXPECT_EQ(m.busy.y, m.list.y + m.list.height);
+                    EXPECT_EQ(m.busy.height, s(28));
+                    const int afterBusy = m.busy.y + m.busy.height;
+                    if (panel) {
+                        EXPECT_EQ(m.keepPolicy.y, afterBusy + s(3));
+                        EXPECT_EQ(m.groups.y, afterBusy + s(56));
+                        EXPECT_EQ(m.preview.y, m.groups.y + m.groups.height);
+                    } else {
+                        EXPECT_EQ(m.preview.y, afterBusy);
+                    }
+                    if (m.L > s(120)) EXPECT_EQ(m.preview.y + m.preview.height, height - s(22)) << dpi;
+                }
+            }
         }
     }
 }

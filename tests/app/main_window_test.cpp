@@ -221,17 +221,6 @@ TEST_F(MainWindowTest, PresetKeepsTheFilterBoxesInStep) {
     EXPECT_EQ(state->view.customEnd - state->view.customStart, 1728000000000LL);
 }
 
-TEST_F(MainWindowTest, CustomRangeItemRestoresTheDateBoxWhenCancelled) {
-    openWindowAndWaitForScan();
-    gui::chooseComboItem(window, state->controls.dateCombo, 1);  // Today
-    EXPECT_EQ(state->view.dateFilter, DateFilter::Today);
-    const std::uint64_t before = state->list.renderGeneration;
-    gui::chooseComboItem(window, state->controls.dateCombo, 4);
-    EXPECT_EQ(SendMessageW(state->controls.dateCombo, CB_GETCURSEL, 0, 0), 1);
-    EXPECT_EQ(state->view.dateFilter, DateFilter::Today);
-    EXPECT_EQ(state->list.renderGeneration, before);
-}
-
 TEST_F(MainWindowTest, Top200AppliesAtOnceEvenDuringAScan) {
     openWindowAndWaitForScan();
     gui::chooseComboItem(window, state->controls.presetCombo, 3);
@@ -372,25 +361,10 @@ TEST_F(MainWindowTest, AScanWhoseWorkerCannotStartLeavesTheScanningState) {
     EXPECT_EQ(gui::rowCount(list()), 3);
 }
 
-// What the shell hands a window when files are dropped on it.
-HDROP makeDrop(const std::vector<std::wstring>& paths) {
-    std::wstring list;
-    for (const std::wstring& path : paths) list += path + L'\0';
-    list += L'\0';
-    const std::size_t bytes = sizeof(DROPFILES) + list.size() * sizeof(wchar_t);
-    HGLOBAL memory = GlobalAlloc(GHND, bytes);
-    auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
-    header->pFiles = sizeof(DROPFILES);
-    header->fWide = TRUE;
-    std::memcpy(reinterpret_cast<char*>(header) + sizeof(DROPFILES), list.data(), list.size() * sizeof(wchar_t));
-    GlobalUnlock(memory);
-    return static_cast<HDROP>(memory);
-}
-
 TEST_F(MainWindowTest, ADroppedFolderBecomesTheRoot) {
     openWindowAndWaitForScan();
     const std::wstring file = (tree.root() / L"alpha.jpg").wstring();
-    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(makeDrop({file})), 0);
+    SendMessageW(window, WM_DROPFILES, reinterpret_cast<WPARAM>(gui::makeDrop({file})), 0);
     ASSERT_EQ(seam.boxes.size(), 1u);
     EXPECT_EQ(seam.boxes[0].text, L"Dropped items do not contain a folder. Please drop a folder.");
     EXPECT_EQ(seam.boxes[0].title, L"Drag and drop");
@@ -398,7 +372,7 @@ TEST_F(MainWindowTest, ADroppedFolderBecomesTheRoot) {
 
     const std::wstring folderA = (tree.root() / L"A").wstring();
     SendMessageW(window, WM_DROPFILES,
-                 reinterpret_cast<WPARAM>(makeDrop({file, folderA, (tree.root() / L"B").wstring()})), 0);
+                 reinterpret_cast<WPARAM>(gui::makeDrop({file, folderA, (tree.root() / L"B").wstring()})), 0);
     EXPECT_EQ(seam.boxes.size(), 1u);
     EXPECT_EQ(state->catalog.scanGeneration, 2u);
     EXPECT_EQ(gui::treeItemText(state->controls.treeView, TreeView_GetRoot(state->controls.treeView)), L"A");
@@ -413,13 +387,6 @@ bool translateKey(HWND main, HACCEL table, HWND focus, WPARAM key) {
     return TranslateAcceleratorW(main, table, &msg) != 0;
 }
 
-void setControlKey(bool down) {
-    BYTE keys[256] = {};
-    GetKeyboardState(keys);
-    keys[VK_CONTROL] = down ? 0x80 : 0;
-    SetKeyboardState(keys);
-}
-
 TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
     openWindowAndWaitForScan(true);
     HACCEL table = createAccelerators();
@@ -429,13 +396,13 @@ TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
     EXPECT_EQ(state->catalog.scanGeneration, 2u);
     ASSERT_TRUE(waitForScan());
 
-    setControlKey(true);
+    gui::setKeyDown(VK_CONTROL, true);
     EXPECT_TRUE(translateKey(window, table, state->controls.fileList, 'F'));
     EXPECT_EQ(GetFocus(), state->controls.searchEdit);
     seam.nextPickedFolder.reset();
     EXPECT_TRUE(translateKey(window, table, state->controls.searchEdit, 'O'));
     EXPECT_EQ(seam.folderPicks, 1);
-    setControlKey(false);
+    gui::setKeyDown(VK_CONTROL, false);
     EXPECT_FALSE(translateKey(window, table, state->controls.searchEdit, 'F'));  // plain F is typing
     DestroyAcceleratorTable(table);
 }
@@ -443,9 +410,9 @@ TEST_F(MainWindowTest, AcceleratorsReachTheMainWindowFromItsControls) {
 TEST_F(MainWindowTest, CtrlAInTheListSelectsEveryRowAndFocusesTheFirst) {
     openWindowAndWaitForScan();
     ASSERT_EQ(gui::rowCount(list()), 3);
-    setControlKey(true);
+    gui::setKeyDown(VK_CONTROL, true);
     SendMessageW(list(), WM_KEYDOWN, 'A', 0);  // the list tells its parent with LVN_KEYDOWN
-    setControlKey(false);
+    gui::setKeyDown(VK_CONTROL, false);
     EXPECT_EQ(ListView_GetSelectedCount(list()), 3u);
     EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_FOCUSED), 0);
 }

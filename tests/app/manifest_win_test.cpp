@@ -39,6 +39,11 @@ TEST(Manifest, SelectsCommonControlsSix) {
     DestroyWindow(edit);
 }
 
+TEST(Manifest, MakesTheProcessPerMonitorDpiAware) {
+    // Per monitor v2 on Windows 10 1703 and later; per monitor (v1) where v2 is unknown.
+    EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()), DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
 TEST(Manifest, DeclaresLongPathsAndWindowsTen) {
     const std::string manifest = embeddedManifest();
     ASSERT_FALSE(manifest.empty());

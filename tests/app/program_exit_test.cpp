@@ -5,41 +5,13 @@
 #include <string>
 
 #include "gui_harness.h"
+#include "support/program_process_win.h"
 
 namespace {
 
-// The build passes the executable's path; under Wine a Unix path is reached through drive Z:.
-std::wstring programPath() {
-    std::wstring path = ORVANE_EXE_PATH;
-    if (!path.empty() && path[0] == L'/') path = L"Z:" + path;
-    for (wchar_t& c : path)
-        if (c == L'/') c = L'\\';
-    return path;
-}
+using testsupport::mainWindowOf;
 
-struct FoundWindow {
-    DWORD processId;
-    HWND window;
-};
-
-HWND mainWindowOf(DWORD processId) {
-    FoundWindow found{processId, nullptr};
-    EnumWindows(
-        [](HWND window, LPARAM data) -> BOOL {
-            auto* f = reinterpret_cast<FoundWindow*>(data);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t className[64] = {};
-            GetClassNameW(window, className, 64);
-            if (owner == f->processId && std::wstring(className) == L"Orvane_MainWindowClass") {
-                f->window = window;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found.window;
-}
+std::wstring programPath() { return testsupport::windowsPath(ORVANE_EXE_PATH); }
 
 TEST(Program, ClosingWhileTheFirstScanRunsExitsWithZero) {
     gui::TempTree tree;

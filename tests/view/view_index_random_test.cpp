@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 #include <random>
 #include <set>
 #include <string>
@@ -13,6 +14,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/view_reference.h"
 #include "view/date_filter.h"
+#include "view/view_keys.h"
 #include "view_test_support.h"
 
 namespace {
@@ -183,6 +185,62 @@ TEST(ViewIndexRandom, MatchesTheLiteralComputationOnLargerSets) {
             if (testing::Test::HasFatalFailure()) return;
         }
     }
+}
+
+// A deleted file: the entry goes, the keys go with it, and every later view over the
+// shorter list is what a fresh computation gives, without the keys being built again;
+// so is the view had from the one before, where it can be had.
+TEST(ViewIndexRandom, ErasingAnEntryKeepsTheKeysInStep) {
+    ScopedTimeZone zone(kBerlin);
+    RandomViews random(99);
+    for (int set = 0; set < 30; ++set) {
+        const std::int64_t now = random.now();
+        std::vector<MediaEntry> entries = random.entries(random.below(60) + 1, now);
+        ViewKeyCache cache;
+        buildViewIndex(entries, random.query(entries, now), cache, now);
+        while (!entries.empty()) {
+            // The first, the last and positions between.
+            const std::size_t choice = random.below(4);
+            const std::size_t position =
+                choice == 0 ? 0 : choice == 1 ? entries.size() - 1 : random.below(entries.size());
+            const MediaEntry* const storage = entries.data();
+            const ViewQuery shown = random.query(entries, now);
+            const std::optional<ViewIndex> derived =
+                viewAfterErase(buildViewIndex(entries, shown, cache, now), shown, position);
+            eraseEntryAndKeys(entries, cache, position);
+            if (derived) {
+                SCOPED_TRACE(testing::Message() << "set " << set << " derived after erasing " << position);
+                expectSameView(entries, shown, *derived, now);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+            ASSERT_EQ(entries.data(), storage);
+            ASSERT_TRUE(cache.built);  // moved with the entries, not dropped
+            ASSERT_EQ(cache.entryCount, entries.size());
+            for (int q = 0; q < 3; ++q) {
+                const ViewQuery query = random.query(entries, now);
+                SCOPED_TRACE(testing::Message() << "set " << set << " at " << position << " query " << q);
+                expectSameView(entries, query, buildViewIndex(entries, query, cache, now), now);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+        }
+    }
+}
+
+TEST(ViewIndexRandom, ErasingWithKeysOfOtherEntriesStartsThemAfresh) {
+    const std::int64_t now = utcTicks(2024, 6, 1);
+    std::vector<MediaEntry> entries = {makeEntry(L"b.jpg", 2), makeEntry(L"a.jpg", 3), makeEntry(L"c.jpg", 1)};
+    std::vector<MediaEntry> others = entries;
+    others[1].name = L"zzz.jpg";
+    ViewKeyCache cache;
+    ensureViewKeys(cache, others);  // keys of another list
+    eraseEntryAndKeys(entries, cache, 0);
+    EXPECT_FALSE(cache.built);
+    ViewQuery bySize;
+    bySize.sortColumn = SortColumn::Size;
+    EXPECT_EQ(buildViewIndex(entries, bySize, cache, now), (ViewIndex{1, 0}));
+
+    eraseEntryAndKeys(entries, cache, 5);  // outside the list: nothing changes
+    EXPECT_EQ(entries.size(), 2u);
 }
 
 }  // namespace

@@ -1,0 +1,155 @@
+#include "app/file_actions_win.h"
+
+#include <commctrl.h>
+
+#include <cstring>
+
+#include "app/app_state.h"
+#include "app/duplicate_control_win.h"
+#include "app/file_actions.h"
+#include "app/refresh_view_win.h"
+#include "common/dialogs_win.h"
+#include "thumbs/preview_panel_win.h"
+#include "view/view_keys.h"
+
+namespace {
+
+std::wstring withoutExtendedPrefix(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
+    if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
+    return path;
+}
+
+// The shell takes paths shorter than 260 characters. A longer one goes over in its
+// short (8.3) form when the volume keeps short names and that form is short enough,
+// else in the extended-length form.
+std::wstring shellPath(const std::wstring& path) {
+    if (path.size() < kClassicPathLimit) return path;
+    const std::wstring extended = extendedLengthPath(path);
+    const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
+    if (needed > 0) {
+        std::wstring shortPath(needed, L'\0');
+        const DWORD written = GetShortPathNameW(extended.c_str(), shortPath.data(), needed);
+        if (written > 0 && written < needed) {
+            shortPath.resize(written);
+            shortPath = withoutExtendedPrefix(shortPath);
+            if (shortPath.size() < kClassicPathLimit) return shortPath;
+        }
+    }
+    return extended;
+}
+
+// The position of the deleted file's entry. Normally the one it had when the user was
+// asked; looked up by path should the entries have been replaced meanwhile.
+std::optional<std::uint64_t> entryPositionOf(const AppState& state, std::uint64_t expected,
+                                             const std::wstring& path) {
+    const std::vector<MediaEntry>& entries = state.catalog.entries;
+    if (expected < entries.size() && entries[expected].path == path) return expected;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (entries[i].path == path) return i;
+    return std::nullopt;
+}
+
+// Every position into the entries moves after the deleted one: the view's keys move
+// with the entries, and the duplicate result (and an analysis still running over the
+// old list) is dropped; the refresh renews the rows and the thumbnail state. The new
+// rows are the old ones without the file where that is what a rebuild would give (so a
+// large view is not sorted again); a list narrowed to duplicates widens again, and that
+// needs the rebuild.
+void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, const std::wstring& path) {
+    std::optional<ViewIndex> rows;
+    if (const std::optional<std::uint64_t> position = entryPositionOf(state, expected, path)) {
+        if (!state.dup.dupFilterActive)
+            rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position);
+        eraseEntryAndKeys(state.catalog.entries, state.viewKeys, static_cast<std::size_t>(*position));
+    }
+    resetDuplicateResult(main, state);
+    state.dup.dupRunning = false;
+    ++state.dup.dupGeneration;  // an analysis of the old list must not mark files of the new one
+    refreshView(main, state, std::move(rows));
+}
+
+}  // namespace
+
+std::optional<SelectedEntry> findSelectedEntry(const AppState& state) {
+    const int row = ListView_GetNextItem(state.controls.fileList, -1, LVNI_SELECTED);
+    if (row < 0 || static_cast<std::size_t>(row) >= state.viewIndex.size()) return std::nullopt;
+    const std::uint64_t position = state.viewIndex[static_cast<std::size_t>(row)];
+    if (position >= state.catalog.entries.size()) return std::nullopt;
+    return SelectedEntry{position, &state.catalog.entries[static_cast<std::size_t>(position)]};
+}
+
+void openSelectedFile(AppState& state) {
+    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
+    if (!selected) return;
+    if (!dialogSeam().shellExecute(nullptr, L"open", shellPath(selected->entry->path), L""))
+        showMessageBox(nullptr, L"Could not open selected file.", L"Open error", MB_OK | MB_ICONERROR);
+}
+
+void showSelectedInFolder(HWND main, AppState& state) {
+    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
+    if (!selected) return;
+    const std::wstring parameters = showInFolderParameters(shellPath(selected->entry->path));
+    if (!dialogSeam().shellExecute(main, L"open", L"explorer.exe", parameters))
+        showMessageBox(main, L"Could not show file in folder.", L"Open error", MB_OK | MB_ICONERROR);
+}
+
+void copySelectedPath(HWND main, AppState& state) {
+    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
+    if (!selected) return;
+    const std::wstring& path = selected->entry->path;
+    if (!OpenClipboard(main)) return;
+    EmptyClipboard();  // a failure below leaves the clipboard empty
+    const SIZE_T bytes = (path.size() + 1) * sizeof(wchar_t);
+    if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
+        if (void* data = GlobalLock(block)) {
+            std::memcpy(data, path.c_str(), bytes);
+            GlobalUnlock(block);
+            if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);  // not taken over
+        } else {
+            GlobalFree(block);
+        }
+    }
+    CloseClipboard();
+}
+
+void deleteSelectedFile(HWND main, AppState& state) {
+    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
+    if (!selected) return;
+    const std::uint64_t position = selected->position;
+    const std::wstring path = selected->entry->path;
+    const std::wstring name = selected->entry->name;
+    const int answer = showMessageBox(main, deleteConfirmationText(name), L"Confirm delete",
+                                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    // The question runs a message loop of its own: the window may have been closed meanwhile.
+    if (answer != IDYES || !IsWindow(main)) return;
+
+    clearPreview(state.controls.previewPanel);  // the preview may hold the file open
+    const RemovalOutcome outcome = removeFile(path);
+    if (!outcome.removed) {
+        const std::wstring reason = outcome.error != 0 ? systemErrorText(outcome.error) : std::wstring();
+        showMessageBox(main, deleteFailureText(reason), L"Delete error", MB_OK | MB_ICONERROR);
+        return;
+    }
+    forgetDeletedEntry(main, state, position, path);
+}
+
+RemovalOutcome removeFile(const std::wstring& path) {
+    if (DeleteFileW(extendedLengthPath(path).c_str())) return {true, 0};
+    const DWORD error = GetLastError();
+    // Removed by someone else already: nothing was removed, and there is no reason to tell.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {false, 0};
+    return {false, error};
+}
+
+std::wstring systemErrorText(DWORD error) {
+    wchar_t* buffer = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
+    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
+    if (buffer) LocalFree(buffer);
+    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
+    if (text.empty()) text = L"Error " + std::to_wstring(error) + L".";
+    return text;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The actions on the file of the first selected row of the file list: open it, show it
+// in its folder, copy its path, delete it. With nothing selected each does nothing.
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "catalog/media_entry.h"
+
+struct AppState;
+
+struct SelectedEntry {
+    std::uint64_t position;  // in entries
+    const MediaEntry* entry;
+};
+
+// The entry of the lowest selected row, when the row and its position are valid.
+std::optional<SelectedEntry> findSelectedEntry(const AppState& state);
+
+void openSelectedFile(AppState& state);
+void showSelectedInFolder(HWND mainWindow, AppState& state);
+void copySelectedPath(HWND mainWindow, AppState& state);
+// Asks first (No is the default); removes the file permanently, then its entry.
+void deleteSelectedFile(HWND mainWindow, AppState& state);
+
+// What removing a file did: removed, or not, with the system's error code when the
+// removal failed for a reason (0 when the file was simply not there).
+struct RemovalOutcome {
+    bool removed = false;
+    DWORD error = 0;
+};
+RemovalOutcome removeFile(const std::wstring& path);
+
+// The system's text for an error code, without the line break it ends with.
+std::wstring systemErrorText(DWORD error);
