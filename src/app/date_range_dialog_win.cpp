@@ -2,12 +2,16 @@
 
 #include <commctrl.h>
 
+#include <array>
+#include <utility>
+
 #include "app/app_state.h"
 #include "app/date_range_layout.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/view_controls_win.h"
 #include "common/dialogs_win.h"
+#include "common/dpi_win.h"
 #include "view/date_filter.h"
 
 namespace {
@@ -41,8 +45,24 @@ unsigned long long fileTimeOf(const SYSTEMTIME& date) {
     return (static_cast<unsigned long long>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
 }
 
+// The controls' places in the order they are created, which is also the order of the
+// dialog's child windows.
+std::array<DialogPlace, 6> controlPlaces(const DateRangeGeometry& g) {
+    return {g.fromLabel, g.toLabel, g.fromPicker, g.toPicker, g.okButton, g.cancelButton};
+}
+
+// The dialog's own font for its DPI, given to every control before the old one goes.
+void setDialogFont(HWND dialog, DateRangeRequest& request, int dpi) {
+    if (MessageFont font = createMessageFont(dpi)) {
+        applyFontToChildren(dialog, font.get());
+        request.font = std::move(font);
+    }
+}
+
 LRESULT onCreate(HWND dialog) {
-    const DateRangeGeometry& g = kDateRangeGeometry;
+    DateRangeRequest* request = requestOf(dialog);
+    const int dpi = request ? windowDpi(dialog) : kBaseDpi;
+    const DateRangeGeometry g = dateRangeGeometryForDpi(dpi);
     createChild(dialog, L"STATIC", L"From:", 0, g.fromLabel, 0);
     createChild(dialog, L"STATIC", L"To:", 0, g.toLabel, 0);
     HWND from = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, g.fromPicker,
@@ -50,11 +70,36 @@ LRESULT onCreate(HWND dialog) {
     HWND to = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP, g.toPicker, IDC_RANGE_TO);
     createChild(dialog, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, g.okButton, IDC_RANGE_OK);
     createChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RANGE_CANCEL);
-    if (DateRangeRequest* request = requestOf(dialog)) {
+    if (request) {
         request->fromPicker = from;
         request->toPicker = to;
+        request->dpi = dpi;
+        setDialogFont(dialog, *request, dpi);
         setPickerDate(from, request->from);
         setPickerDate(to, request->to);
+    }
+    return 0;
+}
+
+// Moved to a display of another DPI: the controls and the font follow, and the window
+// takes the rectangle the system suggests.
+LRESULT onDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    DateRangeRequest* request = requestOf(dialog);
+    const int dpi = HIWORD(wParam);
+    if (request && dpi > 0 && dpi != request->dpi) {
+        const std::array<DialogPlace, 6> places = controlPlaces(dateRangeGeometryForDpi(dpi));
+        HWND child = GetWindow(dialog, GW_CHILD);
+        for (const DialogPlace& at : places) {
+            if (!child) break;
+            SetWindowPos(child, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            child = GetWindow(child, GW_HWNDNEXT);
+        }
+        request->dpi = dpi;
+        setDialogFont(dialog, *request, dpi);
+    }
+    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
+        SetWindowPos(dialog, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     return 0;
 }
@@ -161,6 +206,7 @@ LRESULT CALLBACK DateRangeDialogProc(HWND dialog, UINT message, WPARAM wParam, L
     case WM_CREATE: return onCreate(dialog);
     case WM_COMMAND: return onCommand(dialog, wParam);
     case WM_CLOSE: return onClose(dialog);
+    case WM_DPICHANGED: return onDpiChanged(dialog, wParam, lParam);
     case WM_NCDESTROY: return onNcDestroy(dialog, message, wParam, lParam);
     default: return DefWindowProcW(dialog, message, wParam, lParam);
     }
@@ -171,14 +217,19 @@ void runDateRangeDialog(AppState& state, HWND main) {
     request.owner = main;
     request.from = dateOf(state.view.customStart);
     request.to = dateOf(state.view.customEnd);
-    const DateRangeGeometry& g = kDateRangeGeometry;
+    const DateRangeGeometry g = dateRangeGeometryForDpi(state.dpi);
     HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, L"Orvane_DateRangeClass", L"Select date range",
                                   WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
                                   g.outerWidth, g.outerHeight, main, nullptr,
                                   reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(main, GWLP_HINSTANCE)), &request);
     if (dialog) {
         HWND focusBefore = GetFocus();
-        applyFontToChildren(dialog, state.messageFont.get());
+        // Opened on a display of another DPI than the main window's: sized for its own.
+        if (request.dpi != state.dpi) {
+            const DateRangeGeometry own = dateRangeGeometryForDpi(request.dpi);
+            SetWindowPos(dialog, nullptr, 0, 0, own.outerWidth, own.outerHeight,
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
         SetFocus(request.fromPicker);
         EnableWindow(main, FALSE);
         runModalLoop(dialog, request);

@@ -3,6 +3,8 @@
 // The caller runs its message loop, so Tab moves between the pickers and the buttons.
 #include <windows.h>
 
+#include "common/message_font_win.h"
+
 struct AppState;
 
 // Shared by runDateRangeDialog and the dialog's window for as long as the window lives.
@@ -14,6 +16,8 @@ struct DateRangeRequest {
     bool done = false;      // accepted, cancelled or closed
     SYSTEMTIME from{};      // in: the range's first day; out: the From picker's value
     SYSTEMTIME to{};        // in: the range's last day; out: the To picker's value
+    int dpi = 96;           // the DPI the dialog's controls and font are made for
+    MessageFont font;       // the controls' font; outlives the dialog's window
 };
 
 LRESULT CALLBACK DateRangeDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 // The custom date range dialog, driven through its real window while the main window
 // waits in the dialog's own message loop.
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -283,6 +284,72 @@ TEST_F(DateRangeDialogTest, ClosingTheMainWindowWhileTheDialogIsOpenEndsCleanly)
     MSG quit{};
     ASSERT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(quit.wParam, 0u);
+}
+
+// Moved to a display of another DPI while open: the controls, their font and the window
+// follow, and the dialog still works.
+TEST_F(DateRangeDialogTest, MovingToAnotherDpiScalesTheDialog) {
+    openWindowAndWaitForScan();
+    int fontBefore = 0;
+    DialogScript script({
+        [&](HWND dialog) {
+            ASSERT_NE(dialog, nullptr);
+            fontBefore = gui::fontHeight(GetDlgItem(dialog, IDC_RANGE_FROM));
+            RECT suggested{100, 80, 100 + 353, 80 + 248};
+            SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+        },
+        [&](HWND dialog) {
+            ASSERT_NE(dialog, nullptr);
+            RECT outer{};
+            GetWindowRect(dialog, &outer);
+            EXPECT_EQ(outer.right - outer.left, 353);
+            EXPECT_EQ(outer.bottom - outer.top, 248);
+            const RECT from = gui::childRect(GetDlgItem(dialog, IDC_RANGE_FROM));
+            EXPECT_EQ(from.left, 93);
+            EXPECT_EQ(from.top, 21);
+            EXPECT_EQ(from.right - from.left, 210);
+            EXPECT_EQ(from.bottom - from.top, 36);
+            const RECT cancel = gui::childRect(GetDlgItem(dialog, IDC_RANGE_CANCEL));
+            EXPECT_EQ(cancel.left, 204);
+            EXPECT_EQ(cancel.top, 135);
+            const RECT toLabel = gui::childRect(GetWindow(GetWindow(dialog, GW_CHILD), GW_HWNDNEXT));
+            EXPECT_EQ(toLabel.top, 81);
+            EXPECT_GT(gui::fontHeight(GetDlgItem(dialog, IDC_RANGE_OK)), fontBefore);
+            click(dialog, IDC_RANGE_OK);
+        },
+    });
+    chooseCustomRange(script);
+    EXPECT_EQ(state->view.dateFilter, DateFilter::Custom);
+}
+
+// On a 144-DPI display (only in the run that sets one up, see run_at_dpi.sh) the dialog
+// opens at its scaled size with its controls in their scaled places.
+class HighDpiDateRangeDialog : public DateRangeDialogTest {
+protected:
+    void SetUp() override {
+        DateRangeDialogTest::SetUp();
+        if (!std::getenv("ORVANE_EXPECT_DPI")) GTEST_SKIP() << "runs in the 144-DPI prefix only (run_at_dpi.sh)";
+    }
+};
+
+TEST_F(HighDpiDateRangeDialog, OpensScaledForTheDisplay) {
+    openWindowAndWaitForScan();
+    ASSERT_EQ(state->dpi, 144);
+    DialogScript script({[&](HWND dialog) {
+        ASSERT_NE(dialog, nullptr);
+        RECT outer{};
+        GetWindowRect(dialog, &outer);
+        EXPECT_EQ(outer.right - outer.left, 353);
+        EXPECT_EQ(outer.bottom - outer.top, 248);
+        const RECT ok = gui::childRect(GetDlgItem(dialog, IDC_RANGE_OK));
+        EXPECT_EQ(ok.left, 93);
+        EXPECT_EQ(ok.top, 135);
+        EXPECT_EQ(ok.right - ok.left, 105);
+        EXPECT_EQ(ok.bottom - ok.top, 39);
+        EXPECT_EQ(gui::fontHeight(GetDlgItem(dialog, IDC_RANGE_OK)), gui::fontHeight(state->controls.searchEdit));
+        click(dialog, IDC_RANGE_CANCEL);
+    }});
+    chooseCustomRange(script);
 }
 
 }  // namespace

@@ -17,13 +17,6 @@
 
 namespace {
 
-int fontHeight(HWND control) {
-    const auto font = reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0));
-    LOGFONTW description{};
-    if (!font || !GetObjectW(font, sizeof(description), &description)) return 0;
-    return std::abs(description.lfHeight);
-}
-
 int iconWidth(HICON icon) {
     ICONINFO info{};
     if (!icon || !GetIconInfo(icon, &info)) return 0;
@@ -133,7 +126,7 @@ TEST_F(MainWindowTest, MovingToAnotherDpiRescalesEverythingAndBack) {
     const MainControls& c = state->controls;
     const int startDpi = state->dpi;
     const int otherDpi = startDpi == 144 ? 192 : 144;
-    const int startFont = fontHeight(c.searchEdit);
+    const int startFont = gui::fontHeight(c.searchEdit);
     ASSERT_GT(startFont, 0);
     EXPECT_EQ(columnWidths(c.fileList), scaled(kFileColumns, startDpi));
     EXPECT_EQ(columnWidths(c.dupGroupsList), scaled(kGroupColumns, startDpi));
@@ -157,7 +150,7 @@ TEST_F(MainWindowTest, MovingToAnotherDpiRescalesEverythingAndBack) {
     EXPECT_EQ(moved.bottom, suggested.bottom);
 
     // A new font for the new DPI on every control, in proportion to the old one.
-    const int movedFont = fontHeight(c.searchEdit);
+    const int movedFont = gui::fontHeight(c.searchEdit);
     EXPECT_NEAR(movedFont, rescaleForDpi(startFont, startDpi, otherDpi), 1);
     const auto font = SendMessageW(c.searchEdit, WM_GETFONT, 0, 0);
     for (HWND control : {c.typeCombo, c.fileList, c.treeView, c.statusBar, c.applyPolicyButton, c.busyLabel})
@@ -190,7 +183,7 @@ TEST_F(MainWindowTest, MovingToAnotherDpiRescalesEverythingAndBack) {
     // And back: the sizes of the start return, the fonts too.
     moveToDpi(window, startDpi, start);
     EXPECT_EQ(state->dpi, startDpi);
-    EXPECT_EQ(fontHeight(c.searchEdit), startFont);
+    EXPECT_EQ(gui::fontHeight(c.searchEdit), startFont);
     std::vector<int> expected = scaled(kFileColumns, startDpi);
     expected[0] = scaleForDpi(400, startDpi);
     EXPECT_EQ(columnWidths(c.fileList), expected);
@@ -286,7 +279,7 @@ TEST_F(HighDpi, WindowStartsScaledWithItsControlsSizedForTheDisplay) {
     metrics.cbSize = sizeof(metrics);
     ASSERT_TRUE(SystemParametersInfoForDpi(SPI_GETNONCLIENTMETRICS, sizeof(metrics), &metrics, 0, 96));
     at96 = metrics.lfMessageFont;
-    EXPECT_NEAR(fontHeight(c.searchEdit), std::abs(at96.lfHeight) * 3 / 2, 1);
+    EXPECT_NEAR(gui::fontHeight(c.searchEdit), std::abs(at96.lfHeight) * 3 / 2, 1);
 
     setClientSize(window, 1776, 1052);
     gui::pumpFor(50);

@@ -119,4 +119,7 @@ bool shown(HWND control);
 // Position of a child window in its parent's client coordinates.
 RECT childRect(HWND child);
 
+// The height, in pixels, of the font the control draws with; 0 when it has none.
+int fontHeight(HWND control);
+
 }  // namespace gui

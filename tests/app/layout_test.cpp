@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/date_range_layout.h"
 #include "common/dpi.h"
 
 #include <gtest/gtest.h>
@@ -228,7 +229,9 @@ TEST(MainLayoutDpi, BandsAndSpacingHoldAtEveryDpi) {
                         EXPECT_EQ(strip[i].x - (strip[i - 1].x + strip[i - 1].width), s(8)) << dpi << " " << i;
                     EXPECT_EQ(m.type.x + m.type.width, width - s(10));
                     EXPECT_EQ(m.search.x, s(10));
-                    if (m.search.width > s(120)) EXPECT_EQ(m.search.x + m.search.width + s(10), m.preset.x);
+                    if (m.search.width > s(120)) {
+                        EXPECT_EQ(m.search.x + m.search.width + s(10), m.preset.x);
+                    }
 
                     EXPECT_EQ(m.tree.y, s(34));
                     EXPECT_EQ(m.list.y, s(34));
@@ -242,10 +245,48 @@ TEST(MainLayoutDpi, BandsAndSpacingHoldAtEveryDpi) {
                     } else {
                         EXPECT_EQ(m.preview.y, afterBusy);
                     }
-                    if (m.L > s(120)) EXPECT_EQ(m.preview.y + m.preview.height, height - s(22)) << dpi;
+                    if (m.L > s(120)) {
+                        EXPECT_EQ(m.preview.y + m.preview.height, height - s(22)) << dpi;
+                    }
                 }
             }
         }
+    }
+}
+
+// The date range dialog: its table at 96 DPI as it stands, and scaled as a whole elsewhere.
+TEST(DateRangeGeometryDpi, EveryNumberScales) {
+    const DateRangeGeometry at96 = dateRangeGeometryForDpi(96);
+    EXPECT_EQ(at96.outerWidth, 235);
+    EXPECT_EQ(at96.outerHeight, 165);
+    EXPECT_EQ(at96.cancelButton.x, 136);
+    EXPECT_EQ(at96.toPicker.y, 50);
+
+    const struct {
+        int dpi;
+        int outerWidth, outerHeight;
+        DialogPlace fromPicker, okButton;
+    } cases[] = {
+        {120, 294, 206, {78, 18, 175, 30}, {78, 113, 88, 33}},
+        {144, 353, 248, {93, 21, 210, 36}, {93, 135, 105, 39}},
+        {192, 470, 330, {124, 28, 280, 48}, {124, 180, 140, 52}},
+    };
+    for (const auto& c : cases) {
+        const DateRangeGeometry g = dateRangeGeometryForDpi(c.dpi);
+        EXPECT_EQ(g.outerWidth, c.outerWidth) << c.dpi;
+        EXPECT_EQ(g.outerHeight, c.outerHeight) << c.dpi;
+        const DialogPlace got[] = {g.fromPicker, g.okButton};
+        const DialogPlace want[] = {c.fromPicker, c.okButton};
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(got[i].x, want[i].x) << c.dpi << " " << i;
+            EXPECT_EQ(got[i].y, want[i].y) << c.dpi << " " << i;
+            EXPECT_EQ(got[i].width, want[i].width) << c.dpi << " " << i;
+            EXPECT_EQ(got[i].height, want[i].height) << c.dpi << " " << i;
+        }
+        // OK and Cancel keep their gap, scaled (each number rounds on its own); neither runs
+        // past the dialog's width.
+        EXPECT_NEAR(g.cancelButton.x - (g.okButton.x + g.okButton.width), scaleForDpi(4, c.dpi), 1) << c.dpi;
+        EXPECT_LT(g.cancelButton.x + g.cancelButton.width, g.outerWidth) << c.dpi;
     }
 }
 
