@@ -62,6 +62,10 @@ bool inIconView(HWND list) { return (GetWindowLongPtrW(list, GWL_STYLE) & LVS_TY
 
 void setListViewMode(HWND list, bool iconView, int dpi) {
     const IconSpacing spacing = iconSpacingForDpi(dpi);
+    // The switch lays out every row the list has for the new view: a third of a second
+    // for 1,800 rows under Wine, inside the one message. Without rows it costs nothing;
+    // the caller gives the rows back (showListRows), laid out once in the new view.
+    if (inIconView(list) != iconView) ListView_SetItemCountEx(list, 0, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     // The cell size is set before the switch, so that the items are laid out in it.
     if (iconView) ListView_SetIconSpacing(list, spacing.x, spacing.y);
     LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);

@@ -23,6 +23,7 @@ void setupListColumns(HWND list);
 void settleListMetrics(HWND list);
 
 // Icon view (cells of kIconSpacing scaled for dpi) when iconView, else report (Details) view.
+// A switch leaves the list without rows: the caller sets them again with showListRows.
 void setListViewMode(HWND list, bool iconView, int dpi);
 // In the Icons view, cells for another DPI with every row laid out in them again.
 void setIconSpacingForDpi(HWND list, int dpi);
