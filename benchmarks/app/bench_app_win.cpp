@@ -214,6 +214,68 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     bench::printBench("ui-preview", std::max(clock.longestMs, 0.01), 50.0, "ms");
 }
 
+// A duplicate result of thousands of groups reaching the window: from the analysis's
+// message to the groups list and the file list narrowed to every duplicate, then
+// selecting a group, moving to another one and leaving the selection. The finished
+// message is answered at once, as a user's OK; the longest message of the sequence,
+// paints included, is the figure.
+void benchDuplicatePanel(HWND window, AppState& state) {
+    SendMessageW(state.controls.typeCombo, CB_SETCURSEL, 0, 0);  // all types again
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_TYPE_FILTER, CBN_SELCHANGE),
+                 reinterpret_cast<LPARAM>(state.controls.typeCombo));
+    MessageClock clock;
+    clock.drain();
+
+    double okAt = 0;
+    const DialogSeam saved = dialogSeam();
+    dialogSeam().messageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT) {
+        okAt = nowMs();
+        return IDOK;
+    };
+    const double startMs = [&] {
+        const double t0 = nowMs();
+        clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_QUICK, 0), 0);
+        return nowMs() - t0;
+    }();
+    clock = MessageClock{};  // the sequence starts with the result's arrival
+    if (!clock.pumpUntil([&] { return okAt != 0; }, 600000)) {
+        std::fprintf(stderr, "the duplicate analysis did not finish\n");
+        dialogSeam() = saved;
+        return;
+    }
+    clock.drain();
+    const double shownAfterOkMs = nowMs() - okAt;
+    const int groupRows = static_cast<int>(SendMessageW(state.controls.dupGroupsList, LVM_GETITEMCOUNT, 0, 0));
+    std::printf("duplicate result: %d groups, %d rows of duplicates; start %.2f ms, shown %.2f ms after OK, "
+                "longest message %.2f ms (0x%04x to %ls)\n",
+                groupRows, listRows(state), startMs, shownAfterOkMs, clock.longestMs, clock.longestMessage,
+                clock.longestWindowClass.c_str());
+    double longest = clock.longestMs;
+
+    auto timed = [&](const char* what, const std::function<void()>& action) {
+        clock = MessageClock{};
+        const double t0 = nowMs();
+        action();
+        clock.drain();
+        std::printf("%s: %d rows, %.2f ms, longest message %.2f ms (0x%04x to %ls)\n", what, listRows(state),
+                    nowMs() - t0, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
+        longest = std::max(longest, clock.longestMs);
+    };
+    HWND groups = state.controls.dupGroupsList;
+    auto selectRow = [&](int row) {
+        LVITEMW item{};
+        item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+        item.state = row >= 0 ? item.stateMask : 0;
+        clock.send(groups, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    };
+    timed("select group #1", [&] { selectRow(0); });
+    timed("move to group #2", [&] { selectRow(1); });
+    timed("no group selected", [&] { selectRow(-1); });
+    timed("last result", [&] { clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_LAST, 0), 0); });
+    dialogSeam() = saved;
+    bench::printBench("ui-dup-panel", std::max(longest, 0.01), 50.0, "ms");
+}
+
 // Files of their own, outside the shared data (which must stay as it is), join the
 // entries of the scanned tree and the view is rebuilt with them. Each is then selected
 // and deleted with the confirmation answered Yes, timed from the Yes to the list painted
@@ -395,6 +457,7 @@ int main() {
     const double longest = std::max({scanLongest, refreshLongest, clock.longestMs});
     bench::printBench("ui-longest-message", std::max(longest, 0.01), 50.0, "ms");
 
+    benchDuplicatePanel(window, *state);
     const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
     if (!photos.empty()) benchIconsAndPreview(window, *state, std::filesystem::path(photos), clock);
 

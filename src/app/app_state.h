@@ -3,7 +3,10 @@
 // Created by the main window's creation work and freed by its destruction work.
 #include <windows.h>
 
+#include <unordered_map>
+
 #include "app/app_icon_win.h"
+#include "app/layout.h"
 #include "catalog/catalog_state.h"
 #include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
@@ -35,6 +38,15 @@ struct MainControls {
     HWND previewPanel = nullptr;
 };
 
+// What the last layout did: the visibility of the duplicate panel it gave room to,
+// and where it put each control.
+struct PanelLayout {
+    bool laidOut = false;  // false until the first layout
+    bool groupsVisible = false;
+    bool policyVisible = false;
+    std::unordered_map<HWND, Rect> placed;
+};
+
 struct AppState {
     HWND window = nullptr;  // the main window that owns this record
     MainControls controls;
@@ -46,6 +58,7 @@ struct AppState {
     ThumbState thumbs;
     PreviewState preview;   // the preview panel's picture and its decoding worker
     DuplicateState dup;
+    PanelLayout panelLayout;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
     int dpi = 96;             // the DPI the layout, the fonts and the columns are made for
     WindowIcons icons;        // the window's own icons, sized for dpi

@@ -66,6 +66,7 @@ const Route kRoutes[] = {
      [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHashNameExt); }},
     {IDM_DUP_LAST, kAnyCode, showLastDuplicateResult},
     {IDM_DUP_CLEAR, kAnyCode, clearDuplicateResult},
+    {IDM_DUP_EXPORT, kAnyCode, exportDuplicateResult},
     {IDM_TOP200, kAnyCode, onTop200},
     // Controls of the main window: only the notification named is handled.
     {IDC_SEARCH, EN_CHANGE, onSearchChanged},

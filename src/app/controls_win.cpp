@@ -92,9 +92,10 @@ bool createMainControls(HWND main, AppState& state) {
         main, {WS_EX_CLIENTEDGE, L"Orvane_PreviewPanelClass", L"", WS_VISIBLE, 300, 500, 800, 140, 0}, &state.preview);
     c.busyLabel = createControl(main, {WS_EX_CLIENTEDGE, L"STATIC", L"", SS_CENTER | SS_CENTERIMAGE, 0, 0, 200, 34,
                                        IDC_BUSY_LABEL});
+    // Owner data: a result of thousands of groups is a row count, not thousands of inserts.
     c.dupGroupsList = createControl(main, {WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
-                                           LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS, 0, 0, 200, 120,
-                                           IDC_DUP_GROUPS});
+                                           LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 0, 0,
+                                           200, 120, IDC_DUP_GROUPS});
     if (c.dupGroupsList) setupGroupsList(c.dupGroupsList);
     c.keepPolicyCombo = createControl(main, {0, L"ComboBox", L"", tab | CBS_DROPDOWNLIST, 0, 0, 180, 300,
                                              IDC_KEEP_POLICY});

@@ -1,37 +1,42 @@
 #include "app/duplicate_control_win.h"
 
-#include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/duplicate_panel_win.h"
+#include "app/duplicate_texts.h"
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
+#include "common/replace_file_win.h"
 #include "duplicates/duplicate_acceptance.h"
-#include "duplicates/duplicate_analysis.h"
-#include "duplicates/duplicate_worker_win.h"
+#include "duplicates/duplicate_export.h"
+#include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
-#include "listview/format_size.h"
 
 namespace {
 
-// Every member of every group, for the list narrowed to all duplicates.
-void showAllDuplicateFiles(DuplicateState& dup) {
-    dup.dupFilterEntries.clear();
-    for (const DuplicateGroup& group : dup.dupResult.groups)
-        dup.dupFilterEntries.insert(group.members.begin(), group.members.end());
-    dup.dupFilterActive = !dup.dupFilterEntries.empty();
-}
+constexpr const wchar_t* kNoResultText = L"No duplicate result available yet.";
+constexpr const wchar_t* kAnalysisTitle = L"Duplicate analysis";
 
-std::wstring finishedText(const DuplicateState& dup) {
-    return std::wstring(L"Duplicate analysis (") + duplicateModeText(dup.dupMode) + L"): groups " +
-           std::to_wstring(dup.dupResult.groups.size()) + L", files " + std::to_wstring(dup.dupResult.totalFiles) +
-           L", reclaimable " + formatSize(dup.dupResult.reclaimableBytes);
+void reportNoResult(HWND main) { showMessageBox(main, kNoResultText, kAnalysisTitle, MB_OK | MB_ICONINFORMATION); }
+
+void reportAnalysisNotStarted(AppState& state) {
+    state.dup.dupRunning = false;
+    state.dup.dupProgress.reset();
+    updateBusyLabel(state);
+    writeStatusText(state, L"Could not start the duplicate analysis.");
 }
 
 }  // namespace
+
+DuplicateWorkerStarter& duplicateWorkerStarter() {
+    static DuplicateWorkerStarter starter = startDuplicateWorker;
+    return starter;
+}
 
 void onDuplicateAnalysisCommand(HWND main, AppState& state, DuplicateMode mode) {
     SendMessageW(state.controls.presetCombo, CB_SETCURSEL, 0, 0);  // shown only: the preset stays applied
@@ -48,20 +53,21 @@ void startDuplicateAnalysis(HWND main, AppState& state, DuplicateMode mode) {
     dup.dupMode = mode;
     dup.dupRunning = true;
     const std::uint64_t generation = ++dup.dupGeneration;
+    // One record per analysis, shared with its worker: a stale worker keeps
+    // writing into its own record, never into the newer analysis's.
+    dup.dupProgress = std::make_shared<DuplicateProgress>();
+    sampleAnalysisProgress(state);
     updateBusyLabel(state);
-    writeStatusText(state, std::wstring(L"Analyzing duplicates (") + duplicateModeText(mode) + L") ...");
+    writeStatusText(state, duplicateStartStatusText(mode));
 
     auto job = std::make_unique<DuplicateJob>();
     job->window = main;
     job->generation = generation;
     job->mode = mode;
-    job->entries = state.catalog.entries;
+    job->entries = entriesForAnalysis(state.catalog.entries, mode, state.view.minSize);
     job->minSize = state.view.minSize;
-    if (!startDuplicateWorker(std::move(job))) {
-        dup.dupRunning = false;  // nothing will arrive
-        updateBusyLabel(state);
-        updateStatusText(state);
-    }
+    job->progress = dup.dupProgress;
+    if (!duplicateWorkerStarter()(std::move(job))) reportAnalysisNotStarted(state);
 }
 
 void onDuplicatesDone(HWND main, AppState* state, LPARAM payload) {
@@ -69,21 +75,20 @@ void onDuplicatesDone(HWND main, AppState* state, LPARAM payload) {
     if (!state || !done) return;
     DuplicateState& dup = state->dup;
     if (!acceptDuplicateResult(dup, done->generation, done->mode, std::move(done->result))) return;  // stale
+    done.reset();
+    dup.dupProgress.reset();
     dup.dupSelectedRow = -1;
     showAllDuplicateFiles(dup);
     fillDuplicateGroups(main, *state);
     refreshView(main, *state);
     updateBusyLabel(*state);
-    showMessageBox(main, finishedText(dup), L"Duplicate analysis finished", MB_OK | MB_ICONINFORMATION);
+    showMessageBox(main, duplicateFinishedText(dup.dupMode, dup.dupResult), L"Duplicate analysis finished",
+                   MB_OK | MB_ICONINFORMATION);
 }
 
 void showLastDuplicateResult(HWND main, AppState& state) {
     DuplicateState& dup = state.dup;
-    if (dup.dupResult.groups.empty()) {
-        showMessageBox(main, L"No duplicate result available yet.", L"Duplicate analysis",
-                       MB_OK | MB_ICONINFORMATION);
-        return;
-    }
+    if (dup.dupResult.groups.empty()) return reportNoResult(main);
     dup.dupSelectedRow = -1;
     clearAllMarks(dup);
     showAllDuplicateFiles(dup);
@@ -97,12 +102,22 @@ void clearDuplicateResult(HWND main, AppState& state) {
 }
 
 void resetDuplicateResult(HWND main, AppState& state) {
-    DuplicateState& dup = state.dup;
-    dup.dupFilterActive = false;
-    dup.dupFilterEntries.clear();
-    dup.dupResult = DuplicateResult{};
-    dup.dupGroupRows.clear();
-    dup.dupSelectedRow = -1;
-    clearAllMarks(dup);
+    resetDuplicateState(state.dup);
     fillDuplicateGroups(main, state);
+}
+
+void exportDuplicateResult(HWND main, AppState& state) {
+    if (state.dup.dupResult.groups.empty()) return reportNoResult(main);
+    SaveFileRequest request;
+    request.filterName = L"CSV files (*.csv)";
+    request.filterPattern = L"*.csv";
+    request.defaultExtension = L"csv";
+    request.suggestedName = L"duplicates.csv";
+    const std::optional<std::wstring> path = dialogSeam().pickSaveFile(main, request);
+    if (!path || path->empty()) return;
+    const std::optional<std::wstring> failure =
+        writeFileReplacing(*path, duplicateResultCsv(state.dup, state.catalog.entries));
+    if (failure)
+        showMessageBox(main, L"Could not save the duplicate result to " + *path + L".\n\n" + *failure,
+                       L"Export result", MB_OK | MB_ICONERROR);
 }

@@ -1,43 +1,73 @@
 #include "app/duplicate_panel_win.h"
 
-#include <commctrl.h>
-
-#include <vector>
+#include <algorithm>
+#include <climits>
+#include <string>
 
 #include "app/app_state.h"
+#include "app/duplicate_texts.h"
 #include "app/layout_win.h"
 #include "app/refresh_view_win.h"
 #include "common/dialogs_win.h"
+#include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
+#include "listview/list_view_win.h"
 
 namespace {
 
 bool shown(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-std::vector<std::uint64_t> selectedRows(HWND list) {
-    std::vector<std::uint64_t> rows;
-    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
-         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
-        rows.push_back(static_cast<std::uint64_t>(row));
-    return rows;
+// Only what changes is changed: each change is a round trip to the window system.
+void showControl(HWND control, bool visible, bool enabled) {
+    if (shown(control) != visible) ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
+    if ((IsWindowEnabled(control) != FALSE) != enabled) EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
-std::vector<std::uint64_t> selectedEntries(const AppState& state) {
+std::vector<std::uint64_t> selectedFileEntries(const AppState& state) {
     return selectedListEntries(selectedRows(state.controls.fileList), state.viewIndex, state.catalog.entries.size());
 }
 
-void showMarksOutcome(HWND main, AppState& state, const MaybeMessage& outcome) {
-    if (needsListRebuild(outcome)) refreshView(main, state);
+// Rebuilds the list when a keep-policy or mark operation changed the marks (or the
+// safety check put them back), then shows what the operation asked for.
+void finishMarkOperation(HWND main, AppState& state, const MaybeMessage& outcome) {
+    if (needsListRebuild(outcome)) refreshView(main, state);  // already right while the message shows
     if (outcome) showUserMessage(main, *outcome);
 }
 
 }  // namespace
 
 void fillDuplicateGroups(HWND main, AppState& state) {
-    HWND groups = state.controls.dupGroupsList;
-    if (groups && shown(groups) == state.dup.dupGroupRows.empty())
-        ShowWindow(groups, state.dup.dupGroupRows.empty() ? SW_HIDE : SW_SHOW);
+    HWND list = state.controls.dupGroupsList;
+    if (!list) return;
+    DuplicateState& dup = state.dup;
+    setDuplicateGroupRows(dup);
+
+    // The list holds no rows of its own: it is told how many there are and asks for
+    // the texts of those it draws (fillGroupDisplayInfo). Dropping the old rows
+    // reports their deselection: that is the refill's, not the user's.
+    dup.refillingGroups = true;
+    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+    const int rows = static_cast<int>(std::min<std::size_t>(dup.dupGroupRows.size(), INT_MAX));
+    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+    dup.refillingGroups = false;
+
+    if (rows == 0)
+        ShowWindow(list, SW_HIDE);
+    else
+        showListQuietly(list);
     updateDuplicateControls(main, state);
+}
+
+void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state) {
+    LVITEMW& item = info->item;
+    DuplicateState& dup = state.dup;
+    if (!(item.mask & LVIF_TEXT) || item.iItem < 0 || item.iSubItem < 0 || item.iSubItem > 3) return;
+    const auto row = static_cast<std::size_t>(item.iItem);
+    if (row >= dup.dupGroupRows.size() || dup.dupGroupRows[row] >= dup.dupResult.groups.size()) return;
+    const DuplicateGroup& group = dup.dupResult.groups[static_cast<std::size_t>(dup.dupGroupRows[row])];
+    dup.groupsDisplayText =
+        std::move(groupRowTexts(row, group, state.catalog.entries)[static_cast<std::size_t>(item.iSubItem)]);
+    item.pszText = dup.groupsDisplayText.data();
 }
 
 void updateDuplicateControls(HWND main, AppState& state) {
@@ -45,43 +75,51 @@ void updateDuplicateControls(HWND main, AppState& state) {
     if (!c.keepPolicyCombo || !c.applyPolicyButton || !c.markKeepButton || !c.markDeleteButton ||
         !c.clearManualButton)
         return;
-    const DuplicateState& dup = state.dup;
-    const bool hasGroups = !dup.dupGroupRows.empty();
-    const bool selected =
-        dup.dupSelectedRow >= 0 && static_cast<std::size_t>(dup.dupSelectedRow) < dup.dupGroupRows.size();
-    const bool manual = dup.keepPolicy == KeepPolicy::Manual;
-    const struct {
-        HWND control;
-        bool enabled;
-    } rules[] = {
-        {c.keepPolicyCombo, hasGroups},
-        {c.applyPolicyButton, hasGroups && selected},
-        {c.markKeepButton, hasGroups && selected && manual},
-        {c.markDeleteButton, hasGroups && selected && manual},
-        {c.clearManualButton, hasGroups && selected},
-    };
-    const bool wasShown = shown(c.keepPolicyCombo);
-    // Only what changes is changed: each change is a round trip to the window system.
-    for (const auto& rule : rules) {
-        if (shown(rule.control) != hasGroups) ShowWindow(rule.control, hasGroups ? SW_SHOW : SW_HIDE);
-        if ((IsWindowEnabled(rule.control) != FALSE) != rule.enabled) EnableWindow(rule.control, rule.enabled);
+    const DuplicateControls d = decideDuplicateControls(state.dup);
+    showControl(c.keepPolicyCombo, d.visible, d.visible);
+    showControl(c.applyPolicyButton, d.visible, d.applyEnabled);
+    showControl(c.markKeepButton, d.visible, d.markEnabled);
+    showControl(c.markDeleteButton, d.visible, d.markEnabled);
+    showControl(c.clearManualButton, d.visible, d.clearEnabled);
+    layoutAfterPanelChange(main, state);
+}
+
+void onDuplicateGroupChanged(HWND main, AppState& state, const NMLISTVIEW& change) {
+    DuplicateState& dup = state.dup;
+    if (dup.refillingGroups || !(change.uChanged & LVIF_STATE)) return;
+    if (change.iItem < 0) {
+        // A change to every row at once, as an owner-data list may report "nothing
+        // selected": the selection is read back from the list.
+        const int row = ListView_GetNextItem(state.controls.dupGroupsList, -1, LVNI_SELECTED);
+        if (row >= 0 && row != dup.dupSelectedRow)
+            selectDuplicateGroupRow(dup, row);
+        else if (row < 0 && dup.dupSelectedRow >= 0)
+            deselectDuplicateGroupRow(dup);
+        else
+            return;
+    } else if (!((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) {
+        return;  // a change of focus alone leaves the selection, and so the list, as it is
+    } else if (change.uNewState & LVIS_SELECTED) {
+        selectDuplicateGroupRow(dup, change.iItem);
+    } else {
+        deselectDuplicateGroupRow(dup);
     }
-    // The panel's room changes only when it appears or goes.
-    if (wasShown != hasGroups) layoutMainWindow(main, state);
+    refreshView(main, state);
+    updateDuplicateControls(main, state);
 }
 
 void onKeepPolicyChanged(HWND main, AppState& state) {
-    const int item = static_cast<int>(SendMessageW(state.controls.keepPolicyCombo, CB_GETCURSEL, 0, 0));
-    state.dup.keepPolicy = item >= 1 && item <= 5 ? static_cast<KeepPolicy>(item) : KeepPolicy::KeepNewest;
+    state.dup.keepPolicy = keepPolicyOfItem(SendMessageW(state.controls.keepPolicyCombo, CB_GETCURSEL, 0, 0));
     updateDuplicateControls(main, state);
 }
 
 void onApplyPolicy(HWND main, AppState& state) {
-    showMarksOutcome(main, state, applyKeepPolicy(state.dup, state.catalog.entries, selectedEntries(state)));
+    finishMarkOperation(main, state, applyKeepPolicy(state.dup, state.catalog.entries, selectedFileEntries(state)));
 }
 
 void onMarkSelected(HWND main, AppState& state, bool keep) {
-    showMarksOutcome(main, state, markSelectedFiles(state.dup, state.catalog.entries, selectedEntries(state), keep));
+    finishMarkOperation(main, state,
+                        markSelectedFiles(state.dup, state.catalog.entries, selectedFileEntries(state), keep));
 }
 
 void onClearManual(HWND main, AppState& state) {

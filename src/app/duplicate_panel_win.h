@@ -1,18 +1,24 @@
 #pragma once
-// The duplicate results panel on screen: the groups list, the keep-policy box and its
-// four buttons.
+// The duplicate results panel on screen: the groups list, the keep-policy combo
+// and its four buttons, and what a selection in the groups list does to the file list.
 #include <windows.h>
+#include <commctrl.h>
 
 struct AppState;
 
-// Shows the groups list when the result has group rows, hides it otherwise, then
-// updateDuplicateControls.
+// Refills the groups list from the result (one row per group), shows it when
+// there are rows and hides it otherwise, then updateDuplicateControls.
 void fillDuplicateGroups(HWND mainWindow, AppState& state);
-// Shows, hides, enables and disables the keep-policy box and the four buttons, then lays
-// the window out when the panel appears or goes.
+// LVN_GETDISPINFOW from the groups list: the text of one cell.
+void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state);
+// Shows, hides, enables and disables the keep-policy combo and the four buttons,
+// then lays the window out so the panel gets its room or gives it back.
 void updateDuplicateControls(HWND mainWindow, AppState& state);
+// LVN_ITEMCHANGED from the groups list: a selected row narrows the file list to
+// its group, a row losing its selection shows the whole view again.
+void onDuplicateGroupChanged(HWND mainWindow, AppState& state, const NMLISTVIEW& change);
 
-// The keep-policy box's selection changed.
+// The keep-policy combo's selection changed.
 void onKeepPolicyChanged(HWND mainWindow, AppState& state);
 // "Apply policy", "Mark selected KEEP" / "Mark selected DELETE", "Clear manual".
 void onApplyPolicy(HWND mainWindow, AppState& state);

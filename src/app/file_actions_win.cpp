@@ -9,6 +9,8 @@
 #include "app/file_actions.h"
 #include "app/refresh_view_win.h"
 #include "common/dialogs_win.h"
+#include "common/system_error_win.h"
+#include "duplicates/duplicate_panel.h"
 #include "thumbs/preview_panel_win.h"
 #include "view/view_keys.h"
 
@@ -64,8 +66,7 @@ void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, cons
         eraseEntryAndKeys(state.catalog.entries, state.viewKeys, static_cast<std::size_t>(*position));
     }
     resetDuplicateResult(main, state);
-    state.dup.dupRunning = false;
-    ++state.dup.dupGeneration;  // an analysis of the old list must not mark files of the new one
+    abandonDuplicateAnalysis(state.dup);  // an analysis of the old list must not mark files of the new one
     refreshView(main, state, std::move(rows));
 }
 
@@ -140,16 +141,4 @@ RemovalOutcome removeFile(const std::wstring& path) {
     // Removed by someone else already: nothing was removed, and there is no reason to tell.
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return {false, 0};
     return {false, error};
-}
-
-std::wstring systemErrorText(DWORD error) {
-    wchar_t* buffer = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
-        0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-    std::wstring text = length > 0 && buffer ? std::wstring(buffer, length) : std::wstring();
-    if (buffer) LocalFree(buffer);
-    while (!text.empty() && (text.back() == L'\n' || text.back() == L'\r' || text.back() == L' ')) text.pop_back();
-    if (text.empty()) text = L"Error " + std::to_wstring(error) + L".";
-    return text;
 }

@@ -33,5 +33,3 @@ struct RemovalOutcome {
 };
 RemovalOutcome removeFile(const std::wstring& path);
 
-// The system's text for an error code, without the line break it ends with.
-std::wstring systemErrorText(DWORD error);

@@ -39,6 +39,7 @@ constexpr int IDM_DUP_EXACT_NAME = 41003;
 constexpr int IDM_DUP_LAST = 41004;
 constexpr int IDM_DUP_CLEAR = 41005;
 constexpr int IDM_TOP200 = 41006;
+constexpr int IDM_DUP_EXPORT = 41007;  // "E&xport result..." at the end of the Duplicate analysis submenu
 
 // Help menu.
 constexpr int IDM_ABOUT = 42001;

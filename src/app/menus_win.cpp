@@ -55,7 +55,8 @@ HMENU buildMenuBar() {
                                    {L"Exact + &name/ext", IDM_DUP_EXACT_NAME},
                                    kSeparator,
                                    {L"&Last result", IDM_DUP_LAST},
-                                   {L"&Clear result", IDM_DUP_CLEAR}});
+                                   {L"&Clear result", IDM_DUP_CLEAR},
+                                   {L"E&xport result...", IDM_DUP_EXPORT}});
     appendPopup(tools.get(), duplicates, L"&Duplicate analysis");
     appendItems(tools.get(), {{L"Top 200 &largest", IDM_TOP200}});
     appendItems(help.get(), {{L"&About", IDM_ABOUT}});

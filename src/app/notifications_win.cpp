@@ -3,13 +3,13 @@
 #include <commctrl.h>
 
 #include "app/app_state.h"
+#include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/list_keys_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/view_controls_win.h"
 #include "catalog/folder_tree_win.h"
-#include "duplicates/duplicate_panel_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -55,9 +55,16 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
     }
 }
 
-void onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
-    if (header.code == LVN_ITEMCHANGED && (reinterpret_cast<const NMLISTVIEW&>(header).uChanged & LVIF_STATE))
-        onDuplicateGroupChanged(main, state.dup);
+LRESULT onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
+    switch (header.code) {
+    case LVN_GETDISPINFOW:
+        fillGroupDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state);
+        break;
+    case LVN_ITEMCHANGED: onDuplicateGroupChanged(main, state, reinterpret_cast<const NMLISTVIEW&>(header)); break;
+    case LVN_DELETEALLITEMS: return TRUE;  // no LVN_DELETEITEM for each of thousands of rows
+    default: break;
+    }
+    return 0;
 }
 
 }  // namespace
@@ -68,7 +75,7 @@ LRESULT routeNotification(HWND main, AppState& state, LPARAM lParam) {
     switch (header->idFrom) {
     case IDC_TREE: onTreeNotify(main, state, *header); break;
     case IDC_LIST: onListNotify(main, state, *header); break;
-    case IDC_DUP_GROUPS: onGroupsNotify(main, state, *header); break;
+    case IDC_DUP_GROUPS: return onGroupsNotify(main, state, *header);
     default: break;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "view/date_filter.h"
 
 namespace {
 
@@ -21,13 +22,27 @@ void updateIndicators(AppState& state) {
     updateBusyLabel(state);
 }
 
-// Keeps only the rows of the selected duplicate group, in view order.
-void narrowToDuplicateGroup(AppState& state) {
-    const DuplicateState& dup = state.dup;
+// Keeps only the rows whose entries the duplicate filter lets through, in view order.
+void narrowToDuplicateFilter(const DuplicateState& dup, ViewIndex& rows) {
     if (!dup.dupFilterActive || dup.dupFilterEntries.empty()) return;
     auto outside = [&](std::uint64_t position) { return dup.dupFilterEntries.count(position) == 0; };
-    state.viewIndex.erase(std::remove_if(state.viewIndex.begin(), state.viewIndex.end(), outside),
-                          state.viewIndex.end());
+    rows.erase(std::remove_if(rows.begin(), rows.end(), outside), rows.end());
+}
+
+// The rows of the view, narrowed to the duplicate filter while it is on (every
+// duplicate, or the selected group's files), in view order. Narrowed, only the
+// filter's entries are looked at, so selecting a group among many thousands of
+// files costs what the group costs; the duplicates-only filter and the result limit
+// need every entry, and then the full view is built and narrowed afterwards.
+ViewIndex buildRows(AppState& state) {
+    const DuplicateState& dup = state.dup;
+    const ViewQuery query = makeViewQuery(state.view);
+    if (dup.dupFilterActive && !dup.dupFilterEntries.empty() && canBuildAmong(query))
+        return buildViewIndexAmong(state.catalog.entries, query, state.viewKeys, dup.dupFilterEntries.positions(),
+                                   currentTicks1970());
+    ViewIndex rows = buildViewIndex(state.catalog.entries, query, state.viewKeys);
+    narrowToDuplicateFilter(dup, rows);
+    return rows;
 }
 
 void fallBackToDetailsWhenTooBig(AppState& state) {
@@ -51,9 +66,12 @@ void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows)
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);
 
-    state.viewIndex = knownRows ? std::move(*knownRows)
-                           : buildViewIndex(state.catalog.entries, makeViewQuery(state.view), state.viewKeys);
-    narrowToDuplicateGroup(state);
+    if (knownRows) {
+        state.viewIndex = std::move(*knownRows);
+        narrowToDuplicateFilter(state.dup, state.viewIndex);
+    } else {
+        state.viewIndex = buildRows(state);
+    }
     fallBackToDetailsWhenTooBig(state);
 
     std::uint64_t bytes = 0;

@@ -15,6 +15,7 @@
 #include "catalog/folder_tree_win.h"
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
+#include "duplicates/duplicate_panel.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 #include "view/view_keys.h"
@@ -93,9 +94,10 @@ void startScan(HWND main, AppState& state, const std::wstring& folder) {
     catalog.scanFolder = folder;
     std::vector<MediaEntry>().swap(catalog.entries);
     resetViewKeyCache(state.viewKeys);
+    // The result's positions mean nothing for the new entries, and an analysis
+    // still running is dropped when it arrives.
+    abandonDuplicateAnalysis(state.dup);
     resetDuplicateResult(main, state);
-    state.dup.dupRunning = false;
-    ++state.dup.dupGeneration;  // an analysis of the old entries is dropped when it arrives
     state.viewIndex.clear();
     // Emptying the owner-data list is setting its row count to 0. The list's own
     // "delete all items" also redraws its header and scroll bars inside this message
@@ -153,12 +155,8 @@ bool setRootFolder(HWND main, AppState& state, const std::wstring& path) {
     applyPresetToControls(state, QuickPreset::None);
     SendMessageW(state.controls.presetCombo, CB_SETCURSEL, 0, 0);
 
-    DuplicateState& dup = state.dup;
-    dup.dupFilterActive = false;
-    dup.dupFilterEntries.clear();
-    dup.dupResult = DuplicateResult{};
-    dup.dupRunning = false;
-    ++dup.dupGeneration;  // an analysis of the old root must not be accepted later
+    abandonDuplicateAnalysis(state.dup);  // an analysis of the old root must not be accepted later
+    resetDuplicateResult(main, state);
 
     resetThumbnailState(state);
     state.catalog.scanDurationMs = 0;

@@ -16,6 +16,12 @@ constexpr UINT kMarqueeIntervalMs = 35;
 
 bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }
 
+// A running analysis that reads file contents (every mode but size only) and
+// publishes how far it is.
+bool analysisReadsFiles(const DuplicateState& dup) {
+    return dup.dupRunning && dup.dupProgress && dup.dupMode != DuplicateMode::SizeOnly;
+}
+
 StatusInputs statusInputsOf(const AppState& state) {
     StatusInputs in;
     in.scanFolder = state.catalog.scanFolder;
@@ -48,6 +54,9 @@ BusyInputs busyInputsOf(const AppState& state) {
     in.entryCount = state.catalog.entries.size();
     in.viewRows = state.viewIndex.size();
     in.spinnerTick = state.list.spinnerTick;
+    in.dupReading = analysisReadsFiles(state.dup);
+    in.dupBytesRead = state.list.analysisBytesRead;
+    in.dupBytesToRead = state.list.analysisBytesToRead;
     return in;
 }
 
@@ -114,7 +123,15 @@ void updateProgressBar(AppState& state) {
     ShowWindow(bar, d.visible ? SW_SHOW : SW_HIDE);
 }
 
+void sampleAnalysisProgress(AppState& state) {
+    const DuplicateProgress* progress = state.dup.dupProgress.get();
+    state.list.analysisBytesRead = progress ? progress->bytesRead.load(std::memory_order_relaxed) : 0;
+    state.list.analysisBytesToRead = progress ? progress->bytesToRead.load(std::memory_order_relaxed) : 0;
+}
+
 void onProgressTimer(AppState& state) {
     ++state.list.spinnerTick;
+    // The spinner turns every tick; the figures change every other one (240 ms).
+    if (state.list.spinnerTick % 2 == 0) sampleAnalysisProgress(state);
     updateBusyLabel(state);
 }

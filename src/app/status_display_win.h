@@ -14,5 +14,7 @@ void setScanInProgress(AppState& state, bool scanning);
 void updateBusyLabel(AppState& state);
 // Marquee while scanning, thumbnail progress in Icons view, hidden otherwise.
 void updateProgressBar(AppState& state);
-// TIMER_PROGRESS: turns the spinner.
+// Reads how far the running analysis is, for the busy label.
+void sampleAnalysisProgress(AppState& state);
+// TIMER_PROGRESS: turns the spinner (and every other tick samples the analysis's progress).
 void onProgressTimer(AppState& state);

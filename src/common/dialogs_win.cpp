@@ -3,29 +3,46 @@
 #include <shellapi.h>
 #include <shobjidl.h>
 
+#include "common/com_owner_win.h"
+
 namespace {
 
+// The file-system path of what a file dialog returned, once it was closed with OK.
+std::optional<std::wstring> chosenPath(IFileDialog& dialog) {
+    UniqueCom<IShellItem> item;
+    if (FAILED(dialog.GetResult(item.put())) || !item) return std::nullopt;
+    PWSTR path = nullptr;
+    if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
+    std::wstring chosen(path);
+    CoTaskMemFree(path);
+    return chosen;
+}
+
 std::optional<std::wstring> platformPickFolder(HWND owner) {
-    IFileOpenDialog* dialog = nullptr;
-    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&dialog))))
+    UniqueCom<IFileOpenDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put()))))
         return std::nullopt;
-    std::optional<std::wstring> chosen;
     FILEOPENDIALOGOPTIONS options = 0;
     if (SUCCEEDED(dialog->GetOptions(&options)))
         dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
-    if (SUCCEEDED(dialog->Show(owner))) {
-        IShellItem* item = nullptr;
-        if (SUCCEEDED(dialog->GetResult(&item))) {
-            PWSTR path = nullptr;
-            if (SUCCEEDED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) && path) {
-                chosen = std::wstring(path);
-                CoTaskMemFree(path);
-            }
-            item->Release();
-        }
-    }
-    dialog->Release();
-    return chosen;
+    if (FAILED(dialog->Show(owner))) return std::nullopt;
+    return chosenPath(*dialog.get());
+}
+
+std::optional<std::wstring> platformPickSaveFile(HWND owner, const SaveFileRequest& request) {
+    UniqueCom<IFileSaveDialog> dialog;
+    if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(dialog.put()))))
+        return std::nullopt;
+    FILEOPENDIALOGOPTIONS options = 0;
+    if (SUCCEEDED(dialog->GetOptions(&options)))
+        dialog->SetOptions(options | FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+    const COMDLG_FILTERSPEC filters[] = {{request.filterName.c_str(), request.filterPattern.c_str()},
+                                         {L"All files (*.*)", L"*.*"}};
+    dialog->SetFileTypes(2, filters);
+    dialog->SetDefaultExtension(request.defaultExtension.c_str());
+    if (!request.suggestedName.empty()) dialog->SetFileName(request.suggestedName.c_str());
+    if (FAILED(dialog->Show(owner))) return std::nullopt;
+    return chosenPath(*dialog.get());
 }
 
 DialogSeam makePlatformSeam() {
@@ -34,6 +51,7 @@ DialogSeam makePlatformSeam() {
         return MessageBoxW(owner, text.c_str(), title.c_str(), type);
     };
     seam.pickFolder = platformPickFolder;
+    seam.pickSaveFile = platformPickSaveFile;
     seam.shellExecute = [](HWND owner, const std::wstring& verb, const std::wstring& file,
                            const std::wstring& params) {
         HINSTANCE result = ShellExecuteW(owner, verb.empty() ? nullptr : verb.c_str(), file.c_str(),

@@ -9,11 +9,22 @@
 
 #include "common/user_message.h"
 
+struct SaveFileRequest {
+    std::wstring filterName;
+    std::wstring filterPattern;
+    std::wstring defaultExtension;
+    std::wstring suggestedName;
+};
+
 struct DialogSeam {
     // A message box; returns the button pressed (IDOK, IDYES, ...).
     std::function<int(HWND owner, const std::wstring& text, const std::wstring& title, UINT type)> messageBox;
     // The folder picker; an empty result means cancelled.
     std::function<std::optional<std::wstring>(HWND owner)> pickFolder;
+    // The standard save dialog for a file of the given kind: filter name and pattern
+    // (e.g. "CSV files (*.csv)", "*.csv"), default extension without the dot and a
+    // suggested file name. It asks before replacing a file. An empty result means cancelled.
+    std::function<std::optional<std::wstring>(HWND owner, const SaveFileRequest& request)> pickSaveFile;
     // ShellExecuteW; returns true on success.
     std::function<bool(HWND owner, const std::wstring& verb, const std::wstring& file, const std::wstring& params)>
         shellExecute;

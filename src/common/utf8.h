@@ -12,3 +12,8 @@ bool encodeUtf8(std::wstring_view wide, std::string& out);
 // does not decode becomes U+FFFD, so a strange name costs a look-alike character,
 // never the item.
 void decodeUtf8(const char* text, std::wstring& out);
+
+// The UTF-8 form of text meant for people and other programs (an exported list,
+// say): a UTF-16 surrogate pair becomes its one code point, and whatever is no
+// code point (a lone surrogate) becomes U+FFFD instead of failing the whole text.
+std::string utf8ForDisplay(std::wstring_view wide);

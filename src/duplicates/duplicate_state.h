@@ -2,10 +2,14 @@
 // The duplicate finder's records and its part of the application state.
 // Entries are referred to by their position in the entry vector.
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
+
+#include "duplicates/duplicate_progress.h"
 
 enum class DuplicateMode : std::int32_t { SizeOnly = 0, ExactHash = 1, ExactHashNameExt = 2 };
 
@@ -14,6 +18,42 @@ enum class KeepPolicy : std::int32_t {
 };
 
 using EntrySet = std::unordered_set<std::uint64_t>;
+
+// A set of entry positions for the duplicate filter: a flag per position answers
+// membership (once per view row) and the positions themselves are kept for walking.
+// Filling it with tens of thousands of files costs no allocation per position.
+class PositionSet {
+public:
+    bool empty() const { return positions_.empty(); }
+    std::size_t size() const { return positions_.size(); }
+    std::size_t count(std::uint64_t position) const {
+        return position < flags_.size() && flags_[static_cast<std::size_t>(position)] ? 1 : 0;
+    }
+    void clear() {
+        positions_.clear();
+        flags_.clear();
+    }
+    void reserve(std::size_t count) { positions_.reserve(count); }
+    void insert(std::uint64_t position) {
+        const auto at = static_cast<std::size_t>(position);
+        if (at >= flags_.size()) flags_.resize(at + 1, 0);
+        if (flags_[at]) return;
+        flags_[at] = 1;
+        positions_.push_back(position);
+    }
+    template <class Iterator>
+    void insert(Iterator first, Iterator last) {
+        for (; first != last; ++first) insert(*first);
+    }
+    // In the order they were added.
+    const std::vector<std::uint64_t>& positions() const { return positions_; }
+    std::vector<std::uint64_t>::const_iterator begin() const { return positions_.begin(); }
+    std::vector<std::uint64_t>::const_iterator end() const { return positions_.end(); }
+
+private:
+    std::vector<std::uint64_t> positions_;
+    std::vector<std::uint8_t> flags_;  // indexed by position
+};
 
 struct DuplicateGroup {
     std::vector<std::uint64_t> members;  // ascending positions, at least 2
@@ -40,14 +80,21 @@ struct GroupMarks {
 struct DuplicateState {
     std::uint64_t dupGeneration = 0;  // analyses started; also advanced by scan start and window destruction
     bool dupRunning = false;
+    // How far the running analysis is: shared with its worker, so it outlives
+    // whichever of the two lets go of it first. Null when no analysis runs.
+    std::shared_ptr<DuplicateProgress> dupProgress;
     bool dupFilterActive = false;  // the file list is narrowed to dupFilterEntries
     DuplicateMode dupMode = DuplicateMode::SizeOnly;
     DuplicateResult dupResult;
-    EntrySet dupFilterEntries;
+    PositionSet dupFilterEntries;
     std::vector<std::uint64_t> dupGroupRows;  // group index shown in each row of the groups list
     std::int32_t dupSelectedRow = -1;
     KeepPolicy keepPolicy = KeepPolicy::KeepNewest;
     EntrySet keepEntries;    // members of the selected group shown as KEEP
     EntrySet deleteEntries;  // members of the selected group shown as DELETE
     std::unordered_map<std::uint64_t, GroupMarks> groupMarks;  // by group index
+    // Set while the groups list is refilled: the selection changes it reports
+    // meanwhile are the refill's, not the user's.
+    bool refillingGroups = false;
+    std::wstring groupsDisplayText;  // text handed to the groups list by its last display request
 };

@@ -20,7 +20,9 @@ void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
         return;  // out of memory even for an empty payload
     }
     try {
-        done->result = analyzeDuplicates(job->entries, job->mode, job->minSize);
+        AnalysisOptions options;
+        options.progress = job->progress.get();
+        done->result = analyzeDuplicates(job->entries, job->mode, job->minSize, options, nullptr);
     } catch (...) {
         done->result = DuplicateResult{};
     }

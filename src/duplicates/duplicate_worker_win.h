@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/media_entry.h"
+#include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
 
 struct DuplicateJob {
@@ -16,6 +17,7 @@ struct DuplicateJob {
     DuplicateMode mode = DuplicateMode::SizeOnly;
     std::vector<MediaEntry> entries;  // the worker's own copy
     std::uint64_t minSize = 0;
+    std::shared_ptr<DuplicateProgress> progress;  // optional; the worker publishes its reading into it
 };
 
 struct DuplicateDone {

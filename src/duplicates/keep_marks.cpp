@@ -163,6 +163,28 @@ bool clearManualMarks(DuplicateState& state) {
     return true;
 }
 
+void decideGroupMarks(const DuplicateGroup& group, const GroupMarks* marks, EntrySet& keep, EntrySet& remove) {
+    keep.clear();
+    remove.clear();
+    if (group.members.empty()) return;
+    std::uint64_t base = group.members.front();
+    if (marks && marks->policyApplied && marks->policyKeep && isMember(group, *marks->policyKeep))
+        base = *marks->policyKeep;
+    for (std::uint64_t m : group.members) (m == base ? keep : remove).insert(m);
+    if (!marks) return;
+    // Hand KEEP overrides the policy; hand DELETE overrides everything.
+    for (std::uint64_t p : marks->manualKeep) {
+        if (!isMember(group, p)) continue;
+        remove.erase(p);
+        keep.insert(p);
+    }
+    for (std::uint64_t p : marks->manualDelete) {
+        if (!isMember(group, p)) continue;
+        keep.erase(p);
+        remove.insert(p);
+    }
+}
+
 void refreshGroupMarks(DuplicateState& state) {
     state.keepEntries.clear();
     state.deleteEntries.clear();
@@ -170,22 +192,7 @@ void refreshGroupMarks(DuplicateState& state) {
     if (!g) return;
     const DuplicateGroup& group = state.dupResult.groups[*g];
     if (group.members.empty()) return;
-    const GroupMarks& marks = state.groupMarks[*g];
-
-    std::uint64_t base = group.members.front();
-    if (marks.policyApplied && marks.policyKeep && isMember(group, *marks.policyKeep)) base = *marks.policyKeep;
-    for (std::uint64_t m : group.members) (m == base ? state.keepEntries : state.deleteEntries).insert(m);
-    // Hand KEEP overrides the policy; hand DELETE overrides everything.
-    for (std::uint64_t p : marks.manualKeep) {
-        if (!isMember(group, p)) continue;
-        state.deleteEntries.erase(p);
-        state.keepEntries.insert(p);
-    }
-    for (std::uint64_t p : marks.manualDelete) {
-        if (!isMember(group, p)) continue;
-        state.keepEntries.erase(p);
-        state.deleteEntries.insert(p);
-    }
+    decideGroupMarks(group, &state.groupMarks[*g], state.keepEntries, state.deleteEntries);
 }
 
 void clearAllMarks(DuplicateState& state) {

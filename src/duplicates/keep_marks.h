@@ -40,6 +40,11 @@ bool needsListRebuild(const MaybeMessage& outcome);
 // "Clear manual": true when marks were cleared and the file list must be rebuilt.
 bool clearManualMarks(DuplicateState& state);
 
+// The members of a group that its marks (null: none yet) show as KEEP and as
+// DELETE: hand DELETE over hand KEEP over the applied policy over the default,
+// which keeps the first member.
+void decideGroupMarks(const DuplicateGroup& group, const GroupMarks* marks, EntrySet& keep, EntrySet& remove);
+
 // Recomputes keepEntries and deleteEntries for the selected group.
 void refreshGroupMarks(DuplicateState& state);
 

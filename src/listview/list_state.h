@@ -43,6 +43,10 @@ struct ListState {
     // of thousands of rows is one pass, not one allocation per row.
     std::vector<std::int32_t> rowByEntry;
     std::int32_t spinnerTick = 0;
+    // The running analysis's progress as the busy label last showed it: sampled every
+    // other spinner tick, so the figures change a few times a second.
+    std::uint64_t analysisBytesRead = 0;
+    std::uint64_t analysisBytesToRead = 0;
     std::uint64_t renderStartTick = 0;
     std::uint64_t renderDurationMs = 0;
     std::wstring displayText;  // text handed to the list by the last display request

@@ -140,9 +140,25 @@ void arrangeIcons(HWND list) {
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
+void showListQuietly(HWND list) {
+    if (GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) return;
+    // The default WM_SETREDRAW marks the window visible and draws nothing.
+    DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
 void drawListFrame(HWND list) {
     // The frame is painted now, on its own; the rows wait for the list's next paint.
     RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASENOW | RDW_NOCHILDREN);
+}
+
+std::vector<std::uint64_t> selectedRows(HWND list) {
+    std::vector<std::uint64_t> rows;
+    if (!list) return rows;
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+        rows.push_back(static_cast<std::uint64_t>(row));
+    return rows;
 }
 
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,

@@ -42,11 +42,18 @@ void showListRows(HWND list, std::size_t rows);
 // controls keep the old grid otherwise). Nothing in Details view.
 void arrangeIcons(HWND list);
 
+// Shows a hidden list without drawing its frame and scroll bars on the spot (the show
+// itself would, a themed draw under Wine); they are drawn with its next paint.
+void showListQuietly(HWND list);
+
 // Draws the list's frame and scroll bars now.
 void drawListFrame(HWND list);
 
 // The image-list slot a row's entry shows in the Icons view.
 using RowImageFunction = std::function<int(const MediaEntry&)>;
+
+// The rows selected in a list, in ascending order.
+std::vector<std::uint64_t> selectedRows(HWND list);
 
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
 // is outside entries, are left unanswered. The item parameter is the entry index; the

@@ -1,5 +1,7 @@
 #include "listview/status_text.h"
 
+#include <algorithm>
+
 #include "listview/format_size.h"
 
 namespace {
@@ -51,7 +53,13 @@ wchar_t spinnerChar(std::int32_t tick) {
 std::wstring busyLabelText(const BusyInputs& in) {
     const wchar_t spinner = spinnerChar(in.spinnerTick);
     if (in.scanInProgress) return std::wstring(L"Scanning folder... ") + spinner;
-    if (in.dupRunning) return std::wstring(L"Analyzing duplicates... ") + spinner;
+    if (in.dupRunning) {
+        std::wstring text = std::wstring(L"Analyzing duplicates... ") + spinner;
+        if (in.dupReading && in.dupBytesToRead > 0)
+            text += L"  " + formatSize(std::min(in.dupBytesRead, in.dupBytesToRead)) + L" of " +
+                    formatSize(in.dupBytesToRead) + L" read";
+        return text;
+    }
     std::wstring text = std::wstring(L"Rendering thumbnails... ") + spinner;
     if (thumbnailsPending(in))
         text += L"  " + std::to_wstring(in.thumbsDone) + L"/" + std::to_wstring(in.thumbsRequested);
@@ -60,6 +68,7 @@ std::wstring busyLabelText(const BusyInputs& in) {
 
 bool busyLabelVisible(const BusyInputs& in) {
     if (in.scanInProgress) return true;
+    if (in.dupRunning && in.dupReading) return true;
     const bool big = in.entryCount > kBusyThreshold || in.viewRows > kBusyThreshold;
     return (in.rendering || thumbnailsPending(in)) && big;
 }

@@ -46,11 +46,19 @@ struct BusyInputs {
     std::uint64_t entryCount = 0;
     std::uint64_t viewRows = 0;
     std::int32_t spinnerTick = 0;
+    // An analysis that reads file contents is running; how far it is, as last sampled.
+    bool dupReading = false;
+    std::uint64_t dupBytesRead = 0;
+    std::uint64_t dupBytesToRead = 0;
 };
 
+// "Scanning folder... |", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
+// once an analysis knows what it must read), or "Rendering thumbnails... |" (with
+// "  done/requested" while thumbnails are outstanding).
 std::wstring busyLabelText(const BusyInputs& in);
-// Shown while a scan runs, or while a big list (more than 150 entries or rows) is
-// rendered or still waits for thumbnails. A duplicate analysis alone does not show it.
+// Shown while a scan runs, while an analysis reads file contents, or while a big
+// list (more than 150 entries or rows) is rendered or still waits for thumbnails.
+// An analysis by size alone does not show it.
 bool busyLabelVisible(const BusyInputs& in);
 
 struct ProgressDecision {

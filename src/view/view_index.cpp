@@ -64,25 +64,41 @@ struct FoldedSearch {
     }
 };
 
-// Filters in one pass over the entries, in ascending position order.
-std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now) {
-    const DatePredicate date = prepareDatePredicate(query, now);
-    const FoldedSearch search(query.searchText);
-    const bool searching = !search.needle.empty();
-    std::vector<SortItem> items;
-    items.reserve(cache.entryCount);
-    for (std::size_t i = 0; i < cache.entryCount; ++i) {
-        if (!passesType(query.typeFilter, cache.kinds[i])) continue;
-        if (!datePredicatePasses(date, cache.modified[i])) continue;
-        if (cache.sizes[i] < query.minSize || cache.sizes[i] > query.maxSize) continue;
-        if (searching) {
-            const std::wstring_view name(cache.foldedNames.data() + cache.nameOffsets[i],
-                                         cache.nameOffsets[i + 1] - cache.nameOffsets[i]);
-            if (!search.foundIn(name)) continue;
+// The per-entry filters of a query, prepared once for a pass over many entries.
+class EntryFilter {
+public:
+    EntryFilter(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now)
+        : query_(query), cache_(cache), date_(prepareDatePredicate(query, now)), search_(query.searchText),
+          searching_(!search_.needle.empty()) {}
+
+    // Adds entry i with its sort key to items when it passes every filter.
+    void collect(std::size_t i, std::vector<SortItem>& items) const {
+        if (!passesType(query_.typeFilter, cache_.kinds[i])) return;
+        if (!datePredicatePasses(date_, cache_.modified[i])) return;
+        if (cache_.sizes[i] < query_.minSize || cache_.sizes[i] > query_.maxSize) return;
+        if (searching_) {
+            const std::wstring_view name(cache_.foldedNames.data() + cache_.nameOffsets[i],
+                                         cache_.nameOffsets[i + 1] - cache_.nameOffsets[i]);
+            if (!search_.foundIn(name)) return;
         }
-        const std::uint64_t key = (columnRank(query.sortColumn, cache, i) << 32) | cache.nameRank[i];
+        const std::uint64_t key = (columnRank(query_.sortColumn, cache_, i) << 32) | cache_.nameRank[i];
         items.push_back({key, i});
     }
+
+private:
+    const ViewQuery& query_;
+    const ViewKeyCache& cache_;
+    const DatePredicate date_;
+    const FoldedSearch search_;
+    const bool searching_;
+};
+
+// Filters in one pass over the entries, in ascending position order.
+std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now) {
+    const EntryFilter filter(query, cache, now);
+    std::vector<SortItem> items;
+    items.reserve(cache.entryCount);
+    for (std::size_t i = 0; i < cache.entryCount; ++i) filter.collect(i, items);
     return items;
 }
 
@@ -125,12 +141,9 @@ ViewQuery makeViewQuery(const ViewSettings& s) {
     return q;
 }
 
-ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
-                         std::int64_t now) {
-    ensureViewKeys(cache, entries);
-    std::vector<SortItem> items = collectSurvivors(query, cache, now);
-    if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
+namespace {
 
+ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query) {
     std::size_t keep = items.size();
     if (query.resultLimit > 0 && query.resultLimit < keep) keep = static_cast<std::size_t>(query.resultLimit);
     if (query.sortAscending)
@@ -141,6 +154,29 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
     ViewIndex index(items.size());
     for (std::size_t r = 0; r < items.size(); ++r) index[r] = items[r].position;
     return index;
+}
+
+}  // namespace
+
+ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
+                         std::int64_t now) {
+    ensureViewKeys(cache, entries);
+    std::vector<SortItem> items = collectSurvivors(query, cache, now);
+    if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
+    return sortedIndex(items, query);
+}
+
+bool canBuildAmong(const ViewQuery& query) { return !query.duplicatesOnly && query.resultLimit == 0; }
+
+ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
+                              const std::vector<std::uint64_t>& positions, std::int64_t now) {
+    ensureViewKeys(cache, entries);
+    const EntryFilter filter(query, cache, now);
+    std::vector<SortItem> items;
+    items.reserve(positions.size());
+    for (std::uint64_t position : positions)
+        if (position < cache.entryCount) filter.collect(static_cast<std::size_t>(position), items);
+    return sortedIndex(items, query);
 }
 
 std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position) {

@@ -94,3 +94,13 @@ std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& 
 // The same at a given moment (100-ns ticks since 1970-01-01 UTC) instead of the clock.
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
                          std::int64_t nowTicks1970);
+
+// Whether buildViewIndexAmong may stand in for a full build narrowed afterwards: not
+// for the duplicates-only filter and the result limit, which depend on every entry.
+bool canBuildAmong(const ViewQuery& query);
+// The rows of buildViewIndex that are among positions (any order, each at most once;
+// positions outside entries are ignored), found by looking at those entries alone.
+// Entries whose keys are equal (same column value, same folded name) may come out in
+// another order than a full build gives them; that order is free in both.
+ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
+                              const std::vector<std::uint64_t>& positions, std::int64_t nowTicks1970);

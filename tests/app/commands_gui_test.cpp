@@ -71,7 +71,8 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuWithItsTextsAndCommands) {
                                                            {L"Exact + &name/ext", IDM_DUP_EXACT_NAME},
                                                            kSeparator,
                                                            {L"&Last result", IDM_DUP_LAST},
-                                                           {L"&Clear result", IDM_DUP_CLEAR}}));
+                                                           {L"&Clear result", IDM_DUP_CLEAR},
+                                                           {L"E&xport result...", IDM_DUP_EXPORT}}));
     EXPECT_EQ(gui::menuItems(GetSubMenu(bar, 3)), (Items{{L"&About", IDM_ABOUT}}));
     // Plain items: none greyed out or ticked.
     MENUITEMINFOW info{};
@@ -197,6 +198,12 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
              ASSERT_EQ(seam.boxes.size(), 1u);
              EXPECT_EQ(seam.boxes[0].text, L"No duplicate result available yet.");
              EXPECT_EQ(seam.boxes[0].title, L"Duplicate analysis");
+         }},
+        {"export result", IDM_DUP_EXPORT, 0, [] {},
+         [&] {
+             ASSERT_EQ(seam.boxes.size(), 1u);
+             EXPECT_EQ(seam.boxes[0].text, L"No duplicate result available yet.");
+             EXPECT_TRUE(seam.saveRequests.empty());
          }},
         {"clear result", IDM_DUP_CLEAR, 0, [&] { before = s.list.renderGeneration; },
          [&] { EXPECT_EQ(count(s.list.renderGeneration), 1u); }},

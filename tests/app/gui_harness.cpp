@@ -74,6 +74,10 @@ SeamRecorder::SeamRecorder() : saved_(dialogSeam()) {
         ++folderPicks;
         return nextPickedFolder;
     };
+    dialogSeam().pickSaveFile = [this](HWND, const SaveFileRequest& request) {
+        saveRequests.push_back(request);
+        return nextSavePath;
+    };
 }
 
 SeamRecorder::~SeamRecorder() { dialogSeam() = saved_; }

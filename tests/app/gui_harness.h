@@ -80,6 +80,8 @@ public:
     std::vector<RecordedLaunch> launches;
     bool launchSucceeds = true;
     std::vector<RecordedPopup> popups;
+    std::optional<std::wstring> nextSavePath;  // what the save dialog returns
+    std::vector<SaveFileRequest> saveRequests;
 
 private:
     DialogSeam saved_;

@@ -43,4 +43,13 @@ TEST(Utf8, DecodesBrokenBytesAsReplacementCharacters) {
     }
 }
 
+TEST(Utf8, TextForDisplayKeepsEveryCharacterAndReplacesBrokenUnits) {
+    EXPECT_EQ(utf8ForDisplay(L"Caf\u00e9 \u5199\u771f"), "Caf\xC3\xA9 \xE5\x86\x99\xE7\x9C\x9F");
+    // Outside the basic plane: a surrogate pair on Windows, one value elsewhere; one code point either way.
+    EXPECT_EQ(utf8ForDisplay(L"\U0001F600!"), "\xF0\x9F\x98\x80!");
+    // A lone surrogate (a name Windows allows) becomes U+FFFD; the rest stays.
+    const std::wstring broken = std::wstring(L"a") + static_cast<wchar_t>(0xD83D) + L"b" + static_cast<wchar_t>(0xDE00);
+    EXPECT_EQ(utf8ForDisplay(broken), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD");
+}
+
 }  // namespace

@@ -97,7 +97,16 @@ TEST(BusyLabel, TextByWhatIsRunning) {
     EXPECT_EQ(busyLabelText(in), L"Scanning folder... /");
     in.scanInProgress = false;
     EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /");
+    // An analysis that reads files shows how far it is once it knows what it must read.
+    in.dupReading = true;
+    EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /");
+    in.dupBytesToRead = 3 * 1073741824ull;
+    in.dupBytesRead = 1288490189;  // 1.2 GiB
+    EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /  1.2 GB of 3.0 GB read");
+    in.dupBytesRead = 4 * 1073741824ull;  // never shown beyond the total
+    EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /  3.0 GB of 3.0 GB read");
     in.dupRunning = false;
+    in.dupReading = false;
     in.iconsView = true;
     in.thumbsRequested = 300;
     in.thumbsDone = 12;
@@ -141,6 +150,9 @@ TEST(BusyIndicators, VisibilityAndProgressBar) {
     BusyInputs dupOnly;
     dupOnly.dupRunning = true;
     dupOnly.entryCount = 5000;
+    BusyInputs dupReading = dupOnly;  // an analysis reading files shows its progress, whatever the size
+    dupReading.dupReading = true;
+    dupReading.entryCount = 3;
     BusyInputs iconsNoRequests;
     iconsNoRequests.iconsView = true;
     iconsNoRequests.entryCount = 5000;
@@ -155,7 +167,8 @@ TEST(BusyIndicators, VisibilityAndProgressBar) {
         {"scan", scanning, true, {true, true, 0, 0}},
         {"cancelled", cancelled, false, {false, false, 0, 0}},
         {"cancelled but rendering", cancelledRendering, true, {false, false, 0, 0}},
-        {"duplicate analysis alone", dupOnly, false, {false, false, 0, 0}},
+        {"duplicate analysis by size alone", dupOnly, false, {false, false, 0, 0}},
+        {"duplicate analysis reading files", dupReading, true, {false, false, 0, 0}},
         {"icons view without requests", iconsNoRequests, false, {false, false, 0, 0}},
         {"details view ignores thumbnail counters", detailsCounters, false, {false, false, 0, 0}},
     };

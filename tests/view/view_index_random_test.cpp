@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <optional>
 #include <random>
@@ -185,6 +186,46 @@ TEST(ViewIndexRandom, MatchesTheLiteralComputationOnLargerSets) {
             if (testing::Test::HasFatalFailure()) return;
         }
     }
+}
+
+// A build among some positions gives the rows of the full build that are among them,
+// in the same order (up to entries the comparator cannot tell apart).
+TEST(ViewIndexRandom, BuildAmongPositionsIsTheFullBuildNarrowed) {
+    ScopedTimeZone zone(kBerlin);
+    RandomViews random(5150);
+    int compared = 0;
+    for (int set = 0; set < 150; ++set) {
+        const std::int64_t now = random.now();
+        const std::vector<MediaEntry> entries = random.entries(random.below(80), now);
+        ViewKeyCache cache;
+        for (int q = 0; q < 8; ++q) {
+            const ViewQuery query = random.query(entries, now);
+            EXPECT_EQ(canBuildAmong(query), !query.duplicatesOnly && query.resultLimit == 0);
+            if (!canBuildAmong(query)) continue;
+            std::vector<std::uint64_t> positions;
+            for (std::size_t i = 0; i < entries.size(); ++i)
+                if (random.chance(40)) positions.push_back(i);
+            positions.push_back(entries.size() + 3);  // a position from before a deletion
+            std::shuffle(positions.begin(), positions.end(), std::mt19937_64(set * 8 + q));
+            const std::set<std::uint64_t> among(positions.begin(), positions.end());
+            ViewIndex expected;
+            for (std::uint64_t p : reference::buildViewIndex(entries, query, now))
+                if (among.count(p)) expected.push_back(p);
+
+            SCOPED_TRACE(testing::Message() << "set " << set << " query " << q);
+            const ViewIndex ours = buildViewIndexAmong(entries, query, cache, positions, now);
+            ASSERT_EQ(ours.size(), expected.size());
+            std::set<std::uint64_t> seen;
+            for (std::size_t r = 0; r < ours.size(); ++r) {
+                ASSERT_TRUE(among.count(ours[r]) && ours[r] < entries.size()) << "row " << r;
+                ASSERT_TRUE(seen.insert(ours[r]).second) << "row " << r;
+                ASSERT_EQ(reference::compareEntries(entries[ours[r]], entries[expected[r]], query.sortColumn), 0)
+                    << "row " << r;
+            }
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 200);  // the random queries left enough cases to compare
 }
 
 // A deleted file: the entry goes, the keys go with it, and every later view over the

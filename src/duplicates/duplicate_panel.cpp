@@ -1,0 +1,117 @@
+#include "duplicates/duplicate_panel.h"
+
+#include <algorithm>
+
+#include "duplicates/keep_marks.h"
+
+void showAllDuplicateFiles(DuplicateState& state) {
+    state.dupFilterEntries.clear();
+    state.dupFilterEntries.reserve(static_cast<std::size_t>(state.dupResult.totalFiles));
+    for (const DuplicateGroup& group : state.dupResult.groups)
+        state.dupFilterEntries.insert(group.members.begin(), group.members.end());
+    state.dupFilterActive = !state.dupFilterEntries.empty();
+}
+
+void setDuplicateGroupRows(DuplicateState& state) {
+    state.dupGroupRows.clear();
+    state.dupSelectedRow = -1;
+    const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
+    state.dupGroupRows.reserve(groups.size());
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        if (groups[i].members.size() >= 2) state.dupGroupRows.push_back(i);
+}
+
+void resetDuplicateState(DuplicateState& state) {
+    state.dupFilterActive = false;
+    state.dupFilterEntries.clear();
+    state.dupResult = DuplicateResult{};
+    state.dupGroupRows.clear();
+    state.dupSelectedRow = -1;
+    clearAllMarks(state);
+}
+
+void abandonDuplicateAnalysis(DuplicateState& state) {
+    state.dupRunning = false;
+    state.dupProgress.reset();
+    ++state.dupGeneration;
+}
+
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row) {
+    state.dupFilterEntries.clear();
+    const std::vector<std::uint64_t>& rows = state.dupGroupRows;
+    const bool named = row >= 0 && static_cast<std::uint64_t>(row) < rows.size() &&
+                       rows[static_cast<std::size_t>(row)] < state.dupResult.groups.size();
+    if (named) {
+        const DuplicateGroup& group = state.dupResult.groups[rows[static_cast<std::size_t>(row)]];
+        state.dupFilterEntries.insert(group.members.begin(), group.members.end());
+        state.dupSelectedRow = static_cast<std::int32_t>(row);
+        state.dupFilterActive = !state.dupFilterEntries.empty();
+    } else {
+        state.dupSelectedRow = -1;
+        state.dupFilterActive = false;
+    }
+    refreshGroupMarks(state);
+}
+
+void deselectDuplicateGroupRow(DuplicateState& state) {
+    state.dupSelectedRow = -1;
+    state.keepEntries.clear();
+    state.deleteEntries.clear();
+    state.dupFilterActive = false;
+    state.dupFilterEntries.clear();
+}
+
+DuplicateControls decideDuplicateControls(const DuplicateState& state) {
+    DuplicateControls c;
+    const bool hasGroups = !state.dupGroupRows.empty();
+    const bool selected =
+        state.dupSelectedRow >= 0 && static_cast<std::size_t>(state.dupSelectedRow) < state.dupGroupRows.size();
+    c.visible = hasGroups;
+    c.applyEnabled = hasGroups && selected;
+    c.markEnabled = hasGroups && selected && state.keepPolicy == KeepPolicy::Manual;
+    c.clearEnabled = hasGroups && selected;
+    return c;
+}
+
+KeepPolicy keepPolicyOfItem(std::int64_t item) {
+    return item >= 1 && item <= 5 ? static_cast<KeepPolicy>(item) : KeepPolicy::KeepNewest;
+}
+
+GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries) {
+    std::uint64_t sum = 0;
+    std::uint64_t largest = 0;
+    for (std::uint64_t m : group.members) {
+        if (m >= entries.size()) continue;  // a result computed before a deletion
+        const std::uint64_t size = entries[static_cast<std::size_t>(m)].size;
+        sum += size;
+        largest = std::max(largest, size);
+    }
+    GroupFigures f;
+    f.fileSize = group.fileSize != 0 ? group.fileSize : largest;
+    f.reclaimable = sum > largest ? sum - largest : 0;
+    return f;
+}
+
+std::vector<MediaEntry> entriesForAnalysis(const std::vector<MediaEntry>& entries, DuplicateMode mode,
+                                           std::uint64_t minSize) {
+    std::vector<MediaEntry> copy(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        copy[i].size = entries[i].size;
+        copy[i].modified = entries[i].modified;
+        copy[i].kind = entries[i].kind;
+    }
+    if (mode != DuplicateMode::ExactHash && mode != DuplicateMode::ExactHashNameExt) return copy;
+    std::vector<std::uint64_t> sizes;
+    sizes.reserve(entries.size());
+    for (const MediaEntry& e : entries)
+        if (e.size >= minSize) sizes.push_back(e.size);
+    std::sort(sizes.begin(), sizes.end());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (entries[i].size < minSize) continue;
+        const auto [first, last] = std::equal_range(sizes.begin(), sizes.end(), entries[i].size);
+        if (last - first < 2) continue;  // no other file of this size: never opened
+        copy[i].path = entries[i].path;
+        copy[i].name = entries[i].name;
+    }
+    return copy;
+}

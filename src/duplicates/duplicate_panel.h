@@ -1,0 +1,62 @@
+#pragma once
+// The state side of the duplicate results panel: which files the file list may
+// show, which group row is selected, and which of the panel's controls are
+// visible and usable. Portable; the window code puts the outcome on screen.
+#include <cstdint>
+#include <vector>
+
+#include "catalog/media_entry.h"
+#include "duplicates/duplicate_state.h"
+
+// Points the duplicate filter at every member of every group of the result;
+// the filter is on exactly when that set is not empty.
+void showAllDuplicateFiles(DuplicateState& state);
+
+// The rows the groups list shows: one per group of at least two members, in
+// the result's order. No row is selected afterwards.
+void setDuplicateGroupRows(DuplicateState& state);
+
+// Discards the result and everything derived from it: filter, rows, selection,
+// marks. A running analysis is left alone (its result still arrives).
+void resetDuplicateState(DuplicateState& state);
+
+// Makes the running analysis, if any, stale: its result is dropped on arrival.
+void abandonDuplicateAnalysis(DuplicateState& state);
+
+// Row row of the groups list became selected: the filter narrows to that group
+// and its KEEP/DELETE marks are worked out. A row that names no group counts as
+// no selection (the filter goes off).
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row);
+
+// The selected row lost its selection: no group, no marks shown, filter off.
+void deselectDuplicateGroupRow(DuplicateState& state);
+
+// Visibility and enabled state of the keep-policy combo and the four buttons.
+struct DuplicateControls {
+    bool visible = false;        // combo and buttons shown (and the combo usable)
+    bool applyEnabled = false;   // "Apply policy"
+    bool markEnabled = false;    // "Mark selected KEEP" and "Mark selected DELETE"
+    bool clearEnabled = false;   // "Clear manual"
+};
+DuplicateControls decideDuplicateControls(const DuplicateState& state);
+
+// The keep policy an item of the keep-policy combo stands for (KeepNewest for
+// anything but 1 to 5).
+KeepPolicy keepPolicyOfItem(std::int64_t item);
+
+// What the groups list shows of a group, from the current entry list (members
+// outside it are left out): the file size (the group's, or the largest
+// member's when the group's is 0) and the bytes beyond the largest member.
+struct GroupFigures {
+    std::uint64_t fileSize = 0;
+    std::uint64_t reclaimable = 0;
+};
+GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries);
+
+// The worker's copy of the entries for an analysis: every entry at its position with
+// its size, time and kind, but the path and name only where the analysis can read
+// them: in the hash modes for entries of at least minSize whose size another such
+// entry shares; never for size only. Copying tens of thousands of paths that no
+// stage looks at would hold up the user-interface thread for nothing.
+std::vector<MediaEntry> entriesForAnalysis(const std::vector<MediaEntry>& entries, DuplicateMode mode,
+                                           std::uint64_t minSize);
