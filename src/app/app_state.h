@@ -11,6 +11,7 @@
 #include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/list_state.h"
+#include "thumbs/preview_state.h"
 #include "thumbs/thumb_state.h"
 #include "view/view_index.h"
 
@@ -55,6 +56,7 @@ struct AppState {
     ViewKeyCache viewKeys;  // sort keys of entries; reset whenever entries are replaced
     ListState list;
     ThumbState thumbs;
+    PreviewState preview;   // the preview panel's picture and its decoding worker
     DuplicateState dup;
     PanelLayout panelLayout;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
