@@ -4,6 +4,9 @@
 // entry afterwards, how long each rebuild after typing in the search box, a filter
 // change or a sort takes, and the longest time the user-interface thread spent on one
 // message meanwhile, the controls' paints included.
+// With ORVANE_BENCH_PHOTOS (the photo set of the thumbnail benchmark): the Icons view
+// over 1,800 photos while thumbnails come in and the list is scrolled, and a click on
+// a 4000 x 3000 photo until its preview shows.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -18,9 +21,14 @@
 
 #include "app/app_state.h"
 #include "app/ids.h"
+#include "app/scan_control_win.h"
 #include "app/startup_win.h"
 #include "common/dialogs_win.h"
+#include "listview/list_view_win.h"
 #include "support/bench.h"
+#include "thumbs/gdiplus_owner_win.h"
+#include "thumbs/thumb_geometry.h"
+#include "thumbs/thumb_pipeline_win.h"
 
 namespace {
 
@@ -112,6 +120,109 @@ double plainLibraryScanMs(const std::wstring& root, std::size_t& files) {
         ++files;
     }
     return nowMs() - t0;
+}
+
+const MediaEntry* entryOfRow(const AppState& state, std::uint64_t row) {
+    if (row >= state.viewIndex.size()) return nullptr;
+    const std::uint64_t position = state.viewIndex[static_cast<std::size_t>(row)];
+    return position < state.catalog.entries.size() ? &state.catalog.entries[static_cast<std::size_t>(position)] : nullptr;
+}
+
+// Every row in sight shows its thumbnail (broken files never get one).
+bool thumbnailsInSight(AppState& state) {
+    if (state.list.rendering) return false;
+    const VisibleWindow sight = listVisibleWindow(state.controls.fileList, true);
+    const std::uint64_t end = std::min<std::uint64_t>(sight.end, state.viewIndex.size());
+    for (std::uint64_t row = sight.start; row < end; ++row) {
+        const MediaEntry* entry = entryOfRow(state, row);
+        if (entry && entry->name.find(L"broken") == std::wstring::npos &&
+            state.thumbs.cache.slotByPath.count(entry->path) == 0)
+            return false;
+    }
+    return true;
+}
+
+// What the preview cost on the user-interface thread when it decoded there: the whole
+// file loaded by GDI+ and drawn at the panel's size.
+double inlinePreviewMs(const std::wstring& path, int width, int height) {
+    const double t0 = nowMs();
+    Gdiplus::GpImage* raw = nullptr;
+    if (Gdiplus::DllExports::GdipLoadImageFromFile(path.c_str(), &raw) != Gdiplus::Ok) return 0;
+    UniqueGdipImage image(raw);
+    UINT w = 0, h = 0;
+    Gdiplus::DllExports::GdipGetImageWidth(raw, &w);
+    Gdiplus::DllExports::GdipGetImageHeight(raw, &h);
+    const FitRect r = fitCentred(w, h, width, height);
+    Gdiplus::GpBitmap* target = nullptr;
+    Gdiplus::DllExports::GdipCreateBitmapFromScan0(width, height, 0, PixelFormat32bppARGB, nullptr, &target);
+    UniqueGdipImage owned(target);
+    Gdiplus::GpGraphics* g = nullptr;
+    Gdiplus::DllExports::GdipGetImageGraphicsContext(target, &g);
+    UniqueGdipGraphics graphics(g);
+    Gdiplus::DllExports::GdipSetInterpolationMode(g, Gdiplus::InterpolationModeHighQualityBicubic);
+    Gdiplus::DllExports::GdipDrawImageRectI(g, raw, r.x, r.y, r.width, r.height);
+    return nowMs() - t0;
+}
+
+void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::path& photos, MessageClock& clock) {
+    const std::wstring folder = (photos / L"icons1800").wstring();
+    if (!setRootFolder(window, state, folder) ||
+        !clock.pumpUntil([&] { return scanShown(state) && state.viewIndex.size() == 1800; }, 120000)) {
+        std::fprintf(stderr, "the photo folder did not show its 1,800 rows\n");
+        return;
+    }
+    clock.drain();
+
+    // Icons view: from the switch until every thumbnail in sight shows, then page by
+    // page down the list, each page until its thumbnails show.
+    clock = MessageClock{};
+    const double t0 = nowMs();
+    SendMessageW(state.controls.viewModeCombo, CB_SETCURSEL, 1, 0);
+    clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_VIEW_MODE, CBN_SELCHANGE),
+               reinterpret_cast<LPARAM>(state.controls.viewModeCombo));
+    const bool firstScreen = clock.pumpUntil([&] { return thumbnailsInSight(state); }, 120000);
+    clock.drain();
+    const double firstScreenMs = nowMs() - t0;
+    const VisibleWindow sight = listVisibleWindow(state.controls.fileList, true);
+    std::printf("Icons view: %s; the first screen of thumbnails (%llu rows in sight) after %.0f ms\n",
+                firstScreen ? "shown" : "NOT shown", static_cast<unsigned long long>(sight.end - sight.start),
+                firstScreenMs);
+    int pages = 0;
+    for (; pages < 8; ++pages) {
+        clock.send(state.controls.fileList, WM_VSCROLL, SB_PAGEDOWN, 0);
+        if (!clock.pumpUntil([&] { return thumbnailsInSight(state); }, 120000)) break;
+        clock.drain();
+    }
+    std::printf("scrolled %d pages; longest message %.2f ms (message 0x%04x to %ls); thumbnails made %d\n", pages,
+                clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str(), state.thumbs.thumbsDone);
+    bench::printBench("ui-icons", std::max(clock.longestMs, 0.01), 50.0, "ms");
+
+    // A click on a 4000 x 3000 photo without an embedded thumbnail.
+    std::uint64_t row = 0;
+    for (; row < state.viewIndex.size(); ++row) {
+        const MediaEntry* entry = entryOfRow(state, row);
+        if (entry && entry->name.find(L"jpg_plain") != std::wstring::npos) break;
+    }
+    if (row == state.viewIndex.size()) return;
+    ListView_SetItemState(state.controls.fileList, -1, 0, LVIS_SELECTED);
+    clock.drain();
+    clock = MessageClock{};
+    const double c0 = nowMs();
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    clock.send(state.controls.fileList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    const bool previewed = clock.pumpUntil([&] { return state.preview.previewImage != nullptr; }, 60000);
+    clock.drain();
+    const double previewMs = nowMs() - c0;
+    RECT panel{};
+    GetClientRect(state.controls.previewPanel, &panel);
+    const double inlineMs = inlinePreviewMs(entryOfRow(state, row)->path, panel.right, panel.bottom);
+    std::printf("preview %s after %.0f ms; decoded on the user-interface thread it would hold it %.0f ms\n",
+                previewed ? "shown" : "NOT shown", previewMs, inlineMs);
+    std::printf("longest message from the click to the preview: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
+                clock.longestMessage, clock.longestWindowClass.c_str());
+    bench::printBench("ui-preview", std::max(clock.longestMs, 0.01), 50.0, "ms");
 }
 
 // A duplicate result of thousands of groups reaching the window: from the analysis's
@@ -415,6 +526,8 @@ int main() {
     bench::printBench(name("ui-longest-message"), std::max(longest, 0.01), 50.0, "ms");
 
     benchDuplicatePanel(window, *state);
+    const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
+    if (!photos.empty()) benchIconsAndPreview(window, *state, std::filesystem::path(photos), clock);
 
     DestroyWindow(window);
     MSG msg;

@@ -1,8 +1,10 @@
 // Duplicate analysis benchmarks.
 //  - The data set of gen_dupdata.py (ORVANE_BENCH_DUPDATA): the recursive folder scan plus
-//    ExactHash, against the literal algorithm and, natively, against jdupes,
-//    rmlint and fdupes on the same tree with a warm page cache; the groups are
-//    checked against the expected ones; the bytes read are printed.
+//    ExactHash, against the read floor (the scan plus plain reads of the bytes the
+//    analysis read), against itself publishing its progress, against the literal
+//    algorithm and, natively, against jdupes, rmlint and fdupes on the same tree
+//    with a warm page cache; the groups are checked against the expected ones; the
+//    bytes read are printed.
 //  - SizeOnly over 1,000,000 synthetic entries against a literal size stage,
 //    with memory figures.
 #include <algorithm>
@@ -11,12 +13,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 
 #include "catalog/scan.h"
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/reference_analysis.h"
+#include "read_floor.h"
 #include "support/bench.h"
 
 namespace {
@@ -26,11 +30,14 @@ double mib(std::uint64_t bytes) { return double(bytes) / (1024.0 * 1024.0); }
 #ifndef _WIN32
 std::string quoted(const std::string& s) { return "'" + s + "'"; }
 
-// Median wall time of a shell command, its output discarded.
+// Runs a shell command, its output discarded.
+void runCommand(const std::string& command) {
+    if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
+}
+
+// Median wall time of a shell command.
 double commandMs(const std::string& command, int runs) {
-    return bench::medianMs(runs, [&] {
-        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-    });
+    return bench::medianMs(runs, [&] { runCommand(command); });
 }
 
 void writeGroups(const std::vector<MediaEntry>& entries, const DuplicateResult& result, const std::string& file) {
@@ -42,6 +49,20 @@ void writeGroups(const std::vector<MediaEntry>& entries, const DuplicateResult& 
 }
 #endif
 
+// Medians of runs that take turns, so that a change in the machine's load
+// falls on every variant alike.
+std::vector<double> alternatingMedians(int runs, const std::vector<std::function<void()>>& variants) {
+    std::vector<std::vector<double>> times(variants.size());
+    for (int r = 0; r < runs; ++r)
+        for (std::size_t i = 0; i < variants.size(); ++i) times[i].push_back(bench::medianMs(1, variants[i]));
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
+}
+
 void benchDataSet(const std::string& folder) {
     const std::wstring root = std::filesystem::path(folder).wstring();
     AnalysisOptions options;
@@ -51,20 +72,42 @@ void benchDataSet(const std::string& folder) {
     // Warm the page cache and check the result once.
     entries = scanFolderRecursive(root);
     result = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, &stats);
-    std::printf("data set: %zu media files, %zu groups, %llu files in groups, %.1f MiB reclaimable\n",
+    std::printf("data set: %zu media files, %zu groups, %llu files in groups, %.1f MiB reclaimable, %llu skipped\n",
                 entries.size(), result.groups.size(), (unsigned long long)result.totalFiles,
-                mib(result.reclaimableBytes));
+                mib(result.reclaimableBytes), (unsigned long long)result.skippedFiles);
     std::uint64_t total = 0;
     for (const MediaEntry& e : entries) total += e.size;
-    std::printf("BYTES read by ExactHash: %llu (%.1f MiB of %.1f MiB in the tree); hashed %.1f MiB\n",
-                (unsigned long long)stats.bytesRead, mib(stats.bytesRead), mib(total), mib(stats.bytesHashed));
+    std::printf("BYTES read by ExactHash: %llu (%.1f MiB of %.1f MiB in the tree, %zu files); hashed %.1f MiB\n",
+                (unsigned long long)stats.bytesRead, mib(stats.bytesRead), mib(total), stats.fileReads.size(),
+                mib(stats.bytesHashed));
+    const std::vector<FloorRead> reads = floorReads(entries, stats.fileReads);
     const double walkMs = bench::medianMs(5, [&] { entries = scanFolderRecursive(root); });
     std::printf("scan alone (scanFolderRecursive): %.1f ms\n", walkMs);
 
-    const double ours = bench::medianMs(5, [&] {
-        entries = scanFolderRecursive(root);
-        result = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
-    });
+    // The floor: the same scan, then plain reads of exactly the bytes the
+    // analysis read, on two threads, with nothing compared.
+    DuplicateProgress progress;
+    AnalysisOptions withProgress = options;
+    withProgress.progress = &progress;
+    std::vector<std::function<void()>> variants{
+        [&] {
+            entries = scanFolderRecursive(root);
+            result = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
+        },
+        [&] {
+            entries = scanFolderRecursive(root);
+            analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, withProgress, nullptr);
+        },
+        [&] {
+            entries = scanFolderRecursive(root);
+            readFloor(reads, 2);
+        }};
+#ifndef _WIN32
+    const std::string q = quoted(folder);
+    variants.push_back([&] { runCommand("jdupes -r -q " + q); });
+#endif
+    const std::vector<double> medians = alternatingMedians(7, variants);
+    const double ours = medians[0];
     const double oursSize = bench::medianMs(5, [&] {
         entries = scanFolderRecursive(root);
         analyzeDuplicates(entries, DuplicateMode::SizeOnly, 0);
@@ -78,13 +121,16 @@ void benchDataSet(const std::string& folder) {
         reference::literalAnalyze(entries, DuplicateMode::ExactHash, 0);
     });
 #ifdef _WIN32
+    bench::printBench("dup_exact_wine_vs_read_floor", ours, medians[2], "ms");
+    bench::printBench("dup_exact_wine_progress_vs_none", medians[1], ours, "ms");
     bench::printBench("dup_exact_dupdata_wine_vs_literal", ours, literal, "ms");
     bench::printBench("dup_sizeonly_dupdata_wine_vs_literal", oursSize, literalSize, "ms");
 #else
+    bench::printBench("dup_exact_vs_read_floor", ours, medians[2], "ms");
+    bench::printBench("dup_exact_progress_vs_none", medians[1], ours, "ms");
     bench::printBench("dup_exact_dupdata_vs_literal", ours, literal, "ms");
     bench::printBench("dup_sizeonly_dupdata_vs_literal", oursSize, literalSize, "ms");
-    const std::string q = quoted(folder);
-    bench::printBench("dup_exact_dupdata_vs_jdupes", ours, commandMs("jdupes -r -q " + q, 5), "ms");
+    bench::printBench("dup_exact_dupdata_vs_jdupes", ours, medians[3], "ms");
     bench::printBench("dup_exact_dupdata_vs_rmlint", ours, commandMs("rmlint -T df -o fdupes " + q, 3), "ms");
     bench::printBench("dup_exact_dupdata_vs_fdupes", ours, commandMs("fdupes -r -q " + q, 3), "ms");
 

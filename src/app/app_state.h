@@ -11,6 +11,7 @@
 #include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/list_state.h"
+#include "thumbs/preview_state.h"
 #include "thumbs/thumb_state.h"
 #include "view/view_index.h"
 #include "view/view_job.h"
@@ -56,6 +57,7 @@ struct AppState {
     ViewBuildState viewBuild;  // keys of entries (reset whenever entries are replaced), view builds
     ListState list;
     ThumbState thumbs;
+    PreviewState preview;   // the preview panel's picture and its decoding worker
     DuplicateState dup;
     PanelLayout panelLayout;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)

@@ -9,6 +9,7 @@
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
+#include "app/thumbnail_events_win.h"
 #include "app/view_controls_win.h"
 #include "common/dialogs_win.h"
 
@@ -79,7 +80,7 @@ const Route kRoutes[] = {
     {IDC_MARK_DELETE, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, false); }},
     {IDC_CLEAR_MANUAL, kAnyCode, onClearManual},
     {IDC_RECURSIVE, BN_CLICKED, onRecursiveClicked},
-    {IDC_CANCEL_THUMBS, BN_CLICKED, onCancelThumbsClicked},
+    {IDC_CANCEL_THUMBS, BN_CLICKED, [](HWND, AppState& s) { onCancelThumbs(s); }},
 };
 
 }  // namespace

@@ -89,7 +89,7 @@ bool createMainControls(HWND main, AppState& state) {
     c.cancelThumbsButton = createControl(main, {0, L"BUTTON", L"Cancel thumbs", tab | BS_PUSHBUTTON, 0, 0, 100, 22,
                                                 IDC_CANCEL_THUMBS});
     c.previewPanel = createControl(
-        main, {WS_EX_CLIENTEDGE, L"Orvane_PreviewPanelClass", L"", WS_VISIBLE, 300, 500, 800, 140, 0}, &state);
+        main, {WS_EX_CLIENTEDGE, L"Orvane_PreviewPanelClass", L"", WS_VISIBLE, 300, 500, 800, 140, 0}, &state.preview);
     c.busyLabel = createControl(main, {WS_EX_CLIENTEDGE, L"STATIC", L"", SS_CENTER | SS_CENTERIMAGE, 0, 0, 200, 34,
                                        IDC_BUSY_LABEL});
     // Owner data: a result of thousands of groups is a row count, not thousands of inserts.

@@ -18,6 +18,7 @@
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
 #include "app/status_display_win.h"
+#include "app/thumbnail_events_win.h"
 #include "app/view_controls_win.h"
 #include "app/window_dpi_win.h"
 #include "catalog/folder_tree_win.h"
@@ -61,10 +62,11 @@ LRESULT onCreate(HWND window) {
     if (!createMainControls(window, state)) return -1;
     state.focusBeforeDeactivation = state.controls.fileList;  // where the focus goes when first shown
     setupListColumns(state.controls.fileList);
+    watchListScrolling(window, state);
     fitNewWindowToDpi(window, state);
     createImageList(state.thumbs, state.controls.fileList);
     state.list.viewMode = ViewMode::Details;
-    setListViewMode(state.controls.fileList, false);
+    setListViewMode(state.controls.fileList, false, state.dpi);
     settleListMetrics(state.controls.fileList);
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, false);
     if (!state.catalog.scanInProgress) refreshView(window, state);
@@ -97,9 +99,11 @@ LRESULT onDestroy(HWND window, AppState* state) {
         ++state->dup.dupGeneration;
         setScanInProgress(*state, false);
         clearPreview(state->controls.previewPanel);
-        stopThumbWorker(state->thumbs);
+        stopPreviewWorker(state->controls.previewPanel, state->preview);
+        stopThumbWorker(state->thumbs, window);
         clearThumbCache(state->thumbs);
-        destroyImageList(state->thumbs);
+        destroyImageList(state->thumbs, state->controls.fileList);
+        unwatchListScrolling(*state);
         delete state;
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
@@ -178,6 +182,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_DROPFILES: return onDropFiles(window, state, wParam);
     case WM_CTLCOLORSTATIC: return onControlColour(window, state, message, wParam, lParam);
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
+    case WM_APP_THUMB_READY: return onThumbReady(window, state, lParam), 0;
     case WM_APP_DUPLICATES_DONE: return onDuplicatesDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_VIEW_READY: return onViewReady(window, state, lParam), 0;

@@ -12,6 +12,7 @@
 #include "catalog/folder_tree_win.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
+#include "thumbs/thumb_pipeline_win.h"
 
 namespace {
 
@@ -30,6 +31,10 @@ bool selectionChanged(const NMLISTVIEW& change) {
     return (change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED);
 }
 
+void previewSelection(AppState& state) {
+    loadPreview(state.controls.previewPanel, state.controls.fileList, state.catalog.entries, state.viewIndex);
+}
+
 void onListNotify(HWND main, AppState& state, const NMHDR& header) {
     switch (header.code) {
     case LVN_COLUMNCLICK:
@@ -37,13 +42,13 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
         break;
     case LVN_GETDISPINFOW:
         fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state.catalog.entries,
-                        state.viewIndex, state.dup, state.list.displayText);
+                        state.viewIndex, state.dup, state.list.displayText,
+                        [&state](const MediaEntry& entry) { return rowImage(state.thumbs, entry); });
         break;
     case LVN_ODCACHEHINT: requestVisibleThumbnails(main, state); break;
-    case NM_CLICK: loadPreview(state.controls.previewPanel, state.controls.fileList); break;
+    case NM_CLICK: previewSelection(state); break;
     case LVN_ITEMCHANGED:
-        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header)))
-            loadPreview(state.controls.previewPanel, state.controls.fileList);
+        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) previewSelection(state);
         break;
     case LVN_KEYDOWN: onListKeyDown(main, state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
     default: break;

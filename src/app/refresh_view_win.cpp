@@ -35,15 +35,7 @@ void fallBackToDetailsWhenTooBig(AppState& state) {
     if (!iconView(state) || state.viewIndex.size() <= ICON_VIEW_MAX_ROWS) return;
     state.list.viewMode = ViewMode::Details;
     SendMessageW(state.controls.viewModeCombo, CB_SETCURSEL, 0, 0);
-    setListViewMode(state.controls.fileList, false);
-}
-
-void finishRenderPass(HWND main, AppState& state) {
-    state.list.rendering = false;
-    state.list.renderDurationMs = GetTickCount64() - state.list.renderStartTick;
-    requestVisibleThumbnails(main, state);
-    updateStatusText(state);
-    updateIndicators(state);
+    setListViewMode(state.controls.fileList, false, state.dpi);
 }
 
 // The keys of the current entries: those at hand when they still describe the entries,
@@ -162,10 +154,14 @@ void showView(HWND main, AppState& state, BuiltView view) {
 
     updateStatusText(state);
     updateIndicators(state);
-    if (ls.rendering)
+    if (ls.rendering) {
         PostMessageW(main, WM_APP_RENDER_STEP, static_cast<WPARAM>(ls.renderGeneration), 0);
-    else
+    } else {
         ls.renderDurationMs = GetTickCount64() - ls.renderStartTick;
+        // Nothing to produce, but rows in sight may have cached thumbnails without a slot
+        // (after a rescan): they get them now, as at the end of a pass.
+        requestVisibleThumbnails(main, state);
+    }
 }
 
 void showRowCount(HWND main, AppState& state, std::size_t rows) {
@@ -181,43 +177,10 @@ void requestNewView(HWND main, AppState& state) {
     if (!state.catalog.scanInProgress) refreshView(main, state);
 }
 
-// The chunked walk that gives rows their image-list slots comes with the
-// thumbnail pipeline; until then a step of the current pass completes it.
-void renderStep(HWND main, AppState& state, WPARAM generation) {
-    ListState& ls = state.list;
-    if (static_cast<std::uint64_t>(generation) != ls.renderGeneration) return;
-    std::fill(ls.renderedFlags.begin(), ls.renderedFlags.end(), std::uint8_t{1});
-    ls.renderedCount = ls.renderedFlags.size();
-    ls.nextSequentialRow = ls.renderedFlags.size();
-    finishRenderPass(main, state);
-}
-
-void requestVisibleThumbnails(HWND, AppState& state) {
-    if (!iconView(state)) return;
-    // Queuing the visible rows' thumbnails comes with the thumbnail pipeline.
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, true);
-}
-
-void onListScrolled(HWND main, AppState& state) {
-    if (state.list.rendering)
-        PostMessageW(main, WM_APP_RENDER_STEP, static_cast<WPARAM>(state.list.renderGeneration), 0);
-    else if (iconView(state))
-        requestVisibleThumbnails(main, state);
-}
-
 void onViewModeChanged(HWND main, AppState& state) {
     const LRESULT selected = SendMessageW(state.controls.viewModeCombo, CB_GETCURSEL, 0, 0);
     state.list.viewMode = selected == 1 ? ViewMode::Icons : ViewMode::Details;
-    setListViewMode(state.controls.fileList, iconView(state));
+    setListViewMode(state.controls.fileList, iconView(state), state.dpi);
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
-}
-
-void onCancelThumbsClicked(HWND, AppState& state) {
-    ThumbState& thumbs = state.thumbs;
-    ++thumbs.thumbGeneration;  // results on their way are dropped
-    clearThumbQueue(thumbs);
-    thumbs.thumbsRequested = thumbs.thumbsDone;
-    updateIndicators(state);
-    updateStatusText(state);
 }

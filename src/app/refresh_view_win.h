@@ -47,5 +47,3 @@ void requestVisibleThumbnails(HWND mainWindow, AppState& state);
 void onListScrolled(HWND mainWindow, AppState& state);
 // The view mode box's selection changed.
 void onViewModeChanged(HWND mainWindow, AppState& state);
-// "Cancel thumbs": the thumbnails asked for are dropped; what arrived stays.
-void onCancelThumbsClicked(HWND mainWindow, AppState& state);

@@ -36,6 +36,7 @@ StatusInputs statusInputsOf(const AppState& state) {
     in.iconsView = iconView(state);
     in.thumbsDone = state.thumbs.thumbsDone;
     in.thumbsRequested = state.thumbs.thumbsRequested;
+    in.thumbnailsUnavailable = !state.thumbs.workerRunning;
     in.dupFilterActive = state.dup.dupFilterActive;
     in.renderedCount = state.list.renderedCount;
     in.viewRows = state.viewIndex.size();

@@ -4,10 +4,12 @@
 
 #include "app/app_state.h"
 #include "app/layout_win.h"
+#include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
 #include "common/dpi.h"
 #include "common/dpi_win.h"
 #include "common/message_font_win.h"
+#include "listview/list_view_win.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ void onDpiChanged(HWND main, AppState& state, WPARAM wParam, LPARAM lParam) {
         rescaleColumns(state.controls, state.dpi, dpi);
         setWindowIcons(main, state.icons, dpi);
         state.dpi = dpi;
+        // The Icons view's cells grow with the font (the thumbnails keep their 64 pixels).
+        if (state.list.viewMode == ViewMode::Icons) setIconSpacingForDpi(state.controls.fileList, dpi);
     }
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
         SetWindowPos(main, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
@@ -43,4 +47,6 @@ void onDpiChanged(HWND main, AppState& state, WPARAM wParam, LPARAM lParam) {
     // A suggested rectangle of the same size brings no WM_SIZE: lay out here either way.
     layoutMainWindow(main, state);
     updateBusyLabel(state);
+    // Other rows may be in sight now: they are given their thumbnails.
+    onListScrolled(main, state);
 }

@@ -68,12 +68,12 @@ void splitByNameKey(const std::vector<MediaEntry>& entries, const std::vector<Si
 }
 
 // Adds tasks reading files [begin, end) of the file array from offset with state;
-// split into several tasks when there are too many files to read side by side.
-// Only a task holding all of them may stop a file that no other file matches.
+// split into several hashed tasks when there are too many files to read side by
+// side. A task holding all of them compares them directly.
 void addTasks(std::vector<HashTask>& tasks, std::uint32_t begin, std::uint32_t end,
               const std::vector<std::uint32_t>& fileOrder, std::uint64_t offset, std::uint64_t state,
               std::uint64_t limit, std::uint64_t expectedBytes) {
-    const bool whole = end - begin <= kMaxTaskFiles;
+    const bool whole = end - begin <= kMaxTaskFiles && limit == std::numeric_limits<std::uint64_t>::max();
     for (std::uint32_t chunk = begin; chunk < end; chunk += kMaxTaskFiles) {
         HashTask task;
         for (std::uint32_t i = chunk; i < std::min<std::uint32_t>(end, chunk + kMaxTaskFiles); ++i)
@@ -81,29 +81,67 @@ void addTasks(std::vector<HashTask>& tasks, std::uint32_t begin, std::uint32_t e
         task.offset = offset;
         task.startState = state;
         task.limit = limit;
-        task.dropUnmatched = whole;
+        task.whole = whole;
         task.expectedBytes = expectedBytes;
         tasks.push_back(std::move(task));
     }
 }
 
-// Hashes the buckets' files and turns files of equal full hash into groups.
+// One file's place in the final matching: files of one key in one bucket are copies.
+struct Matched {
+    bool compared;        // key is the first file of a class of byte-equal files, not a hash
+    std::uint64_t key;
+    std::uint64_t position;
+    std::uint32_t file;
+    friend bool operator<(const Matched& a, const Matched& b) {
+        if (a.compared != b.compared) return a.compared < b.compared;
+        if (a.key != b.key) return a.key < b.key;
+        return a.position < b.position;
+    }
+};
+
+// Members of one matched run, with every further name of a file already in it left out.
+std::vector<std::uint64_t> distinctFiles(const std::vector<HashFile>& files, const std::vector<Matched>& run,
+                                         std::size_t a, std::size_t e) {
+    std::vector<std::pair<FileIdentity, std::uint64_t>> linked;
+    for (std::size_t i = a; i < e; ++i)
+        if (files[run[i].file].linked) linked.emplace_back(files[run[i].file].identity, run[i].position);
+    std::sort(linked.begin(), linked.end());
+    std::vector<std::uint64_t> further;  // positions of second and later names
+    for (std::size_t i = 1; i < linked.size(); ++i)
+        if (linked[i].first == linked[i - 1].first) further.push_back(linked[i].second);
+    std::sort(further.begin(), further.end());
+    std::vector<std::uint64_t> members;
+    for (std::size_t i = a; i < e; ++i)
+        if (!std::binary_search(further.begin(), further.end(), run[i].position)) members.push_back(run[i].position);
+    return members;
+}
+
+// Reads the buckets' files and turns files of equal content into groups.
 void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucket>& buckets,
                  const AnalysisOptions& options, DuplicateResult& result, AnalysisStats* stats) {
     std::vector<HashFile> files;
     std::vector<std::uint32_t> bucketStart;
+    std::uint64_t toRead = 0;
     for (const Bucket& bucket : buckets) {
         bucketStart.push_back(static_cast<std::uint32_t>(files.size()));
-        for (std::uint64_t position : bucket) files.push_back(HashFile{&entries[position].path, 0, HashOutcome::Pending});
+        for (std::uint64_t position : bucket) {
+            HashFile file;
+            file.path = &entries[position].path;
+            file.size = entries[position].size;
+            files.push_back(file);
+            toRead += file.size;
+        }
     }
     bucketStart.push_back(static_cast<std::uint32_t>(files.size()));
+    if (options.progress) options.progress->bytesToRead.store(toRead, std::memory_order_relaxed);
     std::vector<std::uint32_t> identity(files.size());
     for (std::uint32_t i = 0; i < identity.size(); ++i) identity[i] = i;
 
     // Small buckets are read whole, side by side. Large ones first read one
     // block of every file; then only files sharing that block's state go on,
     // from where they stopped.
-    HashEngineOptions engine{options.hashThreads, options.open};
+    HashEngineOptions engine{options.hashThreads, options.open, options.progress};
     std::vector<HashTask> tasks;
     std::vector<std::size_t> large;
     for (std::size_t b = 0; b < buckets.size(); ++b) {
@@ -121,7 +159,6 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
     runHashTasks(tasks, files, engine, counts);
 
     tasks.clear();
-    std::vector<std::uint32_t> sameStart;
     for (std::size_t b : large) {
         std::vector<std::uint32_t> stopped;
         for (std::uint32_t i = bucketStart[b]; i < bucketStart[b + 1]; ++i)
@@ -136,7 +173,10 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
                          files[stopped[a]].state, std::numeric_limits<std::uint64_t>::max(),
                          entries[buckets[b].front()].size);
             } else {
-                files[stopped[a]].outcome = HashOutcome::Dropped;
+                HashFile& lone = files[stopped[a]];
+                lone.outcome = HashOutcome::Dropped;
+                if (options.progress && lone.read < lone.size)
+                    options.progress->bytesToRead.fetch_sub(lone.size - lone.read, std::memory_order_relaxed);
             }
             a = e;
         }
@@ -147,23 +187,26 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
         stats->bytesHashed += counts.bytesHashed;
     }
 
+    std::vector<Matched> matched;
     for (std::size_t b = 0; b < buckets.size(); ++b) {
-        std::vector<std::pair<std::uint64_t, std::uint64_t>> hashed;  // (hash, position)
+        matched.clear();
         for (std::uint32_t i = bucketStart[b]; i < bucketStart[b + 1]; ++i) {
             const HashFile& file = files[i];
+            const std::uint64_t position = buckets[b][i - bucketStart[b]];
+            if (stats && file.read > 0) stats->fileReads.emplace_back(position, file.read);
+            if (file.outcome == HashOutcome::Unreadable || file.outcome == HashOutcome::Changed) ++result.skippedFiles;
             // A hash of 0 is the "cannot be hashed" value and never groups.
-            if (file.outcome == HashOutcome::Complete && file.state != 0)
-                hashed.emplace_back(file.state, buckets[b][i - bucketStart[b]]);
+            if (file.outcome == HashOutcome::Complete && (file.compared || file.state != 0))
+                matched.push_back({file.compared, file.state, position, i});
         }
-        std::sort(hashed.begin(), hashed.end());
-        for (std::size_t a = 0; a < hashed.size();) {
+        std::sort(matched.begin(), matched.end());
+        for (std::size_t a = 0; a < matched.size();) {
             std::size_t e = a + 1;
-            while (e < hashed.size() && hashed[e].first == hashed[a].first) ++e;
+            while (e < matched.size() && matched[e].compared == matched[a].compared && matched[e].key == matched[a].key)
+                ++e;
             if (e - a >= 2) {
-                const std::uint64_t fileSize = entries[hashed[a].second].size;
-                std::vector<std::uint64_t> members;
-                for (std::size_t i = a; i < e; ++i) members.push_back(hashed[i].second);
-                addGroup(result, std::move(members), fileSize);
+                std::vector<std::uint64_t> members = distinctFiles(files, matched, a, e);
+                if (members.size() >= 2) addGroup(result, std::move(members), entries[matched[a].position].size);
             }
             a = e;
         }
@@ -211,11 +254,12 @@ std::uint64_t hashFileContent(const std::wstring& path) {
     if (!source) return 0;
     std::unique_ptr<unsigned char[]> buffer(new unsigned char[kHashBlock]);
     std::uint64_t hash = kFnvOffsetBasis;
-    for (;;) {
-        std::int64_t got = source->read(buffer.get(), kHashBlock);
+    for (std::uint64_t offset = 0;;) {
+        std::int64_t got = source->read(offset, buffer.get(), kHashBlock);
         if (got < 0) return 0;
         if (got == 0) return hash;
         hash = fnv1aUpdate(hash, buffer.get(), static_cast<std::size_t>(got));
+        offset += static_cast<std::uint64_t>(got);
     }
 }
 

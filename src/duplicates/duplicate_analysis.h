@@ -4,6 +4,7 @@
 // on any thread and touches nothing but its arguments and the files it reads.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalog/media_entry.h"
@@ -14,18 +15,25 @@
 struct AnalysisOptions {
     unsigned hashThreads = 2;
     OpenByteSource open;  // empty: the real file system (tests replace it)
-    DuplicateProgress* progress = nullptr;  // optional; updated while files are read
+    DuplicateProgress* progress = nullptr;  // optional; updated while files are read (see its header)
 };
 
 struct AnalysisStats {
     std::uint64_t bytesRead = 0;
     std::uint64_t bytesHashed = 0;
+    // (entry position, bytes read from the file) of every file read: what the
+    // benchmark's plain-read baseline reads.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> fileReads;
 };
 
 // The groups of copies among entries of at least minSize bytes: largest file
 // size first, then most members; members in ascending position. In the hash
-// modes two files share a group only when their whole contents have the same
-// 64-bit FNV-1a value; files that cannot be opened or read are left out.
+// modes two files share a group only when their whole contents are equal: read
+// side by side and compared byte for byte, or, where more files share a size
+// than can be read side by side, by their 64-bit FNV-1a values. Files that
+// cannot be read, or whose size is no longer the one the scan recorded, are
+// left out and counted in skippedFiles. Several names (hard links) of one file
+// are that one file: only the first of them is taken.
 DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize);
 DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize,
                                   const AnalysisOptions& options, AnalysisStats* stats);

@@ -9,10 +9,13 @@
 #include <thread>
 
 #include "duplicates/fnv_hash.h"
+#include "duplicates/same_bytes.h"
 
 namespace {
 
-// Tasks interleaved on one thread: four FNV streams keep one core's multiplier busy.
+// Tasks interleaved on one thread: four FNV streams keep one core's multiplier
+// busy. Whole tasks hash nothing and run one at a time per thread, so that the
+// blocks they compare are still in the cache; only hashed tasks fill the other slots.
 constexpr int kSlotsPerThread = 4;
 
 // One stretch of bytes to fold into one state.
@@ -61,23 +64,23 @@ void hashJobs(std::vector<HashJob>& jobs, std::uint64_t& bytesHashed) {
     }
 }
 
-// Fills the buffer unless the file ends or a read fails first.
-std::size_t readFull(ByteSource& source, unsigned char* buffer, std::size_t want, bool& atEnd, bool& failed) {
+// Reads until at least `want` bytes are in the buffer, asking for up to `ask`
+// (want or want + 1); stops early at the end of the file or when a read fails.
+// Returns the bytes delivered. Asks at least once, so that an empty read still
+// finds out whether the file has a byte more.
+std::size_t readFull(ByteSource& source, std::uint64_t offset, unsigned char* buffer, std::size_t want,
+                     std::size_t ask, bool& failed) {
     std::size_t got = 0;
-    atEnd = false;
     failed = false;
-    while (got < want) {
-        std::int64_t n = source.read(buffer + got, want - got);
-        if (n < 0 || static_cast<std::uint64_t>(n) > want - got) {
+    do {
+        const std::int64_t n = source.read(offset + got, buffer + got, ask - got);
+        if (n < 0 || static_cast<std::uint64_t>(n) > ask - got) {
             failed = true;
             break;
         }
-        if (n == 0) {
-            atEnd = true;
-            break;
-        }
+        if (n == 0) break;
         got += static_cast<std::size_t>(n);
-    }
+    } while (got < want);
     return got;
 }
 
@@ -87,9 +90,13 @@ struct OpenFile {
     std::unique_ptr<ByteSource> source;
     unsigned char* buffer = nullptr;
     std::size_t length = 0;  // bytes of the current block
+    std::uint64_t pos = 0;   // where the next block starts
+    std::uint64_t stop = 0;  // where reading in order ends: the size, or the start of a last block read early
+    std::uint64_t done = 0;  // bytes of the file read (or read by an earlier task) so far
+    bool tailRead = false;   // the last block was read early
     bool atEnd = false;
     bool active = true;      // still being read
-    std::size_t group = 0;   // files in one group have read equal bytes and share a state
+    std::size_t group = 0;   // files in one group have read equal bytes
 };
 
 // A group as one block splits it: the group it came from and its first file.
@@ -101,29 +108,57 @@ struct SplitGroup {
 struct Slot {
     HashTask* task = nullptr;
     std::vector<OpenFile> open;
-    std::vector<std::uint64_t> groupStates;
+    std::vector<std::uint64_t> groupStates;   // hashed tasks: each group's FNV-1a state
+    std::vector<std::size_t> groupLeaders;    // each group's first file (index into open)
     std::vector<std::unique_ptr<unsigned char[]>> buffers;  // reused from task to task
     std::uint64_t remaining = 0;
     // Scratch of every step, kept so that a step allocates nothing.
     std::vector<SplitGroup> split;
     std::vector<std::uint64_t> nextStates;
-    std::vector<std::size_t> canonical;
     std::vector<std::size_t> readers;
+};
+
+// Tasks of one kind, taken by the threads in turn.
+struct TaskQueue {
+    std::vector<std::size_t> order;  // task indices, longest first
+    std::atomic<std::size_t> next{0};
 };
 
 struct EngineRun {
     std::vector<HashTask>& tasks;
     std::vector<HashFile>& files;
     const OpenByteSource& openSource;
-    std::vector<std::size_t> order;  // task indices, longest first
-    std::atomic<std::size_t> next{0};
+    DuplicateProgress* progress;
+    TaskQueue whole;
+    TaskQueue hashed;
     std::atomic<std::uint64_t> bytesRead{0};
     std::atomic<std::uint64_t> bytesHashed{0};
 };
 
-void finishFile(Slot& slot, OpenFile& f, HashFile& file, HashOutcome outcome) {
-    file.state = outcome == HashOutcome::Unreadable ? 0 : slot.groupStates[f.group];
+// Bytes of a file that will not be read after all leave the amount still to read.
+void releaseUnread(EngineRun& run, const HashFile& file, std::uint64_t done) {
+    if (run.progress && done < file.size)
+        run.progress->bytesToRead.fetch_sub(file.size - done, std::memory_order_relaxed);
+}
+
+void finishFile(EngineRun& run, Slot& slot, OpenFile& f, HashOutcome outcome) {
+    HashFile& file = run.files[f.file];
+    // A file read no further because it matches nothing else may have changed
+    // meanwhile: its size tells, and then it counts among the changed files.
+    FileFacts facts;
+    if (outcome == HashOutcome::Dropped && f.source->facts(facts) && facts.size != file.size)
+        outcome = HashOutcome::Changed;
     file.outcome = outcome;
+    file.read = f.done;
+    file.state = 0;
+    if (outcome == HashOutcome::Complete && slot.task->whole) {
+        file.compared = true;
+        file.state = slot.open[slot.groupLeaders[f.group]].file;
+    } else if (outcome == HashOutcome::Complete || outcome == HashOutcome::Stopped) {
+        file.state = slot.groupStates[f.group];
+    } else {
+        releaseUnread(run, file, f.done);
+    }
     f.active = false;
     f.source.reset();
 }
@@ -138,108 +173,155 @@ std::size_t activeCount(const Slot& slot) {
                                                   [](const OpenFile& f) { return f.active; }));
 }
 
-// Files of equal state are one group; a file alone in its group, when the task
-// holds every file that could match it, is read no further.
-void settleGroups(Slot& slot, std::vector<HashFile>& files) {
-    // Different bytes can still give equal states: merge such groups so that the
-    // decision rests on the hash values, as the grouping by hash does.
-    std::vector<std::size_t>& canonical = slot.canonical;
-    canonical.assign(slot.groupStates.size(), 0);
-    for (std::size_t g = 0; g < canonical.size(); ++g) {
-        canonical[g] = g;
-        for (std::size_t e = 0; e < g; ++e)
-            if (slot.groupStates[e] == slot.groupStates[g]) {
-                canonical[g] = canonical[e];
-                break;
-            }
-    }
-    std::vector<std::size_t>& readers = slot.readers;
-    readers.assign(slot.groupStates.size(), 0);
-    for (OpenFile& f : slot.open) {
-        if (!f.active) continue;
-        f.group = canonical[f.group];
-        ++readers[f.group];
-    }
-    if (slot.task->dropUnmatched)
+// In a whole task a file alone in its group is read no further: nothing else
+// can still be equal to it. (A hashed task reads on: files of other tasks may
+// still match it.)
+void settleGroups(EngineRun& run, Slot& slot) {
+    if (slot.task->whole) {
+        std::vector<std::size_t>& readers = slot.readers;
+        readers.assign(slot.groupLeaders.size(), 0);
+        for (const OpenFile& f : slot.open)
+            if (f.active) ++readers[f.group];
         for (OpenFile& f : slot.open)
-            if (f.active && readers[f.group] < 2) finishFile(slot, f, files[f.file], HashOutcome::Dropped);
+            if (f.active && readers[f.group] < 2) finishFile(run, slot, f, HashOutcome::Dropped);
+    }
     if (activeCount(slot) == 0) endTask(slot);
 }
 
-// Takes tasks until one has a file to read; false when none are left.
-bool startTask(Slot& slot, EngineRun& run) {
+// Opens one file of a task. A file is left out when it cannot be opened, when
+// its size is not the recorded one, or when it is another name of a file the
+// task already holds.
+void openTaskFile(EngineRun& run, Slot& slot, std::uint32_t fileIndex) {
+    HashFile& file = run.files[fileIndex];
+    const HashTask& task = *slot.task;
+    auto leaveOut = [&](HashOutcome outcome) {
+        file.outcome = outcome;
+        file.state = 0;
+        file.read = task.offset;
+        releaseUnread(run, file, task.offset);
+    };
+    std::unique_ptr<ByteSource> source = run.openSource ? run.openSource(*file.path) : openFileSource(*file.path);
+    if (!source) return leaveOut(HashOutcome::Unreadable);
+    FileFacts facts;
+    if (source->facts(facts)) {
+        if (facts.size != file.size) return leaveOut(HashOutcome::Changed);
+        if (facts.links > 1 && source->identity(file.identity)) {
+            file.linked = true;
+            for (const OpenFile& other : slot.open) {
+                const HashFile& held = run.files[other.file];
+                if (other.active && held.linked && held.identity == file.identity) return leaveOut(HashOutcome::Link);
+            }
+        }
+    }
+    const std::size_t slotIndex = slot.open.size();
+    if (slot.buffers.size() <= slotIndex) slot.buffers.emplace_back(new unsigned char[kHashBlock + 1]);
+    OpenFile f;
+    f.file = fileIndex;
+    f.source = std::move(source);
+    f.buffer = slot.buffers[slotIndex].get();
+    f.pos = task.offset;
+    f.stop = file.size;
+    f.done = task.offset;
+    slot.open.push_back(std::move(f));
+}
+
+// Takes tasks from the queue until one has a file to read; false when none are left.
+bool startTask(Slot& slot, EngineRun& run, TaskQueue& queue) {
     for (;;) {
-        std::size_t index = run.next.fetch_add(1);
-        if (index >= run.order.size()) return false;
-        HashTask& task = run.tasks[run.order[index]];
+        std::size_t index = queue.next.fetch_add(1);
+        if (index >= queue.order.size()) return false;
+        HashTask& task = run.tasks[queue.order[index]];
         slot.task = &task;
         slot.open.clear();
         slot.groupStates.assign(1, task.startState);
+        slot.groupLeaders.assign(1, 0);
         slot.remaining = task.limit;
-        for (std::uint32_t fileIndex : task.files) {
-            HashFile& file = run.files[fileIndex];
-            std::unique_ptr<ByteSource> source =
-                run.openSource ? run.openSource(*file.path) : openFileSource(*file.path);
-            if (!source || (task.offset > 0 && !source->seek(task.offset))) {
-                file.state = 0;
-                file.outcome = HashOutcome::Unreadable;
-                continue;
-            }
-            std::size_t slotIndex = slot.open.size();
-            if (slot.buffers.size() <= slotIndex) slot.buffers.emplace_back(new unsigned char[kHashBlock]);
-            OpenFile f;
-            f.file = fileIndex;
-            f.source = std::move(source);
-            f.buffer = slot.buffers[slotIndex].get();
-            slot.open.push_back(std::move(f));
-        }
+        for (std::uint32_t fileIndex : task.files) openTaskFile(run, slot, fileIndex);
         if (slot.open.empty()) {
             endTask(slot);
             continue;
         }
-        settleGroups(slot, run.files);
+        settleGroups(run, slot);
         if (slot.task) return true;
     }
 }
 
-// Reads the next block of every active file, splits the groups by the bytes
-// read and queues one hash job per group.
-void readStep(Slot& slot, std::vector<HashFile>& files, std::vector<HashJob>& jobs, std::uint64_t& bytesRead) {
-    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(kHashBlock, slot.remaining));
-    for (OpenFile& f : slot.open) {
-        if (!f.active) continue;
-        bool failed = false;
-        f.length = readFull(*f.source, f.buffer, want, f.atEnd, failed);
-        bytesRead += f.length;
-        // A file that could not be read to its end is never taken for a copy:
-        // its content past the failure is unknown.
-        if (failed) finishFile(slot, f, files[f.file], HashOutcome::Unreadable);
-    }
-    slot.remaining -= want;
+// Reads the last block of a file of a whole task, right after its first: files
+// of one size that differ often differ at their end (tags, trailers), and then
+// the rest need not be read. Asks for one byte more, to see whether it has grown.
+void readTail(EngineRun& run, Slot& slot, OpenFile& f, std::uint64_t& bytesRead) {
+    const std::uint64_t tail = f.stop - kHashBlock;
+    bool failed = false;
+    const std::size_t got = readFull(*f.source, tail, f.buffer, kHashBlock, kHashBlock + 1, failed);
+    f.length = std::min(got, kHashBlock);
+    f.done += f.length;
+    bytesRead += f.length;
+    if (failed) return finishFile(run, slot, f, HashOutcome::Unreadable);
+    if (got != kHashBlock) return finishFile(run, slot, f, HashOutcome::Changed);
+    f.stop = tail;
+    f.tailRead = true;
+}
 
+// Reads the next block of one file. The block that reaches the recorded size
+// asks for one byte more: a file that delivers it has grown, and one whose read
+// falls short of that size has shrunk (a file read to its end delivers no more
+// than it holds, so the short read of the last block is its end). A file whose
+// last block was read early has its size checked once the rest is read.
+void readBlock(EngineRun& run, Slot& slot, OpenFile& f, std::uint64_t& bytesRead) {
+    if (slot.task->whole && !f.tailRead && f.pos > 0 && f.stop - f.pos > kHashBlock)
+        return readTail(run, slot, f, bytesRead);
+    const HashFile& file = run.files[f.file];
+    const std::uint64_t left = f.stop - f.pos;
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>({kHashBlock, slot.remaining, left}));
+    const bool last = want == left;
+    bool failed = false;
+    const std::size_t got = readFull(*f.source, f.pos, f.buffer, want, last && !f.tailRead ? want + 1 : want, failed);
+    f.length = std::min(got, want);
+    f.pos += f.length;
+    f.done += f.length;
+    bytesRead += f.length;
+    // A file that could not be read to its end is never taken for a copy: its
+    // content past the failure is unknown.
+    if (failed) return finishFile(run, slot, f, HashOutcome::Unreadable);
+    if (got != want) return finishFile(run, slot, f, HashOutcome::Changed);
+    FileFacts facts;
+    if (last && f.tailRead && f.source->facts(facts) && facts.size != file.size)
+        return finishFile(run, slot, f, HashOutcome::Changed);
+    f.atEnd = last;
+}
+
+// Reads the next block of every active file and splits the groups by the bytes
+// read; a hashed task queues one hash job per group.
+void readStep(EngineRun& run, Slot& slot, std::vector<HashJob>& jobs, std::uint64_t& bytesRead) {
     std::vector<SplitGroup>& split = slot.split;
-    std::vector<std::uint64_t>& states = slot.nextStates;
     split.clear();
-    states.clear();
+    // Each block is compared as soon as it is read, while it is still in the cache.
     for (std::size_t i = 0; i < slot.open.size(); ++i) {
         OpenFile& f = slot.open[i];
+        if (!f.active) continue;
+        readBlock(run, slot, f, bytesRead);
         if (!f.active) continue;
         std::size_t found = split.size();
         for (std::size_t g = 0; g < split.size(); ++g) {
             const OpenFile& leader = slot.open[split[g].leader];
             if (split[g].before == f.group && leader.length == f.length &&
-                std::memcmp(leader.buffer, f.buffer, f.length) == 0) {
+                sameBytes(leader.buffer, f.buffer, f.length)) {
                 found = g;
                 break;
             }
         }
-        if (found == split.size()) {
-            split.push_back({f.group, i});
-            states.push_back(slot.groupStates[f.group]);
-        }
+        if (found == split.size()) split.push_back({f.group, i});
         f.group = found;
     }
+    slot.remaining -= std::min<std::uint64_t>(kHashBlock, slot.remaining);
+    slot.groupLeaders.resize(split.size());
+    for (std::size_t g = 0; g < split.size(); ++g) slot.groupLeaders[g] = split[g].leader;
+    if (slot.task->whole) return;
+
     // Files already finished keep their recorded state; only active files use groups from here on.
+    std::vector<std::uint64_t>& states = slot.nextStates;
+    states.resize(split.size());
+    for (std::size_t g = 0; g < split.size(); ++g) states[g] = slot.groupStates[split[g].before];
     slot.groupStates.swap(states);
     for (std::size_t g = 0; g < split.size(); ++g) {
         const OpenFile& leader = slot.open[split[g].leader];
@@ -247,17 +329,17 @@ void readStep(Slot& slot, std::vector<HashFile>& files, std::vector<HashJob>& jo
     }
 }
 
-void afterStep(Slot& slot, std::vector<HashFile>& files) {
+void afterStep(EngineRun& run, Slot& slot) {
     for (OpenFile& f : slot.open)
-        if (f.active && f.atEnd) finishFile(slot, f, files[f.file], HashOutcome::Complete);
+        if (f.active && f.atEnd) finishFile(run, slot, f, HashOutcome::Complete);
     if (slot.remaining == 0)
         for (OpenFile& f : slot.open)
-            if (f.active) finishFile(slot, f, files[f.file], HashOutcome::Stopped);
+            if (f.active) finishFile(run, slot, f, HashOutcome::Stopped);
     if (activeCount(slot) == 0) {
         endTask(slot);
         return;
     }
-    settleGroups(slot, files);
+    settleGroups(run, slot);
 }
 
 void workerLoop(EngineRun& run) {
@@ -265,20 +347,25 @@ void workerLoop(EngineRun& run) {
     std::vector<HashJob> jobs;
     std::uint64_t bytesRead = 0;
     std::uint64_t bytesHashed = 0;
-    bool tasksLeft = true;
+    bool wholeLeft = true;
+    bool hashedLeft = true;
     for (;;) {
         jobs.clear();
         bool busy = false;
+        const std::uint64_t readBefore = bytesRead;
         for (Slot& slot : slots) {
-            if (!slot.task && tasksLeft) tasksLeft = startTask(slot, run);
+            if (!slot.task && wholeLeft && &slot == &slots[0]) wholeLeft = startTask(slot, run, run.whole);
+            if (!slot.task && hashedLeft) hashedLeft = startTask(slot, run, run.hashed);
             if (!slot.task) continue;
             busy = true;
-            readStep(slot, run.files, jobs, bytesRead);
+            readStep(run, slot, jobs, bytesRead);
         }
         if (!busy) break;
+        if (run.progress && bytesRead != readBefore)
+            run.progress->bytesRead.fetch_add(bytesRead - readBefore, std::memory_order_relaxed);
         hashJobs(jobs, bytesHashed);
         for (Slot& slot : slots)
-            if (slot.task) afterStep(slot, run.files);
+            if (slot.task) afterStep(run, slot);
     }
     run.bytesRead += bytesRead;
     run.bytesHashed += bytesHashed;
@@ -289,12 +376,13 @@ void workerLoop(EngineRun& run) {
 void runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& files, const HashEngineOptions& options,
                   HashEngineCounts& counts) {
     if (tasks.empty()) return;
-    EngineRun run{tasks, files, options.open, {}, {}, {}, {}};
-    run.order.resize(tasks.size());
-    for (std::size_t i = 0; i < tasks.size(); ++i) run.order[i] = i;
+    EngineRun run{tasks, files, options.open, options.progress, {}, {}, {}, {}};
+    for (std::size_t i = 0; i < tasks.size(); ++i) (tasks[i].whole ? run.whole : run.hashed).order.push_back(i);
     // The longest tasks first, so that no long file starts last and runs alone.
-    std::stable_sort(run.order.begin(), run.order.end(),
-                     [&](std::size_t a, std::size_t b) { return tasks[a].expectedBytes > tasks[b].expectedBytes; });
+    for (TaskQueue* queue : {&run.whole, &run.hashed})
+        std::stable_sort(queue->order.begin(), queue->order.end(), [&](std::size_t a, std::size_t b) {
+            return tasks[a].expectedBytes > tasks[b].expectedBytes;
+        });
 
     std::mutex failureLock;
     std::exception_ptr failure;

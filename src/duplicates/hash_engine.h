@@ -1,49 +1,67 @@
 #pragma once
-// The reading and hashing machinery behind the exact-hash stages.
+// The reading machinery behind the exact-hash stages.
 //
-// Work comes as tasks: each task is a handful of files of one size bucket
-// that start at the same offset with the same FNV-1a state, and are read
-// side by side one block at a time. Files whose blocks are byte-for-byte equal
-// keep one shared state, so a block is hashed once however many copies have
-// it. A task may stop reading a file as soon as no other file of the task
-// shares its state: such a file cannot end up equal to another.
+// Work comes as tasks: each task is a handful of files of one size bucket that
+// start at the same offset and are read side by side one block at a time.
+// After each block the files of a task fall into classes of files whose bytes
+// so far are equal. A task that holds every file that could match (a whole
+// task) decides by those byte comparisons alone: it hashes nothing, reads the
+// last block of its files right after the first, and stops reading a file as
+// soon as no other file shares its class. A task that holds
+// only part of its candidates (a large bucket split up) also folds each class's
+// bytes into a 64-bit FNV-1a state, once per class, so that files of different
+// tasks can be matched by that state afterwards.
 //
-// Several tasks run interleaved on each thread (independent FNV streams keep
-// the multiplier busy), on up to two threads.
+// Every file is read to exactly the size the scan recorded: a file whose size
+// differs when it is opened, that ends early, or that has more bytes after that
+// size is reported as changed and matches nothing.
+//
+// Work runs on up to two threads. Each runs one whole task at a time (its
+// blocks are compared while they are still in the cache) and interleaves up to
+// four hashed tasks (independent FNV streams keep the multiplier busy).
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "duplicates/duplicate_progress.h"
 #include "duplicates/file_reader.h"
 
 // What happened to one file.
 enum class HashOutcome : std::uint8_t {
     Pending,     // not read yet
-    Complete,    // read to its end; state is its content hash
+    Complete,    // read to its end; see HashFile::compared for what state means
     Stopped,     // reached the task's byte limit; state is the hash of what was read
-    Dropped,     // no other file shared its state any more; not read further
-    Unreadable,  // could not be opened or a read failed; never grouped
+    Dropped,     // no other file shared its bytes any more; not read further
+    Unreadable,  // could not be opened, or a read failed; never grouped
+    Changed,     // its size is not the recorded one any more; never grouped
+    Link,        // another name of a file an earlier name of which is in the task
 };
 
 struct HashFile {
     const std::wstring* path = nullptr;
-    std::uint64_t state = 0;  // out: FNV-1a state after the bytes read
+    std::uint64_t size = 0;    // recorded by the scan: exactly this many bytes are read
+    std::uint64_t state = 0;   // out: FNV-1a state after the bytes read, or (compared) the class
+    std::uint64_t read = 0;    // out: bytes read from the file
     HashOutcome outcome = HashOutcome::Pending;
+    bool compared = false;     // out: state is the index of the first file of its class of equal files
+    bool linked = false;       // out: the file has several names; identity tells which file it is
+    FileIdentity identity;
 };
 
 struct HashTask {
-    std::vector<std::uint32_t> files;  // indices into the file array
+    std::vector<std::uint32_t> files;  // indices into the file array, ascending entry positions
     std::uint64_t offset = 0;          // every file starts here...
-    std::uint64_t startState = 0;      // ...with this state
+    std::uint64_t startState = 0;      // ...with this state (hashed tasks)
     std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();  // bytes to read per file at most
-    bool dropUnmatched = false;        // the task holds every file that could match; stop lone ones
+    bool whole = false;                // holds every file that could match: compare, hash nothing
     std::uint64_t expectedBytes = 0;   // scheduling: the longest first
 };
 
 struct HashEngineOptions {
     unsigned threads = 2;
-    OpenByteSource open;  // empty: the real file system
+    OpenByteSource open;                    // empty: the real file system
+    DuplicateProgress* progress = nullptr;  // optional; bytesRead grows, bytesToRead shrinks by bytes not needed
 };
 
 // Most files one task reads side by side (open handles and buffers per task).
@@ -53,7 +71,7 @@ constexpr std::size_t kHashBlock = 65536;
 
 struct HashEngineCounts {
     std::uint64_t bytesRead = 0;
-    std::uint64_t bytesHashed = 0;  // less than read when copies shared their blocks' hashing
+    std::uint64_t bytesHashed = 0;  // what went through FNV-1a: nothing for files compared side by side
 };
 
 // Runs every task; fills the files' state and outcome and adds to the counts.

@@ -5,10 +5,26 @@
 #include <string>
 #include <vector>
 
+#include "common/dpi.h"
+
 enum class ViewMode : std::int32_t { Details = 0, Icons = 1 };
 
 // A view with more rows than this is shown in Details view.
 constexpr std::uint64_t ICON_VIEW_MAX_ROWS = 1800;
+
+// The cell of one item in the Icons view, in pixels at 96 dpi: the 64 x 64 thumbnail
+// with room around it and two lines of name below.
+struct IconSpacing {
+    int x;
+    int y;
+};
+constexpr IconSpacing kIconSpacing{100, 104};
+
+// The cell at the window's DPI: the room for the name grows with the font. The
+// thumbnails themselves stay 64 x 64, the size they are produced and cached at.
+constexpr IconSpacing iconSpacingForDpi(int dpi) {
+    return {scaleForDpi(kIconSpacing.x, dpi), scaleForDpi(kIconSpacing.y, dpi)};
+}
 
 struct ListState {
     ViewMode viewMode = ViewMode::Details;

@@ -19,10 +19,6 @@ constexpr ColumnSpec kColumns[] = {
     {L"Name", 320}, {L"Type", 80}, {L"Extension", 120}, {L"Size", 120}, {L"Action", 90},
 };
 
-// The row's image in the Icons view. The thumbnail pipeline fills this in with the
-// cached thumbnail's image-list slot or the kind's default icon; until then no image.
-int rowImage(const MediaEntry&) { return I_IMAGENONE; }
-
 int clampedRowCount(std::size_t rows) { return static_cast<int>(std::min<std::size_t>(rows, INT_MAX)); }
 
 }  // namespace
@@ -58,13 +54,58 @@ void settleListMetrics(HWND list) {
     ListView_SetItemCountEx(list, 0, LVSICF_NOSCROLL);
 }
 
-void setListViewMode(HWND list, bool iconView) {
+namespace {
+
+bool inIconView(HWND list) { return (GetWindowLongPtrW(list, GWL_STYLE) & LVS_TYPEMASK) == LVS_ICON; }
+
+}  // namespace
+
+void setListViewMode(HWND list, bool iconView, int dpi) {
+    const IconSpacing spacing = iconSpacingForDpi(dpi);
+    // The switch lays out every row the list has for the new view: a third of a second
+    // for 1,800 rows under Wine, inside the one message. Without rows it costs nothing;
+    // the caller gives the rows back (showListRows), laid out once in the new view.
+    if (inIconView(list) != iconView) ListView_SetItemCountEx(list, 0, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    // The cell size is set before the switch, so that the items are laid out in it.
+    if (iconView) ListView_SetIconSpacing(list, spacing.x, spacing.y);
     LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (iconView ? LVS_ICON : LVS_REPORT);
     SetWindowLongPtrW(list, GWL_STYLE, style);
     SetWindowPos(list, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
+    if (iconView) setIconSpacingForDpi(list, dpi);
+}
+
+void setIconSpacingForDpi(HWND list, int dpi) {
+    if (!inIconView(list)) return;
+    const IconSpacing spacing = iconSpacingForDpi(dpi);
+    ListView_SetIconSpacing(list, spacing.x, spacing.y);
+    arrangeIcons(list);
+}
+
+VisibleWindow listVisibleWindow(HWND list, bool iconView) {
+    if (!iconView) {
+        const LRESULT top = SendMessageW(list, LVM_GETTOPINDEX, 0, 0);
+        return visibleWindowOf(top, SendMessageW(list, LVM_GETCOUNTPERPAGE, 0, 0));
+    }
+    RECT client{};
+    GetClientRect(list, &client);
+    // How far the view is scrolled down, in pixels: the scroll position, which means the
+    // same everywhere (the origin's sign differs between list controls).
+    SCROLLINFO scroll{};
+    scroll.cbSize = sizeof(scroll);
+    scroll.fMask = SIF_POS;
+    if (!GetScrollInfo(list, SB_VERT, &scroll)) scroll.nPos = 0;
+    const DWORD spacing = ListView_GetItemSpacing(list, FALSE);
+    IconGridView view;
+    view.originY = scroll.nPos;
+    view.clientWidth = client.right - client.left;
+    view.clientHeight = client.bottom - client.top;
+    view.spacingX = LOWORD(spacing);
+    view.spacingY = HIWORD(spacing);
+    const TopAndPage sight = iconGridTopAndPage(view);
+    return visibleWindowOf(sight.top, sight.perPage);
 }
 
 void showListRows(HWND list, std::size_t rows) {
@@ -79,6 +120,9 @@ void showListRows(HWND list, std::size_t rows) {
     const bool headerWaiting = header && GetUpdateRect(header, nullptr, FALSE);
     DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
     ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+    // In the Icons view every item gets its cell in the grid again: some list controls
+    // place only the items that existed when the view was switched.
+    arrangeIcons(list);
     DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
     // Every row on screen is asked for again with one invalidation of the client area
     // (without erasing, so nothing flickers); invalidating row by row cost a call per
@@ -86,6 +130,14 @@ void showListRows(HWND list, std::size_t rows) {
     // header change waiting to be painted (a new sort arrow): it is asked for again.
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
     if (headerWaiting) InvalidateRect(header, nullptr, TRUE);
+}
+
+void arrangeIcons(HWND list) {
+    if (!inIconView(list)) return;
+    ListView_Arrange(list, LVA_DEFAULT);
+    // Setting the count again lets the scroll range cover the arranged grid.
+    const int count = ListView_GetItemCount(list);
+    ListView_SetItemCountEx(list, count, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
 }
 
 void showListQuietly(HWND list) {
@@ -110,7 +162,7 @@ std::vector<std::uint64_t> selectedRows(HWND list) {
 }
 
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
-                     const DuplicateState& dup, std::wstring& textBuffer) {
+                     const DuplicateState& dup, std::wstring& textBuffer, const RowImageFunction& rowImage) {
     LVITEMW& item = info->item;
     if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= viewIndex.size()) return;
     const std::uint64_t entryIndex = viewIndex[static_cast<std::size_t>(item.iItem)];
@@ -118,7 +170,7 @@ void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries
     const MediaEntry& entry = entries[static_cast<std::size_t>(entryIndex)];
 
     if (item.mask & LVIF_PARAM) item.lParam = static_cast<LPARAM>(entryIndex);
-    if (item.mask & LVIF_IMAGE) item.iImage = rowImage(entry);
+    if (item.mask & LVIF_IMAGE) item.iImage = rowImage ? rowImage(entry) : I_IMAGENONE;
     if (item.mask & LVIF_TEXT) {
         // The control reads the text from our buffer instead of copying into its own.
         textBuffer = cellText(entry, item.iSubItem, entryActionText(dup, entryIndex));

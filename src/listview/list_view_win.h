@@ -5,11 +5,13 @@
 #include <commctrl.h>
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_state.h"
+#include "listview/render_pass.h"
 #include "view/view_index.h"
 
 // Grid lines, full-row selection, double buffering, and the five columns
@@ -20,14 +22,25 @@ void setupListColumns(HWND list);
 // setupListColumns and the font, while the window is hidden.
 void settleListMetrics(HWND list);
 
-// Icon view when iconView, else report (Details) view.
-void setListViewMode(HWND list, bool iconView);
+// Icon view (cells of kIconSpacing scaled for dpi) when iconView, else report (Details) view.
+// A switch leaves the list without rows: the caller sets them again with showListRows.
+void setListViewMode(HWND list, bool iconView, int dpi);
+// In the Icons view, cells for another DPI with every row laid out in them again.
+void setIconSpacingForDpi(HWND list, int dpi);
+
+// The rows in sight: from the list's top index and count per page in Details view, from
+// its icon grid in the Icons view (where the control reports the whole list as one page).
+VisibleWindow listVisibleWindow(HWND list, bool iconView);
 
 // Gives the list rows rows, keeping its scroll position, and has the rows on screen
 // asked for again. The scroll bars are updated but not drawn: drawListFrame draws them,
 // from a message of its own so that neither this call nor the list's paint carries the
 // cost.
 void showListRows(HWND list, std::size_t rows);
+
+// In the Icons view, lays every row out in the grid again (after a new size: some list
+// controls keep the old grid otherwise). Nothing in Details view.
+void arrangeIcons(HWND list);
 
 // Shows a hidden list without drawing its frame and scroll bars on the spot (the show
 // itself would, a themed draw under Wine); they are drawn with its next paint.
@@ -36,11 +49,15 @@ void showListQuietly(HWND list);
 // Draws the list's frame and scroll bars now.
 void drawListFrame(HWND list);
 
+// The image-list slot a row's entry shows in the Icons view.
+using RowImageFunction = std::function<int(const MediaEntry&)>;
+
 // The rows selected in a list, in ascending order.
 std::vector<std::uint64_t> selectedRows(HWND list);
 
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
-// is outside entries, are left unanswered. The item parameter is the entry index; text
-// points into textBuffer, which must stay untouched until the next request.
+// is outside entries, are left unanswered. The item parameter is the entry index; the
+// image comes from rowImage (none without it); text points into textBuffer, which must
+// stay untouched until the next request.
 void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
-                     const DuplicateState& dup, std::wstring& textBuffer);
+                     const DuplicateState& dup, std::wstring& textBuffer, const RowImageFunction& rowImage = {});

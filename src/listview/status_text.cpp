@@ -25,7 +25,9 @@ std::wstring mainStatusText(const StatusInputs& in) {
     text += L" | Preset: " + in.presetName;
     text += L" | Scan: " + std::to_wstring(in.scanDurationMs) + L" ms";
     text += L" | Render: " + std::to_wstring(in.renderDurationMs) + L" ms";
-    if (in.iconsView && in.thumbsRequested > 0)
+    if (in.iconsView && in.thumbnailsUnavailable)
+        text += L" | Thumbnails: unavailable";
+    else if (in.iconsView && in.thumbsRequested > 0)
         text += L" | Thumbnails: " + std::to_wstring(in.thumbsDone) + L"/" + std::to_wstring(in.thumbsRequested);
     if (in.dupFilterActive) text += L" | Duplicates: ON";
     return text;

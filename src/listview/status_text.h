@@ -18,13 +18,15 @@ struct StatusInputs {
     bool iconsView = false;
     std::int64_t thumbsRequested = 0;
     std::int64_t thumbsDone = 0;
+    bool thumbnailsUnavailable = false;  // the thumbnail worker could not be started
     bool dupFilterActive = false;
     std::uint64_t renderedCount = 0;
     std::uint64_t viewRows = 0;
 };
 
 // "Folder: ... | Files: n/m | Size: ... | Mode: ... | Date: ... | Preset: ... | Scan: n ms | Render: n ms"
-// plus the thumbnail counts in Icons view and the duplicate filter flag when they apply.
+// plus the thumbnail counts in Icons view (or " | Thumbnails: unavailable" there when the
+// thumbnail worker could not start) and the duplicate filter flag when they apply.
 std::wstring mainStatusText(const StatusInputs& in);
 // "Rendering: n/rows | Folder: ... | Thumbnails: done/requested"
 std::wstring renderingStatusText(const StatusInputs& in);

@@ -1,9 +1,29 @@
 #pragma once
-// The preview panel below the file list. Its drawing and loading come with the
-// thumbnail pipeline; the shell already registers its class and calls these.
+// The preview panel below the file list: the selected image scaled to fit, centred,
+// or the word "Preview". The panel's creation parameter is its PreviewState. The
+// picture is decoded off the user-interface thread; the panel shows "Preview" until
+// it arrives.
 #include <windows.h>
 
+#include <vector>
+
+#include "catalog/media_entry.h"
+#include "thumbs/preview_state.h"
+#include "view/view_index.h"
+
 LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Drops the preview (and any decode still out for it) and repaints the panel. After it
+// returns the panel holds nothing of the file, so the file can be deleted.
 void clearPreview(HWND previewPanel);
-// Shows the image of the selected row of the file list.
-void loadPreview(HWND previewPanel, HWND fileList);
+
+// Previews the lowest selected row of the file list when it is an image; otherwise
+// clears the panel.
+void loadPreview(HWND previewPanel, HWND fileList, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex);
+
+// At window destruction: stops and joins the decoding worker, frees results still
+// queued for the panel and detaches the panel from the state.
+void stopPreviewWorker(HWND previewPanel, PreviewState& preview);
+
+// The message a finished decode is posted to the panel with (lParam: the result).
+constexpr UINT WM_PREVIEW_READY = WM_APP + 1;

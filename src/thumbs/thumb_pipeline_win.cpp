@@ -1,18 +1,192 @@
 #include "thumbs/thumb_pipeline_win.h"
 
-// The thumbnail pipeline fills this in: starts the long-lived worker.
-void startThumbWorker(ThumbState&, HWND) {}
-// The thumbnail pipeline fills this in: sets the stop flag, empties the queue, joins the worker.
-void stopThumbWorker(ThumbState&) {}
-// The thumbnail pipeline fills this in: empties the request queue and the pending paths.
-void clearThumbQueue(ThumbState&) {}
-// The thumbnail pipeline fills this in: frees every cached bitmap and empties the cache.
-void clearThumbCache(ThumbState&) {}
-// The thumbnail pipeline fills this in: (re)creates the Icons view image list.
-void createImageList(ThumbState&, HWND) {}
-// The thumbnail pipeline fills this in: destroys the image list.
-void destroyImageList(ThumbState&) {}
-// The thumbnail pipeline fills this in: shows "Cancel thumbs" while thumbnail work is outstanding.
-void updateCancelButton(HWND, const ThumbState&, bool) {}
-// The thumbnail pipeline fills this in; until then nothing is ever missing, so no render pass starts.
-bool thumbnailMissing(const ThumbState&, const std::wstring&) { return false; }
+#include <commctrl.h>
+#include <objbase.h>
+
+#include <memory>
+
+#include "common/app_messages.h"
+#include "common/post_result_win.h"
+#include "thumbs/thumb_producers_win.h"
+
+namespace {
+
+void deleteBitmap(void* bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); }
+void destroyImageListHandle(void* list) { ImageList_Destroy(static_cast<HIMAGELIST>(list)); }
+
+HIMAGELIST imageListOf(const ThumbState& thumbs) { return static_cast<HIMAGELIST>(thumbs.imageList.get()); }
+
+HBITMAP produceByKind(const ThumbRequest& request) {
+    switch (request.kind) {
+    case MediaKind::Image: return makeImageThumbnail(request.path, THUMB_SIZE);
+    case MediaKind::Video: return makeVideoThumbnail(request.path, THUMB_SIZE);
+    default: return nullptr;  // counts as a failed production
+    }
+}
+
+void runThumbWorker(HWND mainWindow, ThumbState* thumbs) {
+    // The video producer uses shell objects: the worker is an apartment of its own.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    try {
+        ThumbWorkerHooks hooks;
+        const ThumbProducer produce = thumbProducer();
+        hooks.produceAndDeliver = [&](const ThumbRequest& request) {
+            UniqueGdiObject<HBITMAP> bitmap(produce(request));
+            if (!bitmap) return false;
+            auto result = std::make_unique<ThumbResult>();
+            result->generation = request.generation;
+            result->entryIndex = request.entryIndex;
+            result->path = request.path;
+            result->bitmap = std::move(bitmap);
+            postResult(mainWindow, WM_APP_THUMB_READY, std::move(result));  // freed here if the window is gone
+            return true;
+        };
+        hooks.sleep = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
+        runThumbWorkerLoop(thumbs->queue, thumbs->thumbFailureStreak, hooks);
+    } catch (...) {
+        // Nothing leaves the thread; the window goes on without further thumbnails.
+    }
+    if (SUCCEEDED(com)) CoUninitialize();
+}
+
+bool startWorkerThread(ThumbState& thumbs, HWND mainWindow) {
+    try {
+        thumbs.thumbWorker = std::thread(runThumbWorker, mainWindow, &thumbs);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+}  // namespace
+
+ThumbProducer& thumbProducer() {
+    static ThumbProducer producer = produceByKind;
+    return producer;
+}
+
+ThumbWorkerStarter& thumbWorkerStarter() {
+    static ThumbWorkerStarter starter = startWorkerThread;
+    return starter;
+}
+
+void startThumbWorker(ThumbState& thumbs, HWND mainWindow) {
+    thumbs.workerRunning = thumbWorkerStarter()(thumbs, mainWindow);
+}
+
+void stopThumbWorker(ThumbState& thumbs, HWND mainWindow) {
+    requestThumbStop(thumbs.queue);
+    if (thumbs.thumbWorker.joinable()) thumbs.thumbWorker.join();
+    thumbs.workerRunning = false;
+    // Results the worker posted before it stopped would die with the window unopened.
+    MSG msg;
+    while (mainWindow && PeekMessageW(&msg, mainWindow, WM_APP_THUMB_READY, WM_APP_THUMB_READY, PM_REMOVE))
+        takePostedResult<ThumbResult>(msg.lParam);
+}
+
+void clearThumbQueue(ThumbState& thumbs) {
+    clearThumbQueue(thumbs.queue);
+    thumbs.requestedPaths.clear();
+}
+
+void clearThumbCache(ThumbState& thumbs) { clearThumbCache(thumbs.cache); }
+
+void createImageList(ThumbState& thumbs, HWND fileList) {
+    forgetImageSlots(thumbs.cache);
+    thumbs.iconOther = thumbs.iconImage = thumbs.iconVideo = thumbs.iconAudio = 0;
+    HIMAGELIST list = ImageList_Create(THUMB_SIZE, THUMB_SIZE, ILC_COLOR32 | ILC_MASK, 4, 4);
+    if (fileList) ListView_SetImageList(fileList, list, LVSIL_NORMAL);  // the old list is ours to destroy
+    thumbs.imageList = list ? OwnedHandle(list, destroyImageListHandle) : noHandle();
+    if (!list) return;
+    thumbs.iconOther = ImageList_ReplaceIcon(list, -1, LoadIconW(nullptr, IDI_APPLICATION));
+    thumbs.iconImage = ImageList_ReplaceIcon(list, -1, LoadIconW(nullptr, IDI_INFORMATION));
+    thumbs.iconVideo = ImageList_ReplaceIcon(list, -1, LoadIconW(nullptr, IDI_SHIELD));
+    thumbs.iconAudio = ImageList_ReplaceIcon(list, -1, LoadIconW(nullptr, IDI_WARNING));
+}
+
+void destroyImageList(ThumbState& thumbs, HWND fileList) {
+    // Without LVS_SHAREIMAGELISTS the control would destroy an attached list itself.
+    if (fileList) ListView_SetImageList(fileList, nullptr, LVSIL_NORMAL);
+    thumbs.imageList.reset();
+    forgetImageSlots(thumbs.cache);
+}
+
+void updateCancelButton(HWND cancelButton, ThumbState& thumbs, bool iconView) {
+    if (!cancelButton) return;
+    bool outstanding = thumbs.thumbsDone < thumbs.thumbsRequested;
+    if (!outstanding && iconView) outstanding = queuedThumbRequests(thumbs.queue) > 0;
+    ShowWindow(cancelButton, iconView && outstanding ? SW_SHOW : SW_HIDE);
+}
+
+bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path) {
+    return thumbs.workerRunning && thumbnailMissing(thumbs.cache, path);
+}
+
+void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry) {
+    if (!thumbs.workerRunning || thumbs.requestedPaths.count(entry.path) != 0) return;
+    if (enqueueThumbRequest(thumbs.queue, ThumbRequest{thumbs.thumbGeneration, entryIndex, entry.path, entry.kind}, true))
+        thumbs.requestedPaths.insert(entry.path);
+}
+
+std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path) {
+    ThumbCache& cache = thumbs.cache;
+    if (auto slot = cache.slotByPath.find(path); slot != cache.slotByPath.end()) {
+        touchLru(cache, path);
+        return slot->second;
+    }
+    HIMAGELIST list = imageListOf(thumbs);
+    auto* bitmap = static_cast<HBITMAP>(cachedBitmap(cache, path));
+    if (!bitmap || !list) return std::nullopt;
+    const int slot = ImageList_Add(list, bitmap, nullptr);  // appends a copy
+    if (slot < 0) return std::nullopt;
+    cache.slotByPath[path] = slot;
+    touchLru(cache, path);
+    return slot;
+}
+
+int rowImage(const ThumbState& thumbs, const MediaEntry& entry) {
+    switch (entry.kind) {
+    case MediaKind::Image:
+    case MediaKind::Video: {
+        auto slot = thumbs.cache.slotByPath.find(entry.path);
+        if (slot != thumbs.cache.slotByPath.end()) return slot->second;
+        return entry.kind == MediaKind::Image ? thumbs.iconImage : thumbs.iconVideo;
+    }
+    case MediaKind::Audio: return thumbs.iconAudio;
+    default: return thumbs.iconOther;
+    }
+}
+
+std::uint64_t thumbnailCost(HBITMAP bitmap) {
+    BITMAP desc{};
+    if (!bitmap || GetObjectW(bitmap, sizeof(desc), &desc) == 0) return thumbnailCostOf(std::nullopt, 0, 0);
+    return thumbnailCostOf(desc.bmBitsPixel, desc.bmWidth, std::abs(desc.bmHeight));
+}
+
+void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryIndex) {
+    const std::int32_t row = rowOfEntry(list, entryIndex);
+    if (row < 0 || !fileList) return;
+    const LRESULT top = SendMessageW(fileList, LVM_GETTOPINDEX, 0, 0);
+    LRESULT perPage = SendMessageW(fileList, LVM_GETCOUNTPERPAGE, 0, 0);
+    if (perPage <= 0) perPage = 30;
+    if (row >= top && row <= top + perPage + 2) ListView_RedrawItems(fileList, row, row);
+}
+
+bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, LPARAM payload) {
+    std::unique_ptr<ThumbResult> result = takePostedResult<ThumbResult>(payload);
+    if (!result || result->generation != thumbs.thumbGeneration) return false;  // stale: freed with its bitmap
+    thumbs.requestedPaths.erase(result->path);
+    if (result->bitmap) {
+        const std::uint64_t cost = thumbnailCost(result->bitmap.get());
+        storeThumbnail(thumbs.cache, result->path, OwnedHandle(result->bitmap.release(), deleteBitmap), cost);
+    }
+    if (ensureImageSlot(thumbs, result->path)) redrawEntryRow(fileList, list, result->entryIndex);
+    ++thumbs.thumbsDone;
+    return true;
+}
+
+void cancelThumbnails(ThumbState& thumbs) {
+    ++thumbs.thumbGeneration;
+    clearThumbQueue(thumbs);
+    thumbs.thumbsRequested = thumbs.thumbsDone;
+}

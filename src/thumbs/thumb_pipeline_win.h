@@ -1,18 +1,74 @@
 #pragma once
-// Call sites of the thumbnail pipeline that the shell already reaches. Each is
-// a no-op until the thumbnail pipeline fills it in.
+// The thumbnail pipeline on Windows: the long-lived worker with its COM apartment,
+// the results it posts, the image list of the Icons view and the cache glue.
 #include <windows.h>
 
+#include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 
+#include "catalog/media_entry.h"
+#include "common/gdi_owner_win.h"
+#include "listview/list_state.h"
 #include "thumbs/thumb_state.h"
 
+// Payload of WM_APP_THUMB_READY; a result dropped anywhere deletes its bitmap.
+struct ThumbResult {
+    std::uint64_t generation = 0;
+    std::uint64_t entryIndex = 0;
+    std::wstring path;
+    UniqueGdiObject<HBITMAP> bitmap;
+};
+
+// What the worker makes of a request: by kind, the image or the video producer; no
+// bitmap for any other kind. Tests replace it to hold or count productions.
+using ThumbProducer = std::function<HBITMAP(const ThumbRequest&)>;
+ThumbProducer& thumbProducer();
+// How the worker thread is started; tests replace it to run the program without one.
+using ThumbWorkerStarter = std::function<bool(ThumbState&, HWND mainWindow)>;
+ThumbWorkerStarter& thumbWorkerStarter();
+
+// Starts the worker (at window creation, before any control exists). When it cannot
+// start, the program goes on without thumbnails: nothing is ever counted as missing.
 void startThumbWorker(ThumbState& thumbs, HWND mainWindow);
-void stopThumbWorker(ThumbState& thumbs);
+// The stop handshake: stop flag, queue emptied, worker woken and joined (it finishes at
+// most the file it is producing), then results still queued for the window are freed.
+void stopThumbWorker(ThumbState& thumbs, HWND mainWindow);
+
+// Empties the queue; every path may be asked for again.
 void clearThumbQueue(ThumbState& thumbs);
+// Deletes every cached bitmap and forgets every path and slot.
 void clearThumbCache(ThumbState& thumbs);
+// A new image list for the file list (64 x 64 cells, the four default icons); every
+// slot is forgotten, the cached bitmaps stay.
 void createImageList(ThumbState& thumbs, HWND fileList);
-void destroyImageList(ThumbState& thumbs);
-void updateCancelButton(HWND cancelButton, const ThumbState& thumbs, bool iconView);
-// Whether the Icons view still needs a thumbnail for this path (no slot, nothing cached).
+// Detaches the image list from the file list and destroys it.
+void destroyImageList(ThumbState& thumbs, HWND fileList);
+
+// Shows "Cancel thumbs" exactly in Icons view while thumbnails are outstanding or queued.
+void updateCancelButton(HWND cancelButton, ThumbState& thumbs, bool iconView);
+// Whether a view still needs a production for this path: the worker runs, and the path
+// has neither a slot nor a cached bitmap.
 bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path);
+// Queues a request for the entry at the front, unless its path is already queued or
+// was asked for under this generation and its result is still to come (a file that gave
+// no thumbnail is asked for again only by the next view).
+void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry);
+
+// The path's image-list slot, copying its cached bitmap into the image list when it has
+// none yet; none when nothing is cached (or the list could not take it).
+std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path);
+// The image a row shows: its thumbnail's slot, else its kind's default icon.
+int rowImage(const ThumbState& thumbs, const MediaEntry& entry);
+// Estimated bytes of a bitmap.
+std::uint64_t thumbnailCost(HBITMAP bitmap);
+// Redraws the entry's row when it is within a page of the top of the list.
+void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryIndex);
+
+// WM_APP_THUMB_READY: takes the result; a current one is cached, given its slot, its
+// row redrawn and counted. Returns whether it was current (the caller then updates
+// the status displays); a stale one is freed with its bitmap.
+bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, LPARAM payload);
+// "Cancel thumbs": a new generation, an empty queue, and the outstanding count given up.
+void cancelThumbnails(ThumbState& thumbs);

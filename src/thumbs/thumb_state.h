@@ -1,13 +1,35 @@
 #pragma once
-// The thumbnail pipeline's part of the application state, as far as the shell
-// touches it already. The queue, cache and worker fields join with the
-// thumbnail pipeline.
+// The thumbnail pipeline's part of the application state: the request queue shared
+// with the worker, the worker itself, the cache with the image list's slots, and the
+// counters the status bar shows. Only the queue (under its mutex) and the failure
+// streak are touched by the worker; everything else belongs to the user-interface thread.
 #include <atomic>
 #include <cstdint>
+#include <string>
+#include <thread>
+#include <unordered_set>
+
+#include "thumbs/owned_handle.h"
+#include "thumbs/thumb_cache.h"
+#include "thumbs/thumb_queue.h"
 
 struct ThumbState {
     std::uint64_t thumbGeneration = 0;  // generation of thumbnail requests
     std::int32_t thumbsRequested = 0;   // thumbnails the current view needs
     std::int32_t thumbsDone = 0;        // thumbnails accepted since the last refresh
+    std::thread thumbWorker;            // joined at window destruction
+    bool workerRunning = false;         // false when the worker could not be started
+    ThumbQueue queue;
     std::atomic<std::int32_t> thumbFailureStreak{0};  // written by the worker
+    // Paths asked for under the current generation whose result has not come in: not
+    // asked for again while their production is under way or its result is in the
+    // message queue. Emptied with the queue.
+    std::unordered_set<std::wstring> requestedPaths;
+
+    ThumbCache cache;
+    OwnedHandle imageList = noHandle();  // the Icons view's image list (HIMAGELIST)
+    std::int32_t iconOther = 0;
+    std::int32_t iconImage = 0;
+    std::int32_t iconVideo = 0;
+    std::int32_t iconAudio = 0;
 };

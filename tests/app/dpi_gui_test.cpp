@@ -53,6 +53,19 @@ void setClientSize(HWND window, int width, int height) {
                  (outer.bottom - outer.top) + height - client.bottom, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The Icons view's cell, as the list reports it, and the step between its first two items.
+struct IconCells {
+    int spacingX, spacingY, step;
+};
+
+IconCells iconCells(HWND list) {
+    const DWORD spacing = ListView_GetItemSpacing(list, FALSE);
+    POINT first{}, second{};
+    ListView_GetItemPosition(list, 0, &first);
+    ListView_GetItemPosition(list, 1, &second);
+    return {LOWORD(spacing), HIWORD(spacing), static_cast<int>(second.x - first.x)};
+}
+
 // What the system sends when the window has moved to a display of another DPI.
 void moveToDpi(HWND window, int dpi, const RECT& suggested) {
     SendMessageW(window, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
@@ -181,6 +194,38 @@ TEST_F(MainWindowTest, MovingToAnotherDpiRescalesEverythingAndBack) {
     EXPECT_EQ(gui::rowCount(list()), 3);
 }
 
+TEST_F(MainWindowTest, IconsViewCellsFollowTheDpiAndThumbnailsStay64) {
+    openWindowAndWaitForScan();
+    const int startDpi = state->dpi;
+    const int otherDpi = startDpi == 144 ? 192 : 144;
+    gui::chooseComboItem(window, state->controls.viewModeCombo, 1);
+    ASSERT_EQ(state->list.viewMode, ViewMode::Icons);
+    IconCells cells = iconCells(list());
+    EXPECT_EQ(cells.spacingX, scaleForDpi(100, startDpi));
+    EXPECT_EQ(cells.spacingY, scaleForDpi(104, startDpi));
+    EXPECT_EQ(cells.step, cells.spacingX);
+
+    RECT start{};
+    GetWindowRect(window, &start);
+    moveToDpi(window, otherDpi, start);
+    cells = iconCells(list());
+    EXPECT_EQ(cells.spacingX, scaleForDpi(100, otherDpi));
+    EXPECT_EQ(cells.spacingY, scaleForDpi(104, otherDpi));
+    EXPECT_EQ(cells.step, cells.spacingX) << "the rows are laid out in the new cells";
+    int w = 0, h = 0;
+    ASSERT_TRUE(ImageList_GetIconSize(ListView_GetImageList(list(), LVSIL_NORMAL), &w, &h));
+    EXPECT_EQ(w, 64);
+    EXPECT_EQ(h, 64);
+
+    // Back in Details view a move changes no cell; the next switch to Icons brings them.
+    gui::chooseComboItem(window, state->controls.viewModeCombo, 0);
+    moveToDpi(window, startDpi, start);
+    gui::chooseComboItem(window, state->controls.viewModeCombo, 1);
+    cells = iconCells(list());
+    EXPECT_EQ(cells.spacingX, scaleForDpi(100, startDpi));
+    EXPECT_EQ(cells.step, cells.spacingX);
+}
+
 TEST_F(MainWindowTest, WindowCarriesTheProgramIcon) {
     openWindow();
     EXPECT_NE(GetClassLongPtrW(window, GCLP_HICON), 0);
@@ -260,6 +305,15 @@ TEST_F(HighDpi, WindowStartsScaledWithItsControlsSizedForTheDisplay) {
         gui::pumpFor(300);
         EXPECT_TRUE(gui::saveWindowScreenshot(window, shot)) << "screenshot " << std::string(shot.begin(), shot.end());
     }
+}
+
+TEST_F(HighDpi, IconsViewCellsAreScaledFromTheStart) {
+    openWindowAndWaitForScan();
+    gui::chooseComboItem(window, state->controls.viewModeCombo, 1);
+    const IconCells cells = iconCells(list());
+    EXPECT_EQ(cells.spacingX, 150);
+    EXPECT_EQ(cells.spacingY, 156);
+    EXPECT_EQ(cells.step, 150);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <memory>
@@ -7,7 +8,9 @@
 
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/fnv_hash.h"
+#include "duplicates/group_members.h"
 #include "duplicates/reference_analysis.h"
+#include "duplicates/synthetic_files.h"
 #include "duplicates/temp_files.h"
 
 #ifdef _WIN32
@@ -15,14 +18,6 @@
 #endif
 
 namespace {
-
-using Members = std::vector<std::vector<std::uint64_t>>;
-
-Members membersOf(const DuplicateResult& result) {
-    Members m;
-    for (const DuplicateGroup& g : result.groups) m.push_back(g.members);
-    return m;
-}
 
 MediaEntry sized(std::uint64_t size, const std::wstring& name = L"x.jpg") {
     MediaEntry e;
@@ -131,37 +126,90 @@ TEST_F(ExactHash, NameModeNeedsIdenticalNames) {
     EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash)), (Members{{0, 1, 2, 3, 4}, {5, 6}}));
 }
 
-TEST_F(ExactHash, MinSizeLeavesOutSmallerCopies) {
-    // Real copies; the recorded sizes stand for files just below and at 100 MiB.
-    const std::string a = randomBytes(3000, 14);
-    for (int i = 0; i < 4; ++i) add(L"c" + std::to_wstring(i) + L".mp4", a);
-    entries[0].size = entries[1].size = 104857599;
-    entries[2].size = entries[3].size = 104857600;
+TEST(ExactHashMinSize, LeavesOutSmallerCopies) {
+    // Copies just below and at 100 MiB, made up in memory.
+    SyntheticFolder folder;
+    std::vector<MediaEntry> entries;
+    for (std::uint64_t size : {104857599ull, 104857599ull, 104857600ull, 104857600ull})
+        entries.push_back(folder.add(L"c" + std::to_wstring(entries.size()) + L".mp4", {size, "copy"}));
     for (DuplicateMode mode : {DuplicateMode::SizeOnly, DuplicateMode::ExactHash}) {
-        DuplicateResult r = run(mode, 104857600);
+        DuplicateResult r = analyzeDuplicates(entries, mode, 104857600, folder.options(), nullptr);
         EXPECT_EQ(membersOf(r), (Members{{2, 3}}));
         EXPECT_EQ(r.reclaimableBytes, 104857600u);
     }
-    EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash, 0)), (Members{{2, 3}, {0, 1}}));
+    EXPECT_EQ(membersOf(analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, folder.options(), nullptr)),
+              (Members{{2, 3}, {0, 1}}));
 }
 
-TEST_F(ExactHash, VanishedAndChangedFiles) {
-    const std::string a = randomBytes(100000, 4);
-    add(L"a1.jpg", a);                                   // 0
-    entries.push_back(folder.entryFor(L"gone.jpg", a.size()));  // 1: deleted since the scan
-    add(L"a2.jpg", a);                                   // 2
-    // 3 and 4 were 100000 bytes at scan time; both grew the same way since.
-    entries.push_back(folder.write(L"g1.jpg", a + "tail"));
-    entries.back().size = a.size();
-    entries.push_back(folder.write(L"g2.jpg", a + "tail"));
-    entries.back().size = a.size();
-    // 5 shrank to a proper prefix of a.
-    entries.push_back(folder.write(L"s.jpg", a.substr(0, 500)));
-    entries.back().size = a.size();
-    DuplicateResult r = run(DuplicateMode::ExactHash);
-    EXPECT_EQ(membersOf(r), (Members{{0, 2}, {3, 4}}));
-    EXPECT_EQ(r.groups[1].fileSize, a.size());  // the size recorded by the scan
-    EXPECT_EQ(membersOf(r), membersOf(reference::literalAnalyze(entries, DuplicateMode::ExactHash, 0)));
+TEST_F(ExactHash, FilesDifferingOnlyInTheirLastByteAroundOneBlock) {
+    // Sizes at a block boundary and one byte either side: the last byte lies at
+    // the end of a block, alone in a block, or in a block with others.
+    for (std::size_t size : {std::size_t{65535}, std::size_t{65536}, std::size_t{65537}}) {
+        SCOPED_TRACE(size);
+        entries.clear();
+        const std::string a = randomBytes(size, static_cast<std::uint32_t>(size));
+        std::string last = a;
+        last.back() ^= 0x01;
+        add(L"a1-" + std::to_wstring(size) + L".jpg", a);
+        add(L"last-" + std::to_wstring(size) + L".jpg", last);
+        add(L"a2-" + std::to_wstring(size) + L".jpg", a);
+        add(L"last2-" + std::to_wstring(size) + L".jpg", last);
+        EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash)), (Members{{0, 2}, {1, 3}}));
+        entries.pop_back();  // one file that differs from the pair only in its last byte
+        const DuplicateResult r = run(DuplicateMode::ExactHash);
+        EXPECT_EQ(membersOf(r), (Members{{0, 2}}));
+        EXPECT_EQ(r.skippedFiles, 0u);
+    }
+}
+
+TEST_F(ExactHash, BucketLargerThanOneTask) {
+    // 34 files of one size: more than are read side by side, with more copies of
+    // one content than one task holds, files that part from those copies at
+    // the first byte, at the block boundary or in the last byte, and files that
+    // vanished or grew since the scan.
+    const std::size_t size = 2 * 65536 + 1;
+    const std::string a = randomBytes(size, 21), b = randomBytes(size, 22);
+    auto flipped = [&](std::size_t at, char bit) {
+        std::string s = a;
+        s[at] ^= bit;
+        return s;
+    };
+    std::vector<std::pair<char, std::string>> kinds;  // label, content ('v' vanished, 'g' grew)
+    for (int i = 0; i < 20; ++i) kinds.push_back({'A', a});
+    for (int i = 0; i < 5; ++i) kinds.push_back({'B', b});
+    for (int i = 0; i < 2; ++i) kinds.push_back({'C', flipped(size - 1, 1)});
+    for (int i = 0; i < 2; ++i) kinds.push_back({'F', flipped(0, 2)});
+    kinds.push_back({'D', flipped(65536, 1)});
+    kinds.push_back({'E', flipped(0, 1)});
+    kinds.push_back({'G', flipped(65535, 1)});
+    kinds.push_back({'v', a});
+    kinds.push_back({'g', a});
+    std::shuffle(kinds.begin(), kinds.end(), std::mt19937(5));
+    std::map<char, std::vector<std::uint64_t>> positions;
+    for (const auto& [label, bytes] : kinds) {
+        const std::wstring name = L"f" + std::to_wstring(entries.size()) + L".jpg";
+        positions[label].push_back(entries.size());
+        if (label == 'v') {
+            entries.push_back(folder.entryFor(name, size));
+        } else if (label == 'g') {
+            add(name, bytes + "more");
+            entries.back().size = size;
+        } else {
+            add(name, bytes);
+        }
+    }
+    // Two groups of two files tie: the one with the first file listed first comes first.
+    Members expected{positions['A'], positions['B'], positions['C'], positions['F']};
+    if (positions['F'].front() < positions['C'].front()) std::swap(expected[2], expected[3]);
+    for (unsigned threads : {1u, 2u}) {
+        AnalysisOptions options;
+        options.hashThreads = threads;
+        const DuplicateResult r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
+        EXPECT_EQ(membersOf(r), expected);
+        EXPECT_EQ(r.skippedFiles, 2u);
+        EXPECT_EQ(r.reclaimableBytes, (19u + 4u + 1u + 1u) * size);
+        EXPECT_EQ(membersOf(r), membersOf(reference::literalAnalyzeSizeChecked(entries, DuplicateMode::ExactHash, 0)));
+    }
 }
 
 #ifdef _WIN32
@@ -173,7 +221,9 @@ TEST_F(ExactHash, FileLockedAgainstReadingIsLeftOut) {
     HANDLE locked = CreateFileW(entries[1].path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(locked, INVALID_HANDLE_VALUE);
     EXPECT_EQ(hashFileContent(entries[1].path), 0u);
-    EXPECT_EQ(membersOf(run(DuplicateMode::ExactHash)), (Members{{0, 2}}));
+    const DuplicateResult r = run(DuplicateMode::ExactHash);
+    EXPECT_EQ(membersOf(r), (Members{{0, 2}}));
+    EXPECT_EQ(r.skippedFiles, 1u);
     CloseHandle(locked);
 }
 
@@ -222,17 +272,10 @@ TEST(HashFileContentWin, LongPath) {
 struct FailingSource : ByteSource {
     std::unique_ptr<ByteSource> inner;
     std::uint64_t failAt;
-    std::uint64_t offset = 0;
-    bool seek(std::uint64_t to) override {
-        offset = to;
-        return inner->seek(to);
-    }
-    std::int64_t read(void* buffer, std::size_t size) override {
+    std::int64_t read(std::uint64_t offset, void* buffer, std::size_t size) override {
         if (offset >= failAt) return -1;
         size = static_cast<std::size_t>(std::min<std::uint64_t>(size, failAt - offset));
-        std::int64_t got = inner->read(buffer, size);
-        if (got > 0) offset += static_cast<std::uint64_t>(got);
-        return got;
+        return inner->read(offset, buffer, size);
     }
 };
 
@@ -266,6 +309,7 @@ TEST_F(ExactHash, ReadErrorsKeepAFileOutOfEveryGroup) {
     AnalysisStats stats;
     DuplicateResult r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, &stats);
     EXPECT_EQ(membersOf(r), (Members{{0, 2}}));
+    EXPECT_EQ(r.skippedFiles, 4u);
     EXPECT_LE(stats.bytesRead, 4u * a.size());
 }
 
@@ -284,13 +328,15 @@ TEST_F(ExactHash, ReadsLittleBeyondWhatDuplicatesNeed) {
     AnalysisOptions options;
     DuplicateResult r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, &stats);
     EXPECT_EQ(membersOf(r), (Members{{0, 1}}));
-    // a1, a2 and l in full, one block of f, and the two unique files up to their first difference.
-    EXPECT_LE(stats.bytesRead, 3u * a.size() + 3u * 65536);
+    // a1 and a2 in full, the first block of f, the first and the last block of
+    // l, and the first block of each unique file.
+    EXPECT_EQ(stats.bytesRead, 2u * a.size() + 5u * 65536);
 }
 
 // The engine against the literal algorithm on files built to hit its edges:
 // block boundaries, files that end inside the first block, buckets too large
-// to read side by side, files that changed size since the scan, vanished files.
+// to read side by side (with more copies of one content than one task holds),
+// files that changed size since the scan, vanished files.
 TEST(ExactHashRandomized, MatchesLiteralAlgorithm) {
     TempFolder folder;
     std::mt19937 rng(20240611);
@@ -300,8 +346,9 @@ TEST(ExactHashRandomized, MatchesLiteralAlgorithm) {
     std::vector<MediaEntry> entries;
     for (int n = 0; n < 260; ++n) {
         const std::size_t which = rng() % sizes.size();
-        // Size 65536 gets many files so that its bucket is read in two steps.
-        const std::size_t k = n < 50 ? 5 : which;
+        // Sizes 65536 and 131073 get many files so that their buckets are read
+        // in two steps: the first block of every file, then the files it left together.
+        const std::size_t k = n < 40 ? 5 : n < 100 ? 8 : which;
         std::string bytes = bases[k];
         const int variant = static_cast<int>(rng() % 6);
         if (!bytes.empty() && variant == 1) bytes[0] ^= 0x80;
@@ -321,7 +368,7 @@ TEST(ExactHashRandomized, MatchesLiteralAlgorithm) {
         entries.push_back(e);
     }
     for (DuplicateMode mode : {DuplicateMode::SizeOnly, DuplicateMode::ExactHash, DuplicateMode::ExactHashNameExt}) {
-        const DuplicateResult expected = reference::literalAnalyze(entries, mode, 0);
+        const DuplicateResult expected = reference::literalAnalyzeSizeChecked(entries, mode, 0);
         ASSERT_FALSE(expected.groups.empty());
         for (unsigned threads : {1u, 2u}) {
             AnalysisOptions options;
@@ -330,11 +377,12 @@ TEST(ExactHashRandomized, MatchesLiteralAlgorithm) {
             EXPECT_EQ(membersOf(got), membersOf(expected)) << "mode " << static_cast<int>(mode);
             EXPECT_EQ(got.totalFiles, expected.totalFiles);
             EXPECT_EQ(got.reclaimableBytes, expected.reclaimableBytes);
+            EXPECT_EQ(got.skippedFiles, expected.skippedFiles);
             for (std::size_t g = 0; g < got.groups.size() && g < expected.groups.size(); ++g)
                 EXPECT_EQ(got.groups[g].fileSize, expected.groups[g].fileSize);
         }
         const DuplicateResult minSized = analyzeDuplicates(entries, mode, 65537);
-        EXPECT_EQ(membersOf(minSized), membersOf(reference::literalAnalyze(entries, mode, 65537)));
+        EXPECT_EQ(membersOf(minSized), membersOf(reference::literalAnalyzeSizeChecked(entries, mode, 65537)));
     }
 }
 

@@ -66,7 +66,10 @@ void groupByHash(const std::vector<MediaEntry>& entries, const std::vector<std::
     byHash.reserve(list.size());
     for (std::uint64_t p : list) {
         const std::uint64_t h = hashFn(entries[p].path);
-        if (h != 0) byHash[h].push_back(p);
+        if (h != 0)
+            byHash[h].push_back(p);
+        else
+            ++result.skippedFiles;
     }
     for (auto& [h, members] : byHash)
         if (members.size() >= 2) result.groups.push_back({members, entries[members.front()].size});
@@ -97,6 +100,20 @@ DuplicateResult literalAnalyze(const std::vector<MediaEntry>& entries, Duplicate
 inline DuplicateResult literalAnalyze(const std::vector<MediaEntry>& entries, DuplicateMode mode,
                                       std::uint64_t minSize) {
     return literalAnalyze(entries, mode, minSize, literalHashFileContent);
+}
+
+// The literal algorithm with the one rule added to it since: a file whose size
+// is no longer the one the scan recorded is left out like one that cannot be read.
+inline DuplicateResult literalAnalyzeSizeChecked(const std::vector<MediaEntry>& entries, DuplicateMode mode,
+                                                 std::uint64_t minSize) {
+    std::unordered_map<std::wstring, std::uint64_t> recorded;
+    for (const MediaEntry& e : entries) recorded[e.path] = e.size;
+    return literalAnalyze(entries, mode, minSize, [&](const std::wstring& path) -> std::uint64_t {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(nativePath(path), error);
+        if (error || size != recorded[path]) return 0;
+        return literalHashFileContent(path);
+    });
 }
 
 }  // namespace reference

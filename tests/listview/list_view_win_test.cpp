@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "common/dpi.h"
+
 namespace {
 
 // What the parent window answers display requests from.
@@ -99,13 +101,32 @@ TEST_F(FileListTest, ColumnsAndExtendedStyles) {
 
 TEST_F(FileListTest, ViewModeSwitchesStyleAndView) {
     setupListColumns(list_);
-    setListViewMode(list_, true);
+    setListViewMode(list_, true, kBaseDpi);
     EXPECT_EQ(GetWindowLongPtrW(list_, GWL_STYLE) & LVS_TYPEMASK, LVS_ICON);
     EXPECT_EQ(ListView_GetView(list_), DWORD(LV_VIEW_ICON));
     EXPECT_NE(GetWindowLongPtrW(list_, GWL_STYLE) & LVS_OWNERDATA, 0) << "other style bits stay";
-    setListViewMode(list_, false);
+    setListViewMode(list_, false, kBaseDpi);
     EXPECT_EQ(GetWindowLongPtrW(list_, GWL_STYLE) & LVS_TYPEMASK, LVS_REPORT);
     EXPECT_EQ(ListView_GetView(list_), DWORD(LV_VIEW_DETAILS));
+}
+
+TEST_F(FileListTest, IconCellsScaleWithTheDpi) {
+    setupListColumns(list_);
+    const struct {
+        int dpi;
+        int x, y;
+    } cases[] = {{96, 100, 104}, {144, 150, 156}, {192, 200, 208}};
+    for (const auto& c : cases) {
+        setListViewMode(list_, true, c.dpi);
+        const DWORD spacing = ListView_GetItemSpacing(list_, FALSE);
+        EXPECT_EQ(LOWORD(spacing), c.x) << c.dpi;
+        EXPECT_EQ(HIWORD(spacing), c.y) << c.dpi;
+        setListViewMode(list_, false, c.dpi);
+    }
+    // A new DPI while the Icons view shows: the cells follow.
+    setListViewMode(list_, true, 96);
+    setIconSpacingForDpi(list_, 192);
+    EXPECT_EQ(LOWORD(ListView_GetItemSpacing(list_, FALSE)), 200);
 }
 
 TEST_F(FileListTest, TheControlReadsRowsThroughDisplayRequests) {

@@ -61,6 +61,16 @@ TEST(MainStatusText, ThumbnailCountsOnlyInIconsViewWithRequests) {
     }
 }
 
+TEST(MainStatusText, SaysSoInIconsViewWhenThereAreNoThumbnails) {
+    StatusInputs in = sampleStatus();
+    in.thumbnailsUnavailable = true;
+    in.thumbsRequested = 0;
+    EXPECT_EQ(mainStatusText(in).find(L"Thumbnails"), std::wstring::npos);  // Details view: not its business
+    in.iconsView = true;
+    const std::wstring text = mainStatusText(in);
+    EXPECT_EQ(text.substr(text.size() - 26), L" | Thumbnails: unavailable") << text;
+}
+
 TEST(StatusTexts, RenderingAndScanning) {
     StatusInputs in = sampleStatus();
     in.renderedCount = 180;

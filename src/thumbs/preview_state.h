@@ -1,0 +1,40 @@
+#pragma once
+// The preview panel's part of the application state. The picture is decoded on a
+// worker of its own that takes only the latest request, so the user-interface thread
+// never waits for a decode; each result carries the generation it was asked under and
+// is dropped when the generation has moved on.
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "thumbs/owned_handle.h"
+
+struct PreviewRequest {
+    std::uint64_t generation = 0;
+    std::wstring path;
+    int width = 0;  // the panel's client size when asked
+    int height = 0;
+};
+
+// Shared between the user-interface thread and the preview worker, under mutex.
+struct PreviewQueue {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::optional<PreviewRequest> next;  // only the latest request waits
+    bool stop = false;
+};
+
+struct PreviewState {
+    std::wstring previewPath;               // path of the image shown; empty when none
+    OwnedHandle previewImage = noHandle();  // the decoded picture (a GDI+ image held in memory)
+    OwnedHandle scaledImage = noHandle();   // the picture as last drawn (HBITMAP)
+    int scaledForWidth = 0;                 // the client size scaledImage was drawn for
+    int scaledForHeight = 0;
+    std::uint64_t previewGeneration = 0;    // advanced by every load and clear
+    bool decoding = false;                  // a request of the current generation is out
+    std::thread worker;                     // started with the first preview, joined at the end
+    PreviewQueue queue;
+};

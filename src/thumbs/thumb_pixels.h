@@ -1,0 +1,28 @@
+#pragma once
+// The pixels of thumbnails that GDI+ does not draw: the same square, background and
+// placement as every other thumbnail, the picture area-averaged into its rectangle.
+// Also the rules for when a smaller stand-in for a picture may be used.
+#include <cstdint>
+#include <vector>
+
+#include "thumbs/picture.h"
+
+// Opaque light grey (red, green and blue 245) behind every thumbnail.
+constexpr std::uint32_t kThumbBackground = 0xFFF5F5F5;
+
+// size x size pixels, 4 bytes each (blue, green, red, alpha 255), rows top down. The
+// picture's own size decides where it goes; its pixels supply the colours.
+std::vector<std::uint8_t> thumbnailPixels(const Picture& picture, int size);
+
+// A 32-bit picture with premultiplied alpha (blue, green, red, alpha) laid over the
+// thumbnail background. All alpha 0 means the bitmap carries no alpha: taken as opaque.
+Picture overBackground(const std::uint8_t* bgra, int width, int height);
+
+// Whether a copy at one eighth still has at least as many pixels as the thumbnail
+// shows of the picture, so that nothing is enlarged.
+bool eighthIsEnough(std::uint32_t fullWidth, std::uint32_t fullHeight, int size);
+
+// Whether an embedded thumbnail can stand in for its picture: at least `size` pixels
+// on its long side, and drawn at exactly the picture's place and size.
+bool embeddedThumbnailFits(std::uint32_t fullWidth, std::uint32_t fullHeight, std::uint32_t thumbWidth,
+                           std::uint32_t thumbHeight, int size);

@@ -1,0 +1,415 @@
+// The Icons view, the thumbnail pipeline and the preview panel on the real main window.
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "app/ids.h"
+#include "catalog/scan.h"
+#include "common/post_result_win.h"
+#include "common/app_messages.h"
+#include "listview/list_view_win.h"
+#include "main_window_fixture.h"
+#include "support/photo_files_win.h"
+#include "thumbs/preview_panel_win.h"
+#include "thumbs/thumb_pipeline_win.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+
+// A 64 x 64 bitmap standing in for a produced thumbnail.
+HBITMAP solidBitmap() {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = 64;
+    info.bmiHeader.biHeight = -64;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
+bool deleted(HBITMAP bitmap) { return GetObjectType(bitmap) == 0; }
+
+// Replaces the worker's producer for one test: every production is recorded, can be
+// held at a gate, and makes a plain bitmap (or what `real` gives).
+class ProducerProbe {
+public:
+    explicit ProducerProbe(bool real = false) : saved_(thumbProducer()) {
+        thumbProducer() = [this, real, original = saved_](const ThumbRequest& request) {
+            {
+                std::unique_lock<std::mutex> lock(m_);
+                paths_.push_back(request.path);
+                cv_.notify_all();
+                cv_.wait(lock, [&] { return !held_; });
+            }
+            if (delayMs_ > 0) Sleep(static_cast<DWORD>(delayMs_));
+            HBITMAP bitmap = real ? original(request) : solidBitmap();
+            std::lock_guard<std::mutex> lock(m_);
+            if (bitmap) made_.push_back(bitmap);
+            return bitmap;
+        };
+    }
+    ~ProducerProbe() {
+        release();
+        thumbProducer() = saved_;
+    }
+    void hold() {
+        std::lock_guard<std::mutex> lock(m_);
+        held_ = true;
+    }
+    void release() {
+        std::lock_guard<std::mutex> lock(m_);
+        held_ = false;
+        cv_.notify_all();
+    }
+    void delay(int ms) { delayMs_ = ms; }
+    // Pumps the window's messages until n productions have begun.
+    bool waitForStarted(std::size_t n) { return gui::pumpUntil([&] { return started() >= n; }); }
+    std::size_t started() {
+        std::lock_guard<std::mutex> lock(m_);
+        return paths_.size();
+    }
+    std::vector<HBITMAP> made() {
+        std::lock_guard<std::mutex> lock(m_);
+        return made_;
+    }
+
+private:
+    ThumbProducer saved_;
+    std::mutex m_;
+    std::condition_variable cv_;
+    bool held_ = false;
+    std::atomic<int> delayMs_{0};
+    std::vector<std::wstring> paths_;
+    std::vector<HBITMAP> made_;
+};
+
+class ThumbnailsTest : public MainWindowTest {
+protected:
+    // The worker keeps calling the producer until the window is gone, so the probe is
+    // installed before the window opens and removed only after it closed.
+    ProducerProbe& installProbe(bool real = false) {
+        probeOwner = std::make_unique<ProducerProbe>(real);
+        return *probeOwner;
+    }
+    void TearDown() override {
+        if (probeOwner) probeOwner->release();
+        MainWindowTest::TearDown();
+        probeOwner.reset();
+    }
+
+    // The image row's file made a real picture.
+    void writePicture(const std::wstring& relative, int w, int h) {
+        const photos::Pixels pixels = photos::makePixels(w, h, [&](int x, int y) {
+            return (static_cast<std::uint32_t>(x * 255 / w) << 16) | (static_cast<std::uint32_t>(y * 255 / h) << 8) | 0x40;
+        });
+        ASSERT_TRUE(photos::writeBytes(tree.root() / relative, photos::encodeJpeg(pixels, 90)));
+    }
+
+    void switchToIcons() { gui::chooseComboItem(window, state->controls.viewModeCombo, 1); }
+
+    int rowImage(int row) {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        SendMessageW(list(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return item.iImage;
+    }
+
+    bool thumbnailsSettled() {
+        return !state->list.rendering && state->thumbs.thumbsDone >= state->thumbs.thumbsRequested &&
+               queuedThumbRequests(state->thumbs.queue) == 0;
+    }
+
+    int rowOf(const std::wstring& name) {
+        for (int row = 0; row < gui::rowCount(list()); ++row)
+            if (gui::cellText(list(), row, 0) == name) return row;
+        return -1;
+    }
+
+    std::unique_ptr<ProducerProbe> probeOwner;
+};
+
+TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwise) {
+    writePicture(L"alpha.jpg", 640, 480);
+    installProbe(true);
+    openWindowAndWaitForScan();
+    EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
+    switchToIcons();
+    EXPECT_EQ(GetWindowLongPtrW(list(), GWL_STYLE) & LVS_TYPEMASK, LVS_ICON);
+    // alpha.jpg and gamma.MP4 need thumbnails; beta.mp3 never does.
+    EXPECT_EQ(state->thumbs.thumbsRequested, 2);
+    EXPECT_TRUE(gui::shown(state->controls.cancelThumbsButton));
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.cache.slotByPath.count((tree.root() / L"alpha.jpg").wstring()) != 0; }));
+
+    const int alpha = rowOf(L"alpha.jpg");
+    const int slot = state->thumbs.cache.slotByPath.at((tree.root() / L"alpha.jpg").wstring());
+    EXPECT_GE(slot, 4);  // after the four default icons
+    EXPECT_EQ(rowImage(alpha), slot);
+    EXPECT_EQ(rowImage(rowOf(L"beta.mp3")), state->thumbs.iconAudio);
+    EXPECT_GE(state->thumbs.thumbsDone, 1);
+    EXPECT_TRUE(contains(status(), L" | Thumbnails: " + std::to_wstring(state->thumbs.thumbsDone) + L"/2"))
+        << std::string(status().begin(), status().end());
+
+    // Back in Details view: no thumbnail counts, no button.
+    gui::chooseComboItem(window, state->controls.viewModeCombo, 0);
+    EXPECT_FALSE(contains(status(), L"Thumbnails"));
+    EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
+    EXPECT_EQ(state->thumbs.thumbsRequested, 0);
+}
+
+TEST_F(ThumbnailsTest, ARefreshDuringAProductionDropsItsResultAndDeletesItsBitmap) {
+    ProducerProbe& probe = installProbe();
+    probe.hold();
+    openWindowAndWaitForScan();
+    switchToIcons();
+    ASSERT_TRUE(probe.waitForStarted(1));
+    gui::clickColumn(window, list(), 3);  // a new view while the worker is busy
+    probe.release();
+    ASSERT_TRUE(gui::pumpUntil([&] { return probe.started() >= 3 && thumbnailsSettled(); }));
+    gui::pumpFor(100);
+    const std::vector<HBITMAP> made = probe.made();
+    ASSERT_EQ(made.size(), 3u);  // the stale one, then both rows of the new view
+    EXPECT_TRUE(deleted(made[0]));
+    EXPECT_FALSE(deleted(made[1]));
+    EXPECT_FALSE(deleted(made[2]));
+    EXPECT_EQ(state->thumbs.thumbsDone, 2);
+    EXPECT_EQ(state->thumbs.cache.cachedThumbs.size(), 2u);
+}
+
+TEST_F(ThumbnailsTest, CancelThumbsEmptiesTheQueueAndEvensTheCounts) {
+    ProducerProbe& probe = installProbe();
+    probe.hold();
+    openWindowAndWaitForScan();
+    switchToIcons();
+    ASSERT_TRUE(probe.waitForStarted(1));
+    gui::pumpFor(50);
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 1u);
+    EXPECT_TRUE(gui::shown(state->controls.cancelThumbsButton));
+    EXPECT_TRUE(gui::shown(state->controls.progressBar));
+
+    const std::uint64_t generation = state->thumbs.thumbGeneration;
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_THUMBS, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(state->controls.cancelThumbsButton));
+    EXPECT_EQ(state->thumbs.thumbGeneration, generation + 1);
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 0u);
+    EXPECT_EQ(state->thumbs.thumbsRequested, state->thumbs.thumbsDone);
+    EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
+    EXPECT_FALSE(gui::shown(state->controls.progressBar));
+
+    probe.release();  // the production under way finishes and is dropped as stale
+    ASSERT_TRUE(gui::pumpUntil([&] { return probe.made().size() == 1 && deleted(probe.made()[0]); }));
+    EXPECT_EQ(state->thumbs.thumbsDone, 0);
+    EXPECT_TRUE(state->thumbs.cache.cachedThumbs.empty());
+}
+
+TEST_F(ThumbnailsTest, ClosingWithHundredsQueuedStopsAfterTheFileInProduction) {
+    ProducerProbe& probe = installProbe();
+    probe.delay(20);
+    openWindowAndWaitForScan();
+    MediaEntry entry{(tree.root() / L"x.jpg").wstring(), L"x.jpg", 1, 0, MediaKind::Image};
+    for (int i = 0; i < 400; ++i) {
+        entry.path = (tree.root() / (L"x" + std::to_wstring(i) + L".jpg")).wstring();
+        requestThumbnail(state->thumbs, static_cast<std::uint64_t>(i), entry);
+    }
+    ASSERT_TRUE(probe.waitForStarted(1));
+    const std::size_t before = probe.started();
+    DestroyWindow(window);
+    EXPECT_LE(probe.started(), before + 1);
+    EXPECT_FALSE(IsWindow(window));
+    for (HBITMAP bitmap : probe.made()) EXPECT_TRUE(deleted(bitmap));  // posted ones freed with the window
+}
+
+TEST_F(ThumbnailsTest, ARescanGetsCachedThumbnailsBackWithoutProducingThemAgain) {
+    ProducerProbe& probe = installProbe();
+    openWindowAndWaitForScan();
+    switchToIcons();
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.thumbsDone == 2 && thumbnailsSettled(); }))
+        << state->thumbs.thumbsDone << "/" << state->thumbs.thumbsRequested << " rendering " << state->list.rendering
+        << " queued " << queuedThumbRequests(state->thumbs.queue) << " produced " << probe.started();
+    const std::size_t produced = probe.started();
+    EXPECT_EQ(produced, 2u);
+
+    gui::sendCommand(window, IDM_REFRESH);  // the same folder again: a new image list
+    EXPECT_TRUE(state->thumbs.cache.slotByPath.empty());
+    ASSERT_TRUE(waitForScan());
+    gui::pumpFor(200);
+    EXPECT_EQ(state->thumbs.thumbsRequested, 0);  // nothing is missing
+    EXPECT_EQ(probe.started(), produced);
+    const int alpha = rowOf(L"alpha.jpg");
+    EXPECT_EQ(rowImage(alpha), state->thumbs.cache.slotByPath.at((tree.root() / L"alpha.jpg").wstring()));
+}
+
+TEST_F(ThumbnailsTest, NoBitmapOutlivesAHundredRefreshesOrTheWindow) {
+    ProducerProbe& probe = installProbe();
+    openWindowAndWaitForScan();
+    switchToIcons();
+    for (int i = 0; i < 100; ++i) {
+        gui::clickColumn(window, list(), i % 4);
+        gui::pumpFor(i % 10 == 0 ? 30 : 1);
+    }
+    ASSERT_TRUE(gui::pumpUntil([&] { return thumbnailsSettled(); }));
+    gui::pumpFor(100);
+    std::size_t alive = 0;
+    for (HBITMAP bitmap : probe.made()) {
+        bool cached = false;
+        for (const auto& [path, thumb] : state->thumbs.cache.cachedThumbs) cached |= thumb.bitmap.get() == bitmap;
+        if (!deleted(bitmap)) {
+            ++alive;
+            EXPECT_TRUE(cached) << "a bitmap neither cached nor deleted";
+        }
+    }
+    EXPECT_EQ(alive, state->thumbs.cache.cachedThumbs.size());
+    DestroyWindow(window);
+    for (HBITMAP bitmap : probe.made()) EXPECT_TRUE(deleted(bitmap));
+}
+
+TEST_F(ThumbnailsTest, WithoutAWorkerTheIconsViewShowsDefaultIconsAndSaysSo) {
+    const ThumbWorkerStarter saved = thumbWorkerStarter();
+    thumbWorkerStarter() = [](ThumbState&, HWND) { return false; };
+    openWindowAndWaitForScan();
+    thumbWorkerStarter() = saved;
+    switchToIcons();
+    EXPECT_EQ(state->thumbs.thumbsRequested, 0);
+    EXPECT_FALSE(state->list.rendering);
+    EXPECT_TRUE(contains(status(), L" | Thumbnails: unavailable")) << std::string(status().begin(), status().end());
+    EXPECT_EQ(rowImage(rowOf(L"alpha.jpg")), state->thumbs.iconImage);
+    EXPECT_EQ(rowImage(rowOf(L"gamma.MP4")), state->thumbs.iconVideo);
+    EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
+    EXPECT_FALSE(gui::shown(state->controls.progressBar));
+}
+
+// A scan result of count image entries (the files need not exist).
+void deliverImages(HWND window, AppState& state, std::size_t count) {
+    auto result = std::make_unique<ScanResult>();
+    result->generation = state.catalog.scanGeneration;
+    result->folder = state.catalog.scanFolder;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::wstring name = L"img" + std::to_wstring(100000 + i) + L".jpg";
+        result->entries.push_back({state.catalog.scanFolder + L"\\" + name, name, 1000 + i, 0, MediaKind::Image});
+    }
+    ASSERT_TRUE(postResult(window, WM_APP_SCAN_DONE, std::move(result)));
+    ASSERT_TRUE(gui::pumpUntil([&] { return state.catalog.entries.size() == count; }));
+}
+
+TEST_F(ThumbnailsTest, TheRenderPassAsksOnlyForRowsInSightAndEachOnce) {
+    ProducerProbe& probe = installProbe();
+    probe.hold();
+    openWindowAndWaitForScan();
+    switchToIcons();
+    ASSERT_TRUE(probe.waitForStarted(1));  // the worker is held by a file of the first view
+    deliverImages(window, *state, 1800);
+    ASSERT_EQ(state->list.viewMode, ViewMode::Icons);
+    EXPECT_EQ(state->thumbs.thumbsRequested, 1800);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !state->list.rendering; }));
+    EXPECT_EQ(state->list.renderedCount, 1800u);
+    EXPECT_TRUE(std::all_of(state->list.renderedFlags.begin(), state->list.renderedFlags.end(),
+                            [](std::uint8_t f) { return f == 1; }));
+    const VisibleWindow sight = listVisibleWindow(list(), true);
+    const std::size_t inSight = static_cast<std::size_t>(sight.end - sight.start);
+    // Requests only for the rows in sight.
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), inSight);
+    EXPECT_LT(inSight, 200u);
+
+    // The grid the window is computed from is the control's own: a row of the icon view
+    // holds client width / spacing items.
+    RECT client{};
+    GetClientRect(list(), &client);
+    const int perRow = std::max(1, static_cast<int>(client.right) / kIconSpacing.x);
+    POINT first{}, lastOfRow{}, nextRow{};
+    ListView_GetItemPosition(list(), 0, &first);
+    ListView_GetItemPosition(list(), perRow - 1, &lastOfRow);
+    ListView_GetItemPosition(list(), perRow, &nextRow);
+    EXPECT_EQ(lastOfRow.y, first.y);
+    EXPECT_EQ(nextRow.y, first.y + kIconSpacing.y);
+    // Scrolled down three rows, the window starts three rows further.
+    ListView_Scroll(list(), 0, 3 * kIconSpacing.y);
+    EXPECT_EQ(listVisibleWindow(list(), true).start, static_cast<std::uint64_t>(3 * perRow));
+}
+
+TEST_F(ThumbnailsTest, TheLowestSelectedImageIsPreviewedAndAnythingElseShowsPreview) {
+    writePicture(L"alpha.jpg", 400, 300);
+    openWindowAndWaitForScan();
+    const PreviewState& preview = state->preview;
+    const std::wstring alphaPath = (tree.root() / L"alpha.jpg").wstring();
+    const int alpha = rowOf(L"alpha.jpg"), beta = rowOf(L"beta.mp3"), gamma = rowOf(L"gamma.MP4");
+    ASSERT_LT(alpha, beta);
+
+    ListView_SetItemState(list(), gamma, LVIS_SELECTED, LVIS_SELECTED);
+    EXPECT_TRUE(preview.previewPath.empty());  // a video: "Preview"
+    ListView_SetItemState(list(), alpha, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr; }));
+    EXPECT_EQ(preview.previewPath, alphaPath);
+
+    ListView_SetItemState(list(), alpha, 0, LVIS_SELECTED);  // gamma decides now: a video
+    EXPECT_TRUE(preview.previewPath.empty());
+    EXPECT_EQ(preview.previewImage, nullptr);
+
+    // A file that vanished after the scan: "Preview", once the decode has given up.
+    ListView_SetItemState(list(), -1, 0, LVIS_SELECTED);
+    ASSERT_TRUE(DeleteFileW(alphaPath.c_str()));
+    ListView_SetItemState(list(), alpha, LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !preview.decoding; }));
+    EXPECT_TRUE(preview.previewPath.empty());
+    EXPECT_EQ(preview.previewImage, nullptr);
+}
+
+// The panel as it paints, read back.
+std::vector<std::uint32_t> panelPixels(HWND panel, int& w, int& h) {
+    RECT client{};
+    GetClientRect(panel, &client);
+    w = client.right;
+    h = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = w;
+    info.bmiHeader.biHeight = -h;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    std::vector<std::uint32_t> pixels(static_cast<std::uint32_t*>(bits), static_cast<std::uint32_t*>(bits) + w * h);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
+TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
+    writePicture(L"alpha.jpg", 4000, 3000);
+    openWindowAndWaitForScan();
+    HWND panel = state->controls.previewPanel;
+    SetWindowPos(panel, nullptr, 0, 0, 800 + 4, 140 + 4, SWP_NOMOVE | SWP_NOZORDER);  // the client edge takes 2 a side
+    RECT client{};
+    GetClientRect(panel, &client);
+    ASSERT_EQ(client.right, 800);
+    ASSERT_EQ(client.bottom, 140);
+    ListView_SetItemState(list(), rowOf(L"alpha.jpg"), LVIS_SELECTED, LVIS_SELECTED);
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.previewImage != nullptr; }));
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> pixels = panelPixels(panel, w, h);
+    const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
+    const std::uint32_t faceBgr = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
+    auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF; };
+    // 4000 x 3000 in 800 x 140: drawn 186 x 140 at (307, 0).
+    EXPECT_EQ(at(306, 70), faceBgr);
+    EXPECT_NE(at(308, 70), faceBgr);
+    EXPECT_NE(at(491, 70), faceBgr);
+    EXPECT_EQ(at(494, 70), faceBgr);
+
+    // Deleting the previewed file: released first, then removed.
+    clearPreview(panel);
+    EXPECT_EQ(state->preview.previewImage, nullptr);
+    EXPECT_TRUE(DeleteFileW((tree.root() / L"alpha.jpg").c_str()));
+}
+
+}  // namespace
