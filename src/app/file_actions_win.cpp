@@ -53,6 +53,15 @@ std::optional<std::uint64_t> entryPositionOf(const AppState& state, std::uint64_
     return std::nullopt;
 }
 
+// The keys, ready to be changed in place. Only this thread hands keys to workers, so
+// when the state holds the only reference no worker can be reading them; otherwise the
+// change goes into a copy (a million entries' keys take tens of milliseconds to copy).
+ViewKeyCache& keysToChange(ViewBuildState& builds) {
+    if (!builds.keys || builds.keys.use_count() != 1)
+        builds.keys = builds.keys ? std::make_shared<ViewKeyCache>(*builds.keys) : std::make_shared<ViewKeyCache>();
+    return const_cast<ViewKeyCache&>(*builds.keys);
+}
+
 // Every position into the entries moves after the deleted one: the view's keys move
 // with the entries, and the duplicate result (and an analysis still running over the
 // old list) is dropped; the refresh renews the rows and the thumbnail state. The new
@@ -65,12 +74,8 @@ void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, cons
         // The shown rows answer the current settings only when no newer view is on its way.
         if (!state.dup.dupFilterActive && !state.viewBuild.pending)
             rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position);
-        // A view worker may be reading the keys: the erase goes into a copy of them.
-        auto keys = state.viewBuild.keys ? std::make_shared<ViewKeyCache>(*state.viewBuild.keys)
-                                         : std::make_shared<ViewKeyCache>();
-        eraseEntryAndKeys(state.catalog.entries, *keys, static_cast<std::size_t>(*position));
-        if (keys->built) state.viewBuild.keys = std::move(keys);
-        else state.viewBuild.keys.reset();
+        eraseEntryAndKeys(state.catalog.entries, keysToChange(state.viewBuild), static_cast<std::size_t>(*position));
+        if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
         // Until a rebuilt view arrives (from a worker, for a large list), the rows shown
         // must go on naming the files they named.
         if (!rows) showInterimRows(main, state, rowsAfterErase(state.viewIndex, *position));

@@ -12,7 +12,7 @@
 #include "view/view_index.h"
 
 struct ViewJob {
-    std::shared_ptr<const ViewKeyCache> keys;  // never changed once shared
+    std::shared_ptr<const ViewKeyCache> keys;  // never changed while the job holds it
     ViewQuery query;
     std::int64_t now = 0;  // 100-ns ticks since 1970-01-01 UTC, for the date filter
     // When set, only these entries (positions, any order, each once) stay, in the order
@@ -40,7 +40,8 @@ bool sameView(const ViewQuery& built, const ViewQuery& wanted);
 // The view builds of one list: the keys they read and their generations. Touched by
 // the user-interface thread only; workers see newest.
 struct ViewBuildState {
-    std::shared_ptr<const ViewKeyCache> keys;  // keys of the entries; replaced, never changed
+    // Keys of the entries: changed in place only while nothing else holds them, else replaced.
+    std::shared_ptr<const ViewKeyCache> keys;
     std::uint64_t generation = 0;              // builds requested; a result of another one is dropped
     // generation as the workers may read it, to give up a build nobody waits for.
     std::shared_ptr<std::atomic<std::uint64_t>> newest = std::make_shared<std::atomic<std::uint64_t>>(0);
