@@ -26,22 +26,14 @@
 #include "common/dialogs_win.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
+#include "support/clock_win.h"
 #include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_pipeline_win.h"
 
 namespace {
 
-double nowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using bench::nowMs;
 
 // Every message the user-interface thread handles, timed; the longest is kept.
 struct MessageClock {

@@ -14,22 +14,14 @@
 
 #include "common/gdi_owner_win.h"
 #include "support/bench.h"
+#include "support/clock_win.h"
 #include "thumbs/thumb_producers_win.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-double nowMs() {
-    static LARGE_INTEGER frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return f;
-    }();
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return static_cast<double>(counter.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
-}
+using bench::nowMs;
 
 std::string categoryOf(const fs::path& file) {
     const std::string name = file.filename().string();

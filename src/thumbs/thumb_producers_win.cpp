@@ -49,8 +49,8 @@ HBITMAP thumbnailFromImage(GpImage* source, int size) {
     return bitmap;
 }
 
-// A top-down 32-bit bitmap holding the given pixels.
-HBITMAP bitmapFromPixels(const std::vector<std::uint8_t>& bgra, int width, int height) {
+// The description of a top-down 32-bit bitmap: rows from the top, four bytes a pixel.
+BITMAPINFO topDown32BitInfo(int width, int height) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
     info.bmiHeader.biWidth = width;
@@ -58,6 +58,12 @@ HBITMAP bitmapFromPixels(const std::vector<std::uint8_t>& bgra, int width, int h
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
+// A top-down 32-bit bitmap holding the given pixels.
+HBITMAP bitmapFromPixels(const std::vector<std::uint8_t>& bgra, int width, int height) {
+    BITMAPINFO info = topDown32BitInfo(width, height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bitmap || !bits) {
@@ -173,13 +179,7 @@ HBITMAP fitShellBitmap(HBITMAP bitmap, int size) {
     if (!GetObjectW(bitmap, sizeof(desc), &desc) || (desc.bmWidth <= size && desc.bmHeight <= size)) return bitmap;
     UniqueGdiObject<HBITMAP> owned(bitmap);
     const int w = desc.bmWidth, h = std::abs(desc.bmHeight);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    BITMAPINFO info = topDown32BitInfo(w, h);
     std::vector<std::uint8_t> bgra(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
     if (!dc || GetDIBits(dc.get(), owned.get(), 0, static_cast<UINT>(h), bgra.data(), &info, DIB_RGB_COLORS) != h)
