@@ -127,7 +127,7 @@ bool thumbnailsInSight(AppState& state) {
     const std::uint64_t end = std::min<std::uint64_t>(sight.end, state.viewIndex.size());
     for (std::uint64_t row = sight.start; row < end; ++row) {
         const MediaEntry* entry = entryOfRow(state, row);
-        if (entry && entry->name.find(L"broken") == std::wstring::npos &&
+        if (entry && entry->name().find(L"broken") == std::wstring::npos &&
             state.thumbs.cache.slotByPath.count(entry->path) == 0)
             return false;
     }
@@ -193,7 +193,7 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     std::uint64_t row = 0;
     for (; row < state.viewIndex.size(); ++row) {
         const MediaEntry* entry = entryOfRow(state, row);
-        if (entry && entry->name.find(L"jpg_plain") != std::wstring::npos) break;
+        if (entry && entry->name().find(L"jpg_plain") != std::wstring::npos) break;
     }
     if (row == state.viewIndex.size()) return;
     ListView_SetItemState(state.controls.fileList, -1, 0, LVIS_SELECTED);
@@ -301,7 +301,7 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count)
             return -1;
         }
         CloseHandle(file);
-        state.catalog.entries.push_back({path, name, 0, 0, MediaKind::Image});
+        state.catalog.entries.push_back({path, 0, 0, MediaKind::Image});
         paths.push_back(path);
     }
     // Sorting by name rebuilds the view with the new entries (and their keys) in it.
@@ -414,7 +414,7 @@ int main() {
     const std::uint64_t memoryAfter = workingSetBytes();
     double minimum = 0;
     for (const MediaEntry& e : entries)
-        minimum += static_cast<double>((e.path.size() + e.name.size()) * sizeof(wchar_t) + 20);
+        minimum += static_cast<double>((e.path.size() + e.name().size()) * sizeof(wchar_t) + 20);
     const double count = static_cast<double>(entries.size());
     const double grownPerEntry = static_cast<double>(memoryAfter - memoryBefore) / count;
     std::printf("memory: working set %.1f MB before the scan, %.1f MB after it; %zu entries, "
@@ -424,6 +424,24 @@ int main() {
                 entries.size(), grownPerEntry, static_cast<double>(memoryAfter) / count, minimum / count,
                 grownPerEntry / (minimum / count));
     bench::printBench(name("app-memory-per-entry"), grownPerEntry, minimum / count, "B");
+    {
+        // Where it goes: bytes asked for per entry by the list, its paths, the view's keys
+        // and the rows (the heap's own overhead per block comes on top).
+        const double held = static_cast<double>(sizeof(MediaEntry) * entries.capacity());
+        double paths = 0;
+        for (const MediaEntry& e : entries)
+            if (e.path.capacity() > 7) paths += static_cast<double>((e.path.capacity() + 1) * sizeof(wchar_t));
+        double keys = 0;
+        if (const auto& k = state->viewBuild.keys) {
+            keys = static_cast<double>(k->kinds.capacity() + k->modified.capacity() * 8 + k->foldedNames.capacity() +
+                                       (k->nameOffsets.capacity() + k->nameRank.capacity() + k->sizeRank.capacity() +
+                                        k->extensionRank.capacity()) * 4 + k->distinctSizes.capacity() * 8);
+        }
+        const double rows = static_cast<double>(state->viewIndex.capacity() * sizeof(std::uint64_t) +
+                                                state->list.rowByEntry.capacity() * sizeof(std::int32_t));
+        std::printf("memory asked for per entry: list %.1f B, paths %.1f B, view keys %.1f B, rows %.1f B\n",
+                    held / count, paths / count, keys / count, rows / count);
+    }
 
     std::size_t listedFiles = 0;
     double baselineMs = 0;

@@ -139,7 +139,7 @@ int main() {
         }
         double minimum = 0;
         for (const MediaEntry& e : entries)
-            minimum += static_cast<double>((e.path.size() + e.name.size()) * sizeof(wchar_t) + 24);
+            minimum += static_cast<double>((e.path.size() + e.name().size()) * sizeof(wchar_t) + 24);
         const double count = static_cast<double>(entryCount);
         std::printf("scan_memory: %zu entries, heap held %lld bytes (%.1f per entry), sizeof(MediaEntry)=%zu\n",
                     entryCount, held, held / count, sizeof(MediaEntry));

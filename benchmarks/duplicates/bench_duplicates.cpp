@@ -154,8 +154,7 @@ std::vector<MediaEntry> syntheticEntries(std::size_t count) {
     entries.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         MediaEntry e;
-        e.name = L"IMG_" + std::to_wstring(1000000 + i) + L".jpg";
-        e.path = L"C:\\Library\\Folder" + std::to_wstring(i / 500) + L"\\" + e.name;
+        e.path = L"C:\\Library\\Folder" + std::to_wstring(i / 500) + L"\\IMG_" + std::to_wstring(1000000 + i) + L".jpg";
         // One file in five repeats the size of an earlier one.
         e.size = (i > 0 && rng() % 5 == 0) ? entries[rng() % i].size
                                            : static_cast<std::uint64_t>(std::exp(logSize(rng)));

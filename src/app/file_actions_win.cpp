@@ -136,7 +136,7 @@ void deleteSelectedFile(HWND main, AppState& state) {
     if (!selected) return;
     const std::uint64_t position = selected->position;
     const std::wstring path = selected->entry->path;
-    const std::wstring name = selected->entry->name;
+    const std::wstring name(selected->entry->name());
     const int answer = showMessageBox(main, deleteConfirmationText(name), L"Confirm delete",
                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
     // The question runs a message loop of its own: the window may have been closed meanwhile.

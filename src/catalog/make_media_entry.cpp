@@ -15,8 +15,7 @@ std::optional<MediaEntry> makeMediaEntry(const DirectoryItem& item, const Target
     if (!facts) return std::nullopt;
 
     MediaEntry entry;
-    entry.path.assign(item.path);  // exact-size strings: entries are kept for the whole session
-    entry.name.assign(item.name);
+    entry.path.assign(item.path);  // an exact-size string: entries are kept for the whole session
     entry.size = facts->size;
     entry.modified = facts->modified;
     entry.kind = kind;

@@ -37,7 +37,7 @@ std::size_t rootNameLength(std::wstring_view path) {
 
 }  // namespace
 
-std::wstring_view extensionOf(std::wstring_view path) {
+std::wstring_view fileNameOf(std::wstring_view path) {
     std::size_t start = rootNameLength(path);
     for (std::size_t i = path.size(); i > start; --i) {
         if (isSeparator(path[i - 1])) {
@@ -45,7 +45,11 @@ std::wstring_view extensionOf(std::wstring_view path) {
             break;
         }
     }
-    std::wstring_view name = path.substr(start);
+    return path.substr(start);
+}
+
+std::wstring_view extensionOf(std::wstring_view path) {
+    std::wstring_view name = fileNameOf(path);
     if (std::size_t colon = name.find(L':'); colon != std::wstring_view::npos) name = name.substr(0, colon);
     if (name.size() <= 1) return {};
     if (name.back() == L'.') {

@@ -7,12 +7,20 @@
 
 enum class MediaKind : std::int32_t { Image = 0, Video = 1, Audio = 2, Other = 3 };
 
+// The final component of a path: the part after the last separator (\\ or /) and after a
+// drive's "C:"; the whole path when it has neither. Returns a view into path.
+std::wstring_view fileNameOf(std::wstring_view path);
+
 struct MediaEntry {
     std::wstring path;       // full path as the enumeration joined it, case as on disk
-    std::wstring name;       // final component of path
     std::uint64_t size = 0;  // bytes
     std::int64_t modified = 0;  // last write, 100-ns ticks since 1601-01-01 UTC
     MediaKind kind = MediaKind::Other;  // never Other in a stored entry
+
+    // The file name with its extension, case as on disk: read from path rather than kept
+    // as a second string, which would cost a million-file list about 80 bytes an entry.
+    // The view is valid while path is unchanged.
+    std::wstring_view name() const { return fileNameOf(path); }
 };
 
 // The extension of a path by the extension rule: from the last dot of the file name

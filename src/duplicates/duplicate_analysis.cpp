@@ -267,8 +267,9 @@ std::wstring nameExtKey(const MediaEntry& entry) {
     std::wstring extension = entryExtension(entry);
     for (wchar_t& c : extension) c = static_cast<wchar_t>(std::towlower(static_cast<std::wint_t>(c)));
     std::wstring key;
-    key.reserve(entry.name.size() + 1 + extension.size());
-    key += entry.name;
+    const std::wstring_view name = entry.name();
+    key.reserve(name.size() + 1 + extension.size());
+    key += name;
     key += L'|';
     key += extension;
     return key;

@@ -111,7 +111,6 @@ std::vector<MediaEntry> entriesForAnalysis(const std::vector<MediaEntry>& entrie
         const auto [first, last] = std::equal_range(sizes.begin(), sizes.end(), entries[i].size);
         if (last - first < 2) continue;  // no other file of this size: never opened
         copy[i].path = entries[i].path;
-        copy[i].name = entries[i].name;
     }
     return copy;
 }

@@ -8,7 +8,7 @@ std::wstring cellText(const MediaEntry& entry, int column, const wchar_t* action
         case ColumnExtension: return entryExtension(entry);
         case ColumnSize: return formatSize(entry.size);
         case ColumnAction: return actionText ? actionText : L"";
-        default: return entry.name;
+        default: return std::wstring(entry.name());
     }
 }
 

@@ -1,6 +1,7 @@
 #include "view/view_index.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -37,30 +38,56 @@ std::uint64_t columnRank(SortColumn column, const ViewKeyCache& cache, std::size
 // The folded search text with a skip table for a Horspool search: after a mismatch
 // the window moves by the shift of the unit under its last position. Units share the
 // 256 slots by their low byte, and each slot keeps the smallest shift of its units,
-// so no occurrence is ever skipped.
+// so no occurrence is ever skipped. Names kept a byte a unit are searched for the
+// needle's bytes, when every unit of the needle fits in a byte (else no such name can
+// hold it); the rare names kept in whole units are searched unit by unit.
 struct FoldedSearch {
     std::wstring needle;
+    std::string needleBytes;
+    bool needleFitsBytes = true;
     std::size_t shift[256];
 
     explicit FoldedSearch(std::wstring_view search) : needle(lowerCaseCopy(search)) {
         const std::size_t m = needle.size();
         for (std::size_t& s : shift) s = m;
         for (std::size_t j = 0; j + 1 < m; ++j) shift[slot(needle[j])] = std::min(shift[slot(needle[j])], m - 1 - j);
+        for (const wchar_t c : needle) {
+            if (unitValue(c) > 0xFF) needleFitsBytes = false;
+            needleBytes.push_back(static_cast<char>(unitValue(c) & 0xFF));
+        }
     }
     static std::size_t slot(wchar_t c) { return unitValue(c) & 0xFF; }
 
     // Whether the needle (not empty) occurs in the folded name.
-    bool foundIn(std::wstring_view name) const {
+    bool foundIn(FoldedNameRef name) const {
         const std::size_t m = needle.size();
-        if (m > name.size()) return false;
-        const wchar_t* const text = name.data();
+        if (m > name.size) return false;
+        if (!name.wide) return needleFitsBytes && foundInBytes(name.bytes, name.size);
         const wchar_t last = needle[m - 1];
-        for (std::size_t at = 0; at + m <= name.size();) {
-            const wchar_t c = text[at + m - 1];
-            if (c == last && std::equal(needle.data(), needle.data() + m - 1, text + at)) return true;
+        for (std::size_t at = 0; at + m <= name.size;) {
+            const wchar_t c = name[at + m - 1];
+            if (c == last && unitsMatch(name, at)) return true;
             at += shift[slot(c)];
         }
         return false;
+    }
+
+private:
+    bool foundInBytes(const std::uint8_t* text, std::size_t size) const {
+        const std::size_t m = needleBytes.size();
+        const auto last = static_cast<std::uint8_t>(needleBytes[m - 1]);
+        for (std::size_t at = 0; at + m <= size;) {
+            const std::uint8_t c = text[at + m - 1];
+            if (c == last && std::memcmp(needleBytes.data(), text + at, m - 1) == 0) return true;
+            at += shift[c];
+        }
+        return false;
+    }
+
+    bool unitsMatch(FoldedNameRef name, std::size_t at) const {
+        for (std::size_t j = 0; j + 1 < needle.size(); ++j)
+            if (name[at + j] != needle[j]) return false;
+        return true;
     }
 };
 
@@ -90,9 +117,7 @@ public:
         if (!datePredicatePasses(date_, cache_.modified[i])) return;
         if (cache_.sizeRank[i] < sizeLow_ || cache_.sizeRank[i] >= sizeHigh_) return;
         if (searching_) {
-            const std::wstring_view name(cache_.foldedNames.data() + cache_.nameOffsets[i],
-                                         cache_.nameOffsets[i + 1] - cache_.nameOffsets[i]);
-            if (!search_.foundIn(name)) return;
+            if (!search_.foundIn(foldedNameOf(cache_, i))) return;
         }
         const std::uint64_t key = (columnRank(query_.sortColumn, cache_, i) << 32) | cache_.nameRank[i];
         items.push_back({key, i});

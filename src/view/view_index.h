@@ -69,8 +69,13 @@ struct ViewKeyCache {
     std::uint64_t fingerprint = 0;
     std::vector<std::uint8_t> kinds;            // MediaKind of each entry
     std::vector<std::int64_t> modified;         // copies of the last-write times
-    std::vector<wchar_t> foldedNames;           // every name folded (A-Z only), back to back
-    std::vector<std::uint32_t> nameOffsets;     // entryCount + 1 offsets into foldedNames
+    // Every name folded (A-Z only), back to back: a byte a unit when every unit of the
+    // name fits in one (most names), else the units' own bytes. Half the memory of
+    // whole units for a million names, and half the bytes to move when one is erased.
+    std::vector<std::uint8_t> foldedNames;
+    // entryCount + 1 byte offsets into foldedNames (below 2^31); the top bit marks a name
+    // stored in whole units.
+    std::vector<std::uint32_t> nameOffsets;
     std::vector<std::uint32_t> nameRank;        // rank of the folded name; equal names share it
     std::vector<std::uint32_t> sizeRank;        // rank of the size; equal sizes share it
     std::vector<std::uint64_t> distinctSizes;   // the sizes in ascending order; a size rank indexes it

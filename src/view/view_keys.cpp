@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <stdexcept>
 #include <string>
@@ -21,8 +22,9 @@ std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
 std::uint64_t sampleOf(const MediaEntry& e) {
     std::uint64_t h = mix(e.size, static_cast<std::uint64_t>(e.modified));
     h = mix(h, static_cast<std::uint64_t>(e.kind));
-    h = mix(h, (static_cast<std::uint64_t>(e.name.size()) << 32) | e.path.size());
-    if (!e.name.empty()) h = mix(h, (std::uint64_t{unitValue(e.name.front())} << 32) | unitValue(e.name.back()));
+    const std::wstring_view name = e.name();
+    h = mix(h, (static_cast<std::uint64_t>(name.size()) << 32) | e.path.size());
+    if (!name.empty()) h = mix(h, (std::uint64_t{unitValue(name.front())} << 32) | unitValue(name.back()));
     return h;
 }
 
@@ -44,22 +46,53 @@ void copyFilteredFields(ViewKeyCache& cache, const std::vector<MediaEntry>& entr
     }
 }
 
+constexpr std::uint32_t kWideName = 0x80000000u;
+constexpr std::uint32_t kOffsetMask = ~kWideName;
+
+bool fitsInByte(wchar_t folded) { return unitValue(folded) <= 0xFF; }
+
 void foldNames(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     std::size_t total = 0;
-    for (const MediaEntry& e : entries) total += e.name.size();
-    if (total > UINT32_MAX) throw std::length_error("names too long for the view keys");
+    for (const MediaEntry& e : entries) {
+        const std::wstring_view name = e.name();
+        const bool wide = !std::all_of(name.begin(), name.end(), [](wchar_t c) { return fitsInByte(foldUnit(c)); });
+        total += wide ? name.size() * sizeof(wchar_t) : name.size();
+    }
+    if (total > kOffsetMask) throw std::length_error("names too long for the view keys");
     cache.foldedNames.resize(total);
     cache.nameOffsets.resize(entries.size() + 1);
     std::uint32_t at = 0;
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        cache.nameOffsets[i] = at;
-        for (wchar_t c : entries[i].name) cache.foldedNames[at++] = foldUnit(c);
+        const std::wstring_view name = entries[i].name();
+        const bool wide = !std::all_of(name.begin(), name.end(), [](wchar_t c) { return fitsInByte(foldUnit(c)); });
+        cache.nameOffsets[i] = at | (wide ? kWideName : 0);
+        for (const wchar_t c : name) {
+            const wchar_t folded = foldUnit(c);
+            if (wide) {
+                std::memcpy(cache.foldedNames.data() + at, &folded, sizeof folded);
+                at += static_cast<std::uint32_t>(sizeof folded);
+            } else {
+                cache.foldedNames[at++] = static_cast<std::uint8_t>(unitValue(folded));
+            }
+        }
     }
     cache.nameOffsets[entries.size()] = at;
 }
 
-std::wstring_view foldedName(const ViewKeyCache& cache, std::size_t i) {
-    return {cache.foldedNames.data() + cache.nameOffsets[i], cache.nameOffsets[i + 1] - cache.nameOffsets[i]};
+std::size_t storedBytes(const ViewKeyCache& cache, std::size_t i) {
+    return (cache.nameOffsets[i + 1] & kOffsetMask) - (cache.nameOffsets[i] & kOffsetMask);
+}
+
+// -1, 0 or +1: ordinal comparison of two folded names from unit from on.
+int compareFoldedFrom(FoldedNameRef a, FoldedNameRef b, std::size_t from) {
+    const std::size_t common = std::min(a.size, b.size);
+    for (std::size_t k = from; k < common; ++k) {
+        const std::uint32_t x = unitValue(a[k]);
+        const std::uint32_t y = unitValue(b[k]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    if (a.size == b.size) return 0;
+    return a.size < b.size ? -1 : 1;
 }
 
 // Six folded code units from depth on as two numbers, each unit stored as unit + 1
@@ -79,14 +112,14 @@ struct WindowKey {
     }
 };
 
-WindowKey windowKey(std::wstring_view name, std::size_t depth) {
+WindowKey windowKey(FoldedNameRef name, std::size_t depth) {
     WindowKey key;
     bool escaped = false;
     for (std::size_t k = 0; k < kUnitsPerKey; ++k) {
         std::uint64_t code = 0;
         if (escaped) {
             code = kEscape;
-        } else if (depth + k < name.size()) {
+        } else if (depth + k < name.size) {
             code = std::uint64_t{unitValue(name[depth + k])} + 1;
             if (code >= kEscape) {
                 code = kEscape;
@@ -137,7 +170,7 @@ private:
         Step step;
     };
 
-    std::wstring_view name(std::size_t item) const { return foldedName(cache_, items_[item].position); }
+    FoldedNameRef name(std::size_t item) const { return foldedNameOf(cache_, items_[item].position); }
 
     void giveRank(std::size_t begin, std::size_t end) {
         for (std::size_t k = begin; k < end; ++k) cache_.nameRank[items_[k].position] = nextRank_;
@@ -167,15 +200,16 @@ private:
     }
 
     void compareInFull(const Group& g) {
-        auto rest = [&](const RankItem& item) {
-            const std::wstring_view n = foldedName(cache_, item.position);
-            return n.substr(std::min(n.size(), g.depth - kUnitsPerKey));
+        // The names of the group agree on their first units; they are compared from there.
+        const std::size_t from = g.depth - kUnitsPerKey;
+        auto compare = [&](const RankItem& a, const RankItem& b) {
+            return compareFoldedFrom(foldedNameOf(cache_, a.position), foldedNameOf(cache_, b.position), from);
         };
         std::sort(items_.begin() + static_cast<std::ptrdiff_t>(g.begin), items_.begin() + static_cast<std::ptrdiff_t>(g.end),
-                  [&](const RankItem& a, const RankItem& b) { return compareFolded(rest(a), rest(b)) < 0; });
+                  [&](const RankItem& a, const RankItem& b) { return compare(a, b) < 0; });
         std::size_t begin = g.begin;
         for (std::size_t k = g.begin + 1; k <= g.end; ++k) {
-            if (k == g.end || compareFolded(rest(items_[k]), rest(items_[begin])) != 0) {
+            if (k == g.end || compare(items_[k], items_[begin]) != 0) {
                 giveRank(begin, k);
                 begin = k;
             }
@@ -250,18 +284,30 @@ void eraseKeysAt(ViewKeyCache& cache, std::size_t position) {
     eraseAt(cache.nameRank, position);
     eraseAt(cache.sizeRank, position);
     eraseAt(cache.extensionRank, position);
-    const std::size_t begin = cache.nameOffsets[position];
-    const std::size_t length = cache.nameOffsets[position + 1] - begin;
+    const std::size_t begin = cache.nameOffsets[position] & kOffsetMask;
+    const std::size_t length = storedBytes(cache, position);
     cache.foldedNames.erase(cache.foldedNames.begin() + static_cast<std::ptrdiff_t>(begin),
                             cache.foldedNames.begin() + static_cast<std::ptrdiff_t>(begin + length));
     eraseAt(cache.nameOffsets, position);
-    for (std::size_t i = position; i < cache.nameOffsets.size(); ++i) cache.nameOffsets[i] -= length;
+    // The offsets behind move down; their wide marks stay.
+    for (std::size_t i = position; i < cache.nameOffsets.size(); ++i)
+        cache.nameOffsets[i] -= static_cast<std::uint32_t>(length);
     --cache.entryCount;
 }
 
 }  // namespace
 
 void resetViewKeyCache(ViewKeyCache& cache) { cache = ViewKeyCache{}; }
+
+FoldedNameRef foldedNameOf(const ViewKeyCache& cache, std::size_t position) {
+    FoldedNameRef name;
+    const std::uint32_t start = cache.nameOffsets[position];
+    name.bytes = cache.foldedNames.data() + (start & kOffsetMask);
+    name.wide = (start & kWideName) != 0;
+    const std::size_t bytes = storedBytes(cache, position);
+    name.size = name.wide ? bytes / sizeof(wchar_t) : bytes;
+    return name;
+}
 
 bool viewKeysDescribe(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     return describes(cache, entries, fingerprintOf(entries));

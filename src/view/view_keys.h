@@ -1,9 +1,29 @@
 #pragma once
 // Building the sort and search keys of a ViewKeyCache.
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "catalog/media_entry.h"
 #include "view/view_index.h"
+
+// One folded name of the keys, read unit by unit.
+struct FoldedNameRef {
+    const std::uint8_t* bytes = nullptr;
+    std::size_t size = 0;  // code units
+    bool wide = false;     // stored in whole units rather than a byte each
+
+    wchar_t operator[](std::size_t k) const {
+        if (!wide) return static_cast<wchar_t>(bytes[k]);
+        wchar_t unit;
+        std::memcpy(&unit, bytes + k * sizeof(wchar_t), sizeof unit);
+        return unit;
+    }
+};
+
+// The folded name of the entry at position (keys built).
+FoldedNameRef foldedNameOf(const ViewKeyCache& cache, std::size_t position);
 
 // Makes cache describe entries, rebuilding the keys when they were built for other entries.
 void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries);

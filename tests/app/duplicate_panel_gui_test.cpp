@@ -104,7 +104,7 @@ protected:
     Texts memberNames(std::size_t group) {
         Texts names;
         for (std::uint64_t m : state->dup.dupResult.groups.at(group).members)
-            names.push_back(state->catalog.entries.at(m).name);
+            names.emplace_back(state->catalog.entries.at(m).name());
         return names;
     }
     // Only the given rows of the file list selected, as clicks with Ctrl would leave them.
@@ -498,8 +498,8 @@ TEST_F(DuplicatePanelTest, ExportWritesEveryMemberWithItsDecision) {
             EXPECT_EQ(fromUtf8(r[4]), entry.path);  // comma and Chinese name read back intact
             EXPECT_EQ(r[2], std::to_string(entry.size));
             EXPECT_TRUE(std::regex_match(r[3], iso)) << r[3];
-            const bool keep = g == 0 ? entry.name == L"big1.jpg" : i == 0;  // never-selected groups: the default
-            EXPECT_EQ(r[1], keep ? "KEEP" : "DELETE") << narrow(entry.name);
+            const bool keep = g == 0 ? entry.name() == L"big1.jpg" : i == 0;  // never-selected groups: the default
+            EXPECT_EQ(r[1], keep ? "KEEP" : "DELETE") << narrow(std::wstring(entry.name()));
         }
     }
     EXPECT_EQ(fromUtf8(records[6][4]).find(L"copy, \u5199\u771f "), tree.root().wstring().size() + 1);

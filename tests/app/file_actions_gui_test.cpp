@@ -41,7 +41,7 @@ void expectRowsInStep(const AppState& state) {
     for (std::size_t row = 0; row < state.viewIndex.size(); ++row) {
         EXPECT_EQ(rowOfEntry(state.list, state.viewIndex[row]), static_cast<std::int32_t>(row));
         EXPECT_EQ(gui::cellText(state.controls.fileList, static_cast<int>(row), 0),
-                  state.catalog.entries[state.viewIndex[row]].name);
+                  state.catalog.entries[state.viewIndex[row]].name());
     }
 }
 

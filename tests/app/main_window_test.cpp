@@ -307,7 +307,7 @@ void deliverScanOf(HWND window, AppState& state, std::size_t count) {
     result->folder = state.catalog.scanFolder;
     for (std::size_t i = 0; i < count; ++i) {
         const std::wstring name = L"img" + std::to_wstring(i) + L".jpg";
-        result->entries.push_back({state.catalog.scanFolder + L"\\" + name, name, 1000 + i, 0, MediaKind::Image});
+        result->entries.push_back({state.catalog.scanFolder + L"\\" + name, 1000 + i, 0, MediaKind::Image});
     }
     ASSERT_TRUE(postResult(window, WM_APP_SCAN_DONE, std::move(result)));
     ASSERT_TRUE(gui::pumpUntil([&] { return state.catalog.entries.size() == count; }));

@@ -210,7 +210,7 @@ TEST_F(ThumbnailsTest, ClosingWithHundredsQueuedStopsAfterTheFileInProduction) {
     ProducerProbe& probe = installProbe();
     probe.delay(20);
     openWindowAndWaitForScan();
-    MediaEntry entry{(tree.root() / L"x.jpg").wstring(), L"x.jpg", 1, 0, MediaKind::Image};
+    MediaEntry entry{(tree.root() / L"x.jpg").wstring(), 1, 0, MediaKind::Image};
     for (int i = 0; i < 400; ++i) {
         entry.path = (tree.root() / (L"x" + std::to_wstring(i) + L".jpg")).wstring();
         requestThumbnail(state->thumbs, static_cast<std::uint64_t>(i), entry);
@@ -289,7 +289,7 @@ void deliverImages(HWND window, AppState& state, std::size_t count) {
     result->folder = state.catalog.scanFolder;
     for (std::size_t i = 0; i < count; ++i) {
         const std::wstring name = L"img" + std::to_wstring(100000 + i) + L".jpg";
-        result->entries.push_back({state.catalog.scanFolder + L"\\" + name, name, 1000 + i, 0, MediaKind::Image});
+        result->entries.push_back({state.catalog.scanFolder + L"\\" + name, 1000 + i, 0, MediaKind::Image});
     }
     ASSERT_TRUE(postResult(window, WM_APP_SCAN_DONE, std::move(result)));
     ASSERT_TRUE(gui::pumpUntil([&] { return state.catalog.entries.size() == count; }));

@@ -53,7 +53,7 @@ TEST(MakeMediaEntry, DecidesByTypeNameAndTarget) {
         ASSERT_EQ(entry.has_value(), c.accepted);
         if (!entry) continue;
         EXPECT_EQ(entry->path, path);
-        EXPECT_EQ(entry->name, c.name);
+        EXPECT_EQ(entry->name(), c.name);
         EXPECT_EQ(entry->kind, c.kind);
         const ItemFacts expected = c.fromTarget ? kTarget : kListed;
         EXPECT_EQ(entry->size, expected.size);

@@ -208,7 +208,7 @@ std::wstring bigFolder() {
 
 std::vector<std::wstring> namesOf(const std::vector<MediaEntry>& entries) {
     std::vector<std::wstring> names;
-    for (const MediaEntry& e : entries) names.push_back(e.name);
+    for (const MediaEntry& e : entries) names.emplace_back(e.name());
     return names;
 }
 

@@ -102,14 +102,14 @@ TEST_F(ScanTest, FillsEveryFieldFromTheFile) {
     tree.setModified(L"Trip/empty.mp3", 946684800, 0);  // 2000-01-01
 
     std::vector<MediaEntry> entries = scanFolderRecursive(tree.root());
-    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+    std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.name() < b.name(); });
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].path, tree.at(L"Trip/IMG_0001.JPG"));
-    EXPECT_EQ(entries[0].name, L"IMG_0001.JPG");
+    EXPECT_EQ(entries[0].name(), L"IMG_0001.JPG");
     EXPECT_EQ(entries[0].size, 4096u);
     EXPECT_EQ(entries[0].modified, 133444736005000000LL);  // Windows ticks of 2023-11-14 22:13:20.5 UTC
     EXPECT_EQ(entries[0].kind, MediaKind::Image);
-    EXPECT_EQ(entries[1].name, L"empty.mp3");
+    EXPECT_EQ(entries[1].name(), L"empty.mp3");
     EXPECT_EQ(entries[1].size, 0u);
     EXPECT_EQ(entries[1].modified, 125911584000000000LL);
     EXPECT_EQ(entries[1].kind, MediaKind::Audio);
@@ -152,7 +152,7 @@ TEST_F(ScanTest, DecidesOddNamesByTheExtensionRule) {
     const std::vector<std::wstring> names = namesOf(scanFolderFlat(tree.root()));
     EXPECT_EQ(std::set<std::wstring>(names.begin(), names.end()), expected);
     EXPECT_EQ(names.size(), expected.size());
-    for (const MediaEntry& e : scanFolderFlat(tree.root())) EXPECT_EQ(e.path, tree.at(e.name));
+    for (const MediaEntry& e : scanFolderFlat(tree.root())) EXPECT_EQ(e.path, tree.at(std::wstring(e.name())));
 }
 
 TEST_F(ScanTest, ReturnsNothingForFoldersThatAreNotThere) {
@@ -211,7 +211,7 @@ TEST_F(ScanTest, TakesLinksByTheirOwnNameAndTheTargetsData) {
         SCOPED_TRACE(recursive ? "recursive" : "flat");
         std::vector<MediaEntry> entries = recursive ? scanFolderRecursive(tree.root()) : scanFolderFlat(tree.root());
         std::map<std::wstring, MediaEntry> byName;
-        for (MediaEntry& e : entries) byName.emplace(e.name, e);
+        for (MediaEntry& e : entries) byName.emplace(e.name(), e);
         EXPECT_EQ(byName.size(), entries.size());
         EXPECT_EQ(byName.count(L"link.bin"), 0u);
         EXPECT_EQ(byName.count(L"broken.jpg"), 0u);
@@ -327,7 +327,7 @@ TEST_F(ScanTest, KeepsNamesOfEveryCharacterClass) {
     const std::vector<MediaEntry> entries = scanFolderRecursive(tree.root());
     EXPECT_EQ(pathSet(entries), expected);
     for (const MediaEntry& e : entries) {
-        EXPECT_EQ(e.path.substr(e.path.size() - e.name.size()), e.name);
+        EXPECT_EQ(e.path.substr(e.path.size() - e.name().size()), e.name());
         EXPECT_NE(e.kind, MediaKind::Other);
     }
 }
@@ -405,7 +405,7 @@ TEST_F(ScanTest, ReadsSizesBeyondFourGibibytes) {
         expected[name] = size;
     }
     std::map<std::wstring, std::uint64_t> found;
-    for (const MediaEntry& e : scanFolderFlat(tree.root())) found[e.name] = e.size;
+    for (const MediaEntry& e : scanFolderFlat(tree.root())) found[std::wstring(e.name())] = e.size;
     EXPECT_EQ(found, expected);
 }
 

@@ -66,8 +66,8 @@ TEST(WindowsScan, HandlesUnixLinksAsWineListsThem) {
 
     std::set<std::wstring> links;
     for (const MediaEntry& e : scanFolderRecursive(root + L"\\links")) {
-        EXPECT_TRUE(links.insert(e.name).second) << "listed twice";
-        if (e.name == L"link.png") {
+        EXPECT_TRUE(links.emplace(e.name()).second) << "listed twice";
+        if (e.name() == L"link.png") {
             EXPECT_EQ(e.size, 321u);  // the target's size
         }
     }

@@ -22,7 +22,6 @@ namespace {
 MediaEntry sized(std::uint64_t size, const std::wstring& name = L"x.jpg") {
     MediaEntry e;
     e.path = L"C:\\nowhere\\" + name;
-    e.name = name;
     e.size = size;
     e.kind = MediaKind::Image;
     return e;

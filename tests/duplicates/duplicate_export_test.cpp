@@ -11,7 +11,7 @@ constexpr std::int64_t kMay2024 = 133590404960000000;  // 2024-05-01 12:34:56 UT
 constexpr std::int64_t kJanuary2024 = 133497792000000000;  // 2024-01-15 08:00:00 UTC
 
 MediaEntry entry(const std::wstring& name, std::uint64_t size, std::int64_t modified = kMay2024) {
-    return {L"C:\\Media\\" + name, name, size, modified, MediaKind::Image};
+    return {L"C:\\Media\\" + name, size, modified, MediaKind::Image};
 }
 
 TEST(DuplicateExport, CsvFieldsAreQuotedOnlyWhenTheyMustBe) {

@@ -16,8 +16,7 @@ std::set<std::uint64_t> sorted(const Set& set) {
 std::vector<MediaEntry> entriesOfSizes(const std::vector<std::uint64_t>& sizes) {
     std::vector<MediaEntry> entries;
     for (std::size_t i = 0; i < sizes.size(); ++i)
-        entries.push_back({L"C:\\m\\f" + std::to_wstring(i) + L".jpg", L"f" + std::to_wstring(i) + L".jpg",
-                           sizes[i], 0, MediaKind::Image});
+        entries.push_back({L"C:\\m\\f" + std::to_wstring(i) + L".jpg", sizes[i], 0, MediaKind::Image});
     return entries;
 }
 
@@ -209,7 +208,7 @@ TEST(DuplicatePanel, TheWorkerGetsPathsOnlyWhereTheAnalysisReadsFiles) {
             EXPECT_EQ(copy[i].kind, entries[i].kind) << i;
             const bool withPath = mode != DuplicateMode::SizeOnly && readable.count(i);
             EXPECT_EQ(copy[i].path, withPath ? entries[i].path : L"") << i << " mode " << static_cast<int>(mode);
-            EXPECT_EQ(copy[i].name, withPath ? entries[i].name : L"") << i << " mode " << static_cast<int>(mode);
+            EXPECT_EQ(copy[i].name(), withPath ? entries[i].name() : L"") << i << " mode " << static_cast<int>(mode);
         }
     }
 }

@@ -34,7 +34,6 @@ std::unique_ptr<DuplicateJob> jobFor(HWND window, std::uint64_t generation, std:
     for (std::uint64_t s : sizes) {
         MediaEntry e;
         e.path = L"C:\\x.jpg";
-        e.name = L"x.jpg";
         e.size = s;
         job->entries.push_back(e);
     }

@@ -93,7 +93,6 @@ TEST(HardLinksFromUnix, WineGivesBothNamesOneIdentity) {
     auto entry = [&](const std::wstring& name) {
         MediaEntry e;
         e.path = root + L"\\" + name;
-        e.name = name.substr(name.find_last_of(L'\\') + 1);
         e.size = 5000;
         e.kind = MediaKind::Image;
         return e;

@@ -9,7 +9,6 @@ namespace {
 MediaEntry entry(const std::wstring& path, std::int64_t modified = 0, std::uint64_t size = 10) {
     MediaEntry e;
     e.path = path;
-    e.name = path.substr(path.find_last_of(L'\\') + 1);
     e.modified = modified;
     e.size = size;
     e.kind = MediaKind::Image;

@@ -57,7 +57,6 @@ struct SyntheticFolder {
     MediaEntry add(const std::wstring& name, SyntheticFile file) {
         MediaEntry e;
         e.path = L"C:\\made-up\\" + name;
-        e.name = name;
         e.size = file.length;
         e.kind = MediaKind::Video;
         files[e.path] = std::move(file);

@@ -44,7 +44,6 @@ public:
     MediaEntry entryFor(const std::wstring& relative, std::uint64_t size) const {
         MediaEntry e;
         e.path = widePath(relative);
-        e.name = e.path.substr(e.path.find_last_of(L"\\/") + 1);
         e.size = size;
         e.kind = MediaKind::Image;
         return e;

@@ -7,7 +7,6 @@ namespace {
 MediaEntry sampleEntry() {
     MediaEntry entry;
     entry.path = L"C:\\Media\\Holiday.JPG";
-    entry.name = L"Holiday.JPG";
     entry.size = 1126;
     entry.kind = MediaKind::Image;
     return entry;
@@ -35,7 +34,6 @@ TEST(CellText, EachColumnShowsItsField) {
 
     MediaEntry song = sampleEntry();
     song.path = L"C:\\Media\\noextension";
-    song.name = L"noextension";
     song.kind = MediaKind::Audio;
     song.size = 0;
     EXPECT_EQ(cellText(song, 1, nullptr), L"Audio");

@@ -33,7 +33,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 }
 
 MediaEntry entry(const wchar_t* name, std::uint64_t size, MediaKind kind) {
-    return MediaEntry{std::wstring(L"C:\\Media\\") + name, name, size, 0, kind};
+    return MediaEntry{std::wstring(L"C:\\Media\\") + name, size, 0, kind};
 }
 
 class FileListTest : public ::testing::Test {
@@ -219,7 +219,7 @@ TEST_F(FileListTest, ANewRowCountLeavesTheListVisibleWithItsScrollRangeAndPendin
             EXPECT_FALSE(bar && scroll.nMax >= static_cast<int>(scroll.nPage)) << "no scrolling for 3 rows";
         }
         drawListFrame(list_);
-        EXPECT_EQ(cell(static_cast<int>(rows) - 1, 0), data_.entries[rows - 1].name);
+        EXPECT_EQ(cell(static_cast<int>(rows) - 1, 0), data_.entries[rows - 1].name());
     }
     UpdateWindow(parent_);
     EXPECT_FALSE(GetUpdateRect(list_, nullptr, FALSE)) << "one paint shows the rows";

@@ -41,11 +41,11 @@ int compareEntries(const MediaEntry& a, const MediaEntry& b, SortColumn column) 
         case SortColumn::Size:
             if (a.size < b.size) r = -1;
             else if (a.size > b.size) r = 1;
-            else r = compareNoCase(a.name, b.name);
+            else r = compareNoCase(a.name(), b.name());
             break;
-        default: r = compareNoCase(a.name, b.name); break;
+        default: r = compareNoCase(a.name(), b.name()); break;
     }
-    if (r == 0) r = compareNoCase(a.name, b.name);
+    if (r == 0) r = compareNoCase(a.name(), b.name());
     return r;
 }
 
@@ -58,7 +58,7 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
         if (type >= 1 && type <= 4 && static_cast<std::int32_t>(e.kind) != type - 1) continue;
         if (!matchesDateFilter(e, query, now)) continue;
         if (!(query.minSize <= e.size && e.size <= query.maxSize)) continue;
-        if (!containsNoCase(e.name, query.searchText)) continue;
+        if (!containsNoCase(e.name(), query.searchText)) continue;
         index.push_back(i);
     }
     if (query.duplicatesOnly) {

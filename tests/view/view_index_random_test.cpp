@@ -41,7 +41,7 @@ public:
     }
 
     std::wstring name(const std::vector<MediaEntry>& earlier) {
-        if (!earlier.empty() && chance(15)) return randomCase(earlier[below(earlier.size())].name);
+        if (!earlier.empty() && chance(15)) return randomCase(std::wstring(earlier[below(earlier.size())].name()));
         // '[' and '`' lie between 'Z' and 'a': they show whether letters were folded first.
         static const wchar_t* const pieces[] = {L"img", L"IMG", L"Img_", L"_", L"1", L"10", L"2", L"a", L"A", L"b",
                                                 L"B", L" ", L"\u00E4", L"\u00C4", L"\u00E9", L"z", L"Z", L".", L"[",
@@ -100,7 +100,7 @@ public:
     ViewQuery query(const std::vector<MediaEntry>& list, std::int64_t now) {
         ViewQuery q;
         if (chance(50) && !list.empty()) {
-            const std::wstring& n = list[below(list.size())].name;
+            const std::wstring n(list[below(list.size())].name());
             const std::size_t from = n.empty() ? 0 : below(n.size());
             q.searchText = randomCase(n.substr(from, below(4) + 1));
             if (chance(10)) q.searchText += L" ";
@@ -271,7 +271,7 @@ TEST(ViewIndexRandom, ErasingWithKeysOfOtherEntriesStartsThemAfresh) {
     const std::int64_t now = utcTicks(2024, 6, 1);
     std::vector<MediaEntry> entries = {makeEntry(L"b.jpg", 2), makeEntry(L"a.jpg", 3), makeEntry(L"c.jpg", 1)};
     std::vector<MediaEntry> others = entries;
-    others[1].name = L"zzz.jpg";
+    others[1].path = L"C:\\media\\zzz.jpg";
     ViewKeyCache cache;
     ensureViewKeys(cache, others);  // keys of another list
     eraseEntryAndKeys(entries, cache, 0);

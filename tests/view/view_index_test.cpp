@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "view/presets.h"
+#include "view/view_keys.h"
 #include "view_test_support.h"
 
 namespace {
@@ -14,7 +15,7 @@ const std::int64_t kNow = utcTicks(2024, 7, 1, 12);
 
 std::vector<std::wstring> namesOf(const std::vector<MediaEntry>& entries, const ViewIndex& index) {
     std::vector<std::wstring> names;
-    for (std::uint64_t i : index) names.push_back(entries[i].name);
+    for (std::uint64_t i : index) names.emplace_back(entries[i].name());
     return names;
 }
 
@@ -130,6 +131,40 @@ TEST(ViewIndex, SearchLooksAtTheNameOnlyAndKeepsTrailingSpaces) {
     EXPECT_TRUE(shownNames(entries, query).empty());
     query.searchText = L"MY ";
     EXPECT_EQ(shownNames(entries, query), (Names{L"my photo.jpg"}));
+}
+
+// Names whose units all fit in a byte are kept a byte a unit, the others in whole units:
+// units that share a low byte must still be told apart, in search, in order and after an erase.
+TEST(ViewKeyCache, NamesKeptInBytesAndInWholeUnitsAreToldApart) {
+    std::vector<MediaEntry> entries = {makeEntry(L"\u0161ka.jpg"),  // š: low byte of 'a'
+                                       makeEntry(L"ak\u00E9.jpg"), makeEntry(L"AKA.jpg"),
+                                       makeEntry(L"\u65E5a.png")};
+    ViewKeyCache cache;
+    ViewQuery query;
+    EXPECT_EQ(namesOf(entries, buildViewIndex(entries, query, cache, kNow)),
+              (Names{L"AKA.jpg", L"ak\u00E9.jpg", L"\u0161ka.jpg", L"\u65E5a.png"}));
+    const struct {
+        const wchar_t* search;
+        Names shown;
+    } cases[] = {
+        {L"ak", {L"AKA.jpg", L"ak\u00E9.jpg"}},
+        {L"ka", {L"AKA.jpg", L"\u0161ka.jpg"}},
+        {L"\u0161", {L"\u0161ka.jpg"}},
+        {L"\u00E9", {L"ak\u00E9.jpg"}},
+        {L"\u65E5A", {L"\u65E5a.png"}},
+        {L"A.", {L"AKA.jpg", L"\u0161ka.jpg", L"\u65E5a.png"}},
+    };
+    for (const auto& c : cases) {
+        query.searchText = c.search;
+        EXPECT_EQ(namesOf(entries, buildViewIndex(entries, query, cache, kNow)), c.shown);
+    }
+    // Erasing a name kept in whole units moves the names behind it with their marks.
+    eraseEntryAndKeys(entries, cache, 0);
+    query.searchText = L"a.";
+    EXPECT_EQ(namesOf(entries, buildViewIndex(entries, query, cache, kNow)), (Names{L"AKA.jpg", L"\u65E5a.png"}));
+    query.searchText.clear();
+    EXPECT_EQ(namesOf(entries, buildViewIndex(entries, query, cache, kNow)),
+              (Names{L"AKA.jpg", L"ak\u00E9.jpg", L"\u65E5a.png"}));
 }
 
 TEST(ViewKeyCache, KeysFollowTheEntriesEvenWithoutAReset) {

@@ -19,7 +19,6 @@ inline MediaEntry makeEntry(const std::wstring& name, std::uint64_t size = 1, Me
                             std::int64_t modified1970 = 0, const std::wstring& folder = L"C:\\media") {
     MediaEntry e;
     e.path = folder + L"\\" + name;
-    e.name = name;
     e.size = size;
     e.modified = fileTime(modified1970);
     e.kind = kind;
