@@ -384,7 +384,8 @@ int benchRapidSelection(HWND window, AppState& state) {
     HWND tree = state.controls.treeView;
     const HTREEITEM root = TreeView_GetRoot(tree);
     std::vector<HTREEITEM> folders;
-    for (int year = 2010; year < 2015; ++year) folders.push_back(childFolder(tree, root, L"Photos " + std::to_wstring(year)));
+    for (int year = 2010; year < 2015; ++year)
+        folders.push_back(childFolder(tree, root, L"Photos " + std::to_wstring(year)));
     for (int year = 2015; year < 2020; ++year)
         folders.push_back(childFolder(tree, childFolder(tree, root, L"Photos " + std::to_wstring(year)), L"Event_00"));
     if (std::count(folders.begin(), folders.end(), nullptr) != 0) {
@@ -425,7 +426,8 @@ int benchRapidSelection(HWND window, AppState& state) {
 
     const std::wstring prefix = *folderItemPath(tree, folders[0]) + L"\\";
     bool onlyLastFolder = shown && state.viewIndex.size() == firstRows;
-    for (const MediaEntry& entry : state.catalog.entries) onlyLastFolder = onlyLastFolder && entry.path.rfind(prefix, 0) == 0;
+    for (const MediaEntry& entry : state.catalog.entries)
+        onlyLastFolder = onlyLastFolder && entry.path.rfind(prefix, 0) == 0;
     const MemoryReading after = memoryNow();
     std::printf("rapid selection: 100 selections in %.0f ms, the last scan shown %.0f ms after the first; the list "
                 "shows %zu rows (%zu after the first scan), %s\n",
