@@ -7,6 +7,9 @@
 // With ORVANE_BENCH_PHOTOS (the photo set of the thumbnail benchmark): the Icons view
 // over 1,800 photos while thumbnails come in and the list is scrolled, and a click on
 // a 4000 x 3000 photo until its preview shows.
+// Then, in a process of its own (so that nothing measured before weighs on it), a hundred
+// quick selections in the folder tree: the memory after them against that after the
+// first scan.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -23,6 +26,8 @@
 #include "app/ids.h"
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
+#include "catalog/folder_tree_win.h"
+#include "catalog/scan_worker_win.h"
 #include "common/dialogs_win.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
@@ -91,12 +96,20 @@ bool scanShown(const AppState& state) {
            !state.viewIndex.empty();
 }
 
-// What the process holds, as Wine reports it (it reports no private bytes).
-std::uint64_t workingSetBytes() {
-    PROCESS_MEMORY_COUNTERS counters{};
-    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
-    return counters.WorkingSetSize;
+// What the process holds, as the platform reports it.
+struct MemoryReading {
+    std::uint64_t workingSet = 0;
+    std::uint64_t peakWorkingSet = 0;
+    std::uint64_t privateBytes = 0;  // zero where the platform does not report them (Wine)
+};
+
+MemoryReading memoryNow() {
+    PROCESS_MEMORY_COUNTERS_EX counters{};
+    GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+    return {counters.WorkingSetSize, counters.PeakWorkingSetSize, counters.PrivateUsage};
 }
+
+double megabytes(std::uint64_t bytes) { return static_cast<double>(bytes) / 1048576.0; }
 
 // The naive way to list the same tree: the standard library's recursive iterator with a
 // size and time query per file, as a reference for what the user would wait without the
@@ -353,9 +366,113 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count)
     return times[times.size() / 2];
 }
 
+// The tree item of the folder named name among item's children (the level filled first).
+HTREEITEM childFolder(HWND tree, HTREEITEM item, const std::wstring& name) {
+    TreeView_Expand(tree, item, TVE_EXPAND);
+    for (HTREEITEM child = TreeView_GetChild(tree, item); child; child = TreeView_GetNextSibling(tree, child)) {
+        const std::wstring* path = folderItemPath(tree, child);
+        if (path && std::filesystem::path(*path).filename() == name) return child;
+    }
+    return nullptr;
+}
+
+// A hundred selections in the folder tree within ten seconds, "Recursive" ticked, among
+// folders of about 10,000 files (the years) and about 1,000 (one event of a year), the
+// last one the folder scanned first. Once the list shows that folder alone, the process's
+// memory is set beside its level after the first scan.
+int benchRapidSelection(HWND window, AppState& state) {
+    HWND tree = state.controls.treeView;
+    const HTREEITEM root = TreeView_GetRoot(tree);
+    std::vector<HTREEITEM> folders;
+    for (int year = 2010; year < 2015; ++year)
+        folders.push_back(childFolder(tree, root, L"Photos " + std::to_wstring(year)));
+    for (int year = 2015; year < 2020; ++year)
+        folders.push_back(childFolder(tree, childFolder(tree, root, L"Photos " + std::to_wstring(year)), L"Event_00"));
+    if (std::count(folders.begin(), folders.end(), nullptr) != 0) {
+        std::fprintf(stderr, "the tree does not hold the year and event folders\n");
+        return 1;
+    }
+    MessageClock clock;
+    auto lastScanShown = [&](HTREEITEM item) {
+        const std::wstring* folder = folderItemPath(tree, item);
+        return folder && scanShown(state) && !state.viewBuild.pending && state.catalog.scanFolder == *folder &&
+               runningScanWorkers() == 0;
+    };
+
+    // The first scan: the first folder selected, then "Recursive" ticked.
+    TreeView_SelectItem(tree, folders[0]);
+    clock.pumpUntil([&] { return lastScanShown(folders[0]); }, 120000);
+    SendMessageW(state.controls.recursiveCheck, BM_SETCHECK, BST_CHECKED, 0);
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(state.controls.recursiveCheck));
+    if (!clock.pumpUntil([&] { return state.catalog.recursiveScan && lastScanShown(folders[0]); }, 120000)) {
+        std::fprintf(stderr, "the first recursive scan did not show\n");
+        return 1;
+    }
+    clock.drain();
+    const std::size_t firstRows = state.viewIndex.size();
+    const MemoryReading first = memoryNow();
+
+    // A selection every 95 ms, the messages handled in between; the last is the first folder.
+    const double t0 = nowMs();
+    for (int selection = 0; selection < 100; ++selection) {
+        TreeView_SelectItem(tree, folders[static_cast<std::size_t>((selection + 1) % 10)]);
+        clock.pumpUntil([&] { return nowMs() - t0 >= 95.0 * (selection + 1); }, 10000);
+    }
+    const double selectionsMs = nowMs() - t0;
+    const bool shown = clock.pumpUntil([&] { return lastScanShown(folders[0]); }, 600000);
+    clock.drain();
+    const double settledMs = nowMs() - t0;
+
+    const std::wstring prefix = *folderItemPath(tree, folders[0]) + L"\\";
+    bool onlyLastFolder = shown && state.viewIndex.size() == firstRows;
+    for (const MediaEntry& entry : state.catalog.entries)
+        onlyLastFolder = onlyLastFolder && entry.path.rfind(prefix, 0) == 0;
+    const MemoryReading after = memoryNow();
+    std::printf("rapid selection: 100 selections in %.0f ms, the last scan shown %.0f ms after the first; the list "
+                "shows %zu rows (%zu after the first scan), %s\n",
+                selectionsMs, settledMs, state.viewIndex.size(), firstRows,
+                onlyLastFolder ? "only the last folder's" : "NOT only the last folder's");
+    std::printf("memory: working set %.1f MB after the first scan, %.1f MB after the selections (peak %.1f MB)\n",
+                megabytes(first.workingSet), megabytes(after.workingSet), megabytes(after.peakWorkingSet));
+    if (first.privateBytes != 0)
+        std::printf("private bytes: %.1f MB after the first scan, %.1f MB after the selections\n",
+                    megabytes(first.privateBytes), megabytes(after.privateBytes));
+    bench::printBench("ui-rapid-selection-memory", megabytes(after.workingSet), megabytes(first.workingSet), "MB");
+    return onlyLastFolder ? 0 : 1;
+}
+
+// Runs this program again with the argument, its output going where ours goes.
+int runSelf(const wchar_t* argument) {
+    std::fflush(stdout);
+    wchar_t exe[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    std::wstring command = L"\"" + std::wstring(exe) + L"\" " + argument;
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = GetStdHandle(STD_OUTPUT_HANDLE);
+    startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+    for (HANDLE handle : {startup.hStdOutput, startup.hStdError})
+        SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(stderr, "cannot start %ls\n", command.c_str());
+        return 1;
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 1;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return static_cast<int>(exitCode);
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const bool rapidSelection = argc > 1 && std::string(argv[1]) == "--rapid-selection";
     const std::string treeUtf8 = bench::envOr("ORVANE_BENCH_TREE", "");
     if (treeUtf8.empty()) {
         std::fprintf(stderr, "ORVANE_BENCH_TREE is not set\n");
@@ -389,8 +506,16 @@ int main() {
     // The first, flat scan of the root (it holds folders only).
     clock.pumpUntil([&] { return !state->catalog.scanInProgress; }, 60000);
     clock.drain();
+    if (rapidSelection) {
+        const int result = benchRapidSelection(window, *state);
+        DestroyWindow(window);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        stopLibraries(libraries);
+        return result;
+    }
     clock = MessageClock{};
-    const std::uint64_t memoryBefore = workingSetBytes();
+    const std::uint64_t memoryBefore = memoryNow().workingSet;
 
     // Tick "Recursive": the selected root is scanned again with every folder below it.
     const double scanStart = nowMs();
@@ -411,7 +536,7 @@ int main() {
     // entries' own strings and numbers take (UTF-16 path and name, 8-byte size and time,
     // 4-byte kind).
     const std::vector<MediaEntry>& entries = state->catalog.entries;
-    const std::uint64_t memoryAfter = workingSetBytes();
+    const std::uint64_t memoryAfter = memoryNow().workingSet;
     double minimum = 0;
     for (const MediaEntry& e : entries)
         minimum += static_cast<double>((e.path.size() + e.name().size()) * sizeof(wchar_t) + 20);
@@ -543,5 +668,6 @@ int main() {
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     stopLibraries(libraries);
-    return 0;
+    // The quick selections need the 100,000-file tree's folders of 1,000 and 10,000 files.
+    return million ? 0 : runSelf(L"--rapid-selection");
 }

@@ -21,8 +21,8 @@
 namespace bench {
 
 void printBench(const std::string& name, double ours, double baseline, const std::string& unit) {
-    // Durations and byte counts: less is better.
-    const bool lessIsBetter = unit == "ms" || unit == "s" || unit == "us" || unit == "B";
+    // Durations and amounts of memory: less is better.
+    const bool lessIsBetter = unit == "ms" || unit == "s" || unit == "us" || unit == "B" || unit == "MB";
     double ratio = 0;
     if (lessIsBetter)
         ratio = ours > 0 ? baseline / ours : 0;

@@ -18,7 +18,7 @@ template <class Fn>
 double medianMs(int runs, Fn&& fn);
 
 // BENCH <name> ours=<ours><unit> baseline=<baseline><unit> ratio=<r>.
-// For durations (unit "ms") and byte counts ("B") ratio = baseline/ours; for rates
+// For durations (unit "ms") and amounts of memory ("B", "MB") ratio = baseline/ours; for rates
 // ("files/s", "MB/s", ...) ratio = ours/baseline: above 1 always means ours is better.
 void printBench(const std::string& name, double ours, double baseline, const std::string& unit);
 

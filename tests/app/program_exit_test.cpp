@@ -1,18 +1,22 @@
 // The real program, started as its own process: closing its window while work is under
-// way (a scan, a duplicate analysis, the date range dialog) ends it with exit code 0.
+// way (a scan, a duplicate analysis, a thumbnail backlog, the date range dialog) ends it
+// with exit code 0.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 #include <commctrl.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <cstring>
 #include <functional>
 #include <string>
 
 #include "app/ids.h"
 #include "gui_harness.h"
+#include "support/photo_files_win.h"
 #include "support/program_process_win.h"
 
 namespace {
@@ -61,6 +65,28 @@ void makeLargeEqualFiles(const std::filesystem::path& folder) {
     }
 }
 
+// Hundreds of copies of one picture large enough that decoding and scaling it takes a
+// while, so that thumbnails are still being made when the window closes. Its rows are
+// each of one colour, so the files stay small.
+void makeManyPictures(const std::filesystem::path& folder) {
+    const photos::Pixels pixels =
+        photos::makePixels(1600, 1200, [](int, int y) { return static_cast<std::uint32_t>(y * 255 / 1200) << 8; });
+    const std::filesystem::path first = folder / L"photo0.png";
+    ASSERT_TRUE(photos::writeBytes(first, photos::encodePng(pixels)));
+    for (int file = 1; file < 600; ++file)
+        ASSERT_TRUE(CopyFileW(first.c_str(), (folder / (L"photo" + std::to_wstring(file) + L".png")).c_str(), FALSE));
+}
+
+// Thumbnails the status bar counts as asked for and not yet made (" | Thumbnails: done/asked").
+int thumbnailsOutstanding(const std::wstring& status) {
+    const std::wstring label = L" | Thumbnails: ";
+    const std::size_t at = status.find(label);
+    if (at == std::wstring::npos) return 0;
+    int done = 0, asked = 0;
+    if (std::swscanf(status.c_str() + at + label.size(), L"%d/%d", &done, &asked) != 2) return 0;
+    return asked - done;
+}
+
 struct CloseCase {
     const char* during;
     // Fills the folder the program starts in; returns it.
@@ -88,6 +114,29 @@ const CloseCase kCloseCases[] = {
      },
      [](HWND window) { PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_EXACT, 0), 0); },
      [](HWND window) { return startsWith(statusOf(window), L"Analyzing duplicates"); }},
+    {"a thumbnail backlog of hundreds",
+     [](gui::TempTree& tree) {
+         makeManyPictures(tree.root());
+         return tree.root().wstring();
+     },
+     [](HWND window) {
+         HWND mode = GetDlgItem(window, IDC_VIEW_MODE);
+         SendMessageW(mode, CB_SETCURSEL, 1, 0);  // "Icons"
+         SendMessageTimeoutW(window, WM_COMMAND, MAKEWPARAM(IDC_VIEW_MODE, CBN_SELCHANGE),
+                             reinterpret_cast<LPARAM>(mode), SMTO_ABORTIFHUNG, 5000, nullptr);
+         // Once the first screen's thumbnails are asked for, the user pages down to the end:
+         // every page asks for its own, so hundreds wait for the worker.
+         gui::pumpUntil(
+             [&] {
+                 const std::wstring status = statusOf(window);
+                 return thumbnailsOutstanding(status) > 0 && !startsWith(status, L"Rendering: ");
+             },
+             20000);
+         HWND list = GetDlgItem(window, IDC_LIST);
+         for (int page = 0; page < 30; ++page)
+             SendMessageTimeoutW(list, WM_VSCROLL, SB_PAGEDOWN, 0, SMTO_ABORTIFHUNG, 5000, nullptr);
+     },
+     [](HWND window) { return thumbnailsOutstanding(statusOf(window)) >= 200; }},
     {"the date range dialog",
      [](gui::TempTree& tree) {
          tree.file(L"photo.png", 1);
