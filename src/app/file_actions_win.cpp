@@ -12,6 +12,7 @@
 #include "common/dialogs_win.h"
 #include "common/system_error_win.h"
 #include "duplicates/duplicate_panel.h"
+#include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "view/view_keys.h"
 
@@ -69,28 +70,32 @@ ViewKeyCache& keysToChange(ViewBuildState& builds) {
 // large view is not sorted again); a list narrowed to duplicates widens again, and that
 // needs the rebuild.
 void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, const std::wstring& path) {
-    std::optional<ViewIndex> rows;
+    std::optional<BuiltView> view;
     if (const std::optional<std::uint64_t> position = entryPositionOf(state, expected, path)) {
         // The shown rows answer the current settings only when no newer view is on its way.
-        if (!state.dup.dupFilterActive && !state.viewBuild.pending)
-            rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position);
+        if (!state.dup.dupFilterActive && !state.viewBuild.pending) {
+            if (std::optional<ViewIndex> rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position))
+                view = viewAfterEraseOf(std::move(*rows), std::move(state.list.rowByEntry), state.list.shownBytes,
+                                        *position, state.catalog.entries[static_cast<std::size_t>(*position)].size);
+        }
         eraseEntryAndKeys(state.catalog.entries, keysToChange(state.viewBuild), static_cast<std::size_t>(*position));
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
         // Until a rebuilt view arrives (from a worker, for a large list), the rows shown
         // must go on naming the files they named.
-        if (!rows) showInterimRows(main, state, rowsAfterErase(state.viewIndex, *position));
+        if (!state.viewBuild.keys) view.reset();
+        if (!view) showInterimRows(main, state, rowsAfterErase(state.viewIndex, *position));
     }
     // A view built from the old entries, still on its way, must never be shown now.
     advanceViewGeneration(state.viewBuild);
     resetDuplicateResult(main, state);
     abandonDuplicateAnalysis(state.dup);  // an analysis of the old list must not mark files of the new one
-    refreshView(main, state, std::move(rows));
+    refreshView(main, state, std::move(view));
 }
 
 }  // namespace
 
 std::optional<SelectedEntry> findSelectedEntry(const AppState& state) {
-    const int row = ListView_GetNextItem(state.controls.fileList, -1, LVNI_SELECTED);
+    const int row = firstSelectedRow(state.controls.fileList);
     if (row < 0 || static_cast<std::size_t>(row) >= state.viewIndex.size()) return std::nullopt;
     const std::uint64_t position = state.viewIndex[static_cast<std::size_t>(row)];
     if (position >= state.catalog.entries.size()) return std::nullopt;
@@ -142,7 +147,7 @@ void deleteSelectedFile(HWND main, AppState& state) {
     // The question runs a message loop of its own: the window may have been closed meanwhile.
     if (answer != IDYES || !IsWindow(main)) return;
 
-    clearPreview(state.controls.previewPanel);  // the preview may hold the file open
+    releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading the file
     const RemovalOutcome outcome = removeFile(path);
     if (!outcome.removed) {
         const std::wstring reason = outcome.error != 0 ? systemErrorText(outcome.error) : std::wstring();

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "common/dialogs_win.h"
+#include "listview/list_view_win.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ void showListContextMenu(HWND main, AppState& state, LPARAM screenPoint) {
         }
     } else {
         // From the keyboard: under the first selected row, else where the mouse is.
-        const int row = ListView_GetNextItem(list, -1, LVNI_SELECTED);
+        const int row = firstSelectedRow(list);
         RECT bounds{};
         bounds.left = LVIR_BOUNDS;
         if (row >= 0 && SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),

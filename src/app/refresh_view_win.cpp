@@ -24,13 +24,6 @@ void updateIndicators(AppState& state) {
     updateBusyLabel(state);
 }
 
-// Keeps only the rows whose entries the duplicate filter lets through, in view order.
-void narrowToDuplicateFilter(const DuplicateState& dup, ViewIndex& rows) {
-    if (!dup.dupFilterActive || dup.dupFilterEntries.empty()) return;
-    auto outside = [&](std::uint64_t position) { return dup.dupFilterEntries.count(position) == 0; };
-    rows.erase(std::remove_if(rows.begin(), rows.end(), outside), rows.end());
-}
-
 void fallBackToDetailsWhenTooBig(AppState& state) {
     if (!iconView(state) || state.viewIndex.size() <= ICON_VIEW_MAX_ROWS) return;
     state.list.viewMode = ViewMode::Details;
@@ -74,12 +67,11 @@ ViewWorkerStarter& viewWorkerStarter() {
     return starter;
 }
 
-void refreshView(HWND main, AppState& state, std::optional<ViewIndex> knownRows) {
+void refreshView(HWND main, AppState& state, std::optional<BuiltView> knownView) {
     ViewBuildState& builds = state.viewBuild;
     const std::uint64_t generation = advanceViewGeneration(builds);
-    if (knownRows && builds.keys && viewKeysDescribe(*builds.keys, state.catalog.entries)) {
-        narrowToDuplicateFilter(state.dup, *knownRows);
-        showView(main, state, viewOfRows(std::move(*knownRows), *builds.keys));
+    if (knownView && builds.keys && viewKeysDescribe(*builds.keys, state.catalog.entries)) {
+        showView(main, state, std::move(*knownView));
         return;
     }
     if (state.catalog.entries.size() > viewWorkerThreshold()) {

@@ -15,9 +15,9 @@ struct AppState;
 // per-row render state, writes the status bar; in Icons view with thumbnails missing,
 // starts a render pass. Over many entries the view is built on a worker and shown when
 // it arrives (onViewReady); until then the list keeps showing the previous view, and a
-// later request makes this one obsolete. knownRows, when given, are the view's rows
-// already known (exactly what the rebuild would give): they are shown at once.
-void refreshView(HWND mainWindow, AppState& state, std::optional<ViewIndex> knownRows = std::nullopt);
+// later request makes this one obsolete. knownView, when given, is the view already known
+// (exactly what the rebuild would give, for the current settings): it is shown at once.
+void refreshView(HWND mainWindow, AppState& state, std::optional<BuiltView> knownView = std::nullopt);
 // Shows rows that stand in until the view asked for arrives (the rows shown before, fitted
 // to entries that changed under them); the status bar and thumbnails wait for that view.
 void showInterimRows(HWND mainWindow, AppState& state, ViewIndex rows);

@@ -161,9 +161,26 @@ void drawListFrame(HWND list) {
     RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASENOW | RDW_NOCHILDREN);
 }
 
+int firstSelectedRow(HWND list) {
+    // Some list controls find the first selected row by looking at every row before it:
+    // tens of milliseconds deep in a list of a million rows. A single selected row is
+    // nearly always the focused one, which the list knows without looking.
+    const LRESULT count = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0);
+    if (count <= 0) return -1;
+    if (count == 1) {
+        const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED | LVNI_SELECTED);
+        if (focused >= 0) return focused;
+    }
+    return ListView_GetNextItem(list, -1, LVNI_SELECTED);
+}
+
 std::vector<std::uint64_t> selectedRows(HWND list) {
     std::vector<std::uint64_t> rows;
     if (!list) return rows;
+    if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1) {
+        if (const int row = firstSelectedRow(list); row >= 0) rows.push_back(static_cast<std::uint64_t>(row));
+        return rows;
+    }
     for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
          row = ListView_GetNextItem(list, row, LVNI_SELECTED))
         rows.push_back(static_cast<std::uint64_t>(row));

@@ -55,6 +55,9 @@ using RowImageFunction = std::function<int(const MediaEntry&)>;
 // The rows selected in a list, in ascending order.
 std::vector<std::uint64_t> selectedRows(HWND list);
 
+// The lowest selected row of a list, or -1.
+int firstSelectedRow(HWND list);
+
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
 // is outside entries, are left unanswered. The item parameter is the entry index; the
 // image comes from rowImage (none without it); text points into textBuffer, which must

@@ -2,10 +2,12 @@
 
 #include <commctrl.h>
 
+#include <chrono>
 #include <memory>
 
 #include "common/gdi_owner_win.h"
 #include "common/post_result_win.h"
+#include "listview/list_view_win.h"
 #include "thumbs/file_bytes_win.h"
 #include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/thumb_geometry.h"
@@ -61,18 +63,46 @@ HBITMAP drawScaled(GpImage* image, int cw, int ch) {
     return bitmap;
 }
 
+// Marks the worker as holding a file open for as long as it lives (queue may be null).
+class FileOpenMark {
+public:
+    explicit FileOpenMark(PreviewQueue* queue) : queue_(queue) {
+        if (!queue_) return;
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->fileOpen = true;
+    }
+    ~FileOpenMark() {
+        if (!queue_) return;
+        {
+            std::lock_guard<std::mutex> lock(queue_->mutex);
+            queue_->fileOpen = false;
+        }
+        queue_->fileClosed.notify_all();
+    }
+    FileOpenMark(const FileOpenMark&) = delete;
+    FileOpenMark& operator=(const FileOpenMark&) = delete;
+
+private:
+    PreviewQueue* queue_;
+};
+
 // Decodes the whole file into memory (the file is closed again at once) and draws it
 // for the requested size. An empty result when it does not decode.
-std::unique_ptr<PreviewResult> decodePreview(const PreviewRequest& request) {
+std::unique_ptr<PreviewResult> decodePreview(const PreviewRequest& request, PreviewQueue* queue) {
     auto result = std::make_unique<PreviewResult>();
     result->generation = request.generation;
     result->path = request.path;
     result->width = request.width;
     result->height = request.height;
-    std::optional<FileStart> file = readFileStart(request.path, kMaxPreviewBytes);
+    std::optional<FileStart> file;
+    {
+        const FileOpenMark reading(queue);
+        file = readFileStart(request.path, kMaxPreviewBytes);
+    }
     if (file && file->bytes.size() == file->fileSize) {
         result->image = decodeImageBytes(file->bytes.data(), file->bytes.size());
     } else if (file) {
+        const FileOpenMark loading(queue);
         GpImage* raw = nullptr;
         if (DllExports::GdipLoadImageFromFile(request.path.c_str(), &raw) == Ok) result->image = UniqueGdipImage(raw);
         else if (raw) DllExports::GdipDisposeImage(raw);
@@ -94,7 +124,7 @@ void runPreviewWorker(HWND panel, PreviewQueue* queue) {
         }
         std::unique_ptr<PreviewResult> result;
         try {
-            result = decodePreview(request);
+            result = decodePreview(request, queue);
         } catch (...) {
             result = std::make_unique<PreviewResult>();  // delivered empty: the panel stays "Preview"
             result->generation = request.generation;
@@ -191,7 +221,7 @@ void requestDecode(HWND panel, PreviewState& preview, const std::wstring& path) 
     PreviewRequest request{preview.previewGeneration, path, client.right - client.left, client.bottom - client.top};
     if (!ensurePreviewWorker(panel, preview)) {
         // No worker: decoded here, as a last resort.
-        std::unique_ptr<PreviewResult> result = decodePreview(request);
+        std::unique_ptr<PreviewResult> result = decodePreview(request, nullptr);
         if (result->image) {
             takeResult(preview, *result);
             InvalidateRect(panel, nullptr, TRUE);
@@ -237,10 +267,18 @@ void clearPreview(HWND previewPanel) {
     InvalidateRect(previewPanel, nullptr, TRUE);
 }
 
+void releasePreviewFile(HWND previewPanel) {
+    clearPreview(previewPanel);
+    PreviewState* preview = stateOf(previewPanel);
+    if (!preview) return;
+    std::unique_lock<std::mutex> lock(preview->queue.mutex);
+    preview->queue.fileClosed.wait_for(lock, std::chrono::seconds(2), [&] { return !preview->queue.fileOpen; });
+}
+
 void loadPreview(HWND previewPanel, HWND fileList, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex) {
     PreviewState* preview = stateOf(previewPanel);
     if (!preview) return;
-    const int row = ListView_GetNextItem(fileList, -1, LVNI_SELECTED);
+    const int row = firstSelectedRow(fileList);
     const MediaEntry* entry = nullptr;
     if (row >= 0 && static_cast<std::size_t>(row) < viewIndex.size() &&
         viewIndex[static_cast<std::size_t>(row)] < entries.size())

@@ -14,8 +14,12 @@
 LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // Drops the preview (and any decode still out for it) and repaints the panel. After it
-// returns the panel holds nothing of the file, so the file can be deleted.
+// returns the panel holds nothing of the file; the worker may still be reading it.
 void clearPreview(HWND previewPanel);
+
+// clearPreview, then waits (at most two seconds) until the worker holds no file open,
+// so that a file deleted next is gone at once rather than when the worker lets it go.
+void releasePreviewFile(HWND previewPanel);
 
 // Previews the lowest selected row of the file list when it is an image; otherwise
 // clears the panel.

@@ -25,6 +25,8 @@ struct PreviewQueue {
     std::condition_variable wake;
     std::optional<PreviewRequest> next;  // only the latest request waits
     bool stop = false;
+    bool fileOpen = false;               // the worker holds a file open (reading it)
+    std::condition_variable fileClosed;  // told when fileOpen goes back to false
 };
 
 struct PreviewState {

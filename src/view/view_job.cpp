@@ -47,6 +47,22 @@ BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys) {
     return view;
 }
 
+BuiltView viewAfterEraseOf(ViewIndex rowsAfter, std::vector<std::int32_t> rowByEntryBefore,
+                           std::uint64_t shownBytesBefore, std::uint64_t position, std::uint64_t erasedSize) {
+    BuiltView view;
+    view.rows = std::move(rowsAfter);
+    view.rowByEntry = std::move(rowByEntryBefore);
+    view.shownBytes = shownBytesBefore;
+    if (position >= view.rowByEntry.size()) return view;
+    const std::int32_t erasedRow = view.rowByEntry[static_cast<std::size_t>(position)];
+    view.rowByEntry.erase(view.rowByEntry.begin() + static_cast<std::ptrdiff_t>(position));
+    if (erasedRow < 0) return view;
+    view.shownBytes -= erasedSize;
+    for (std::int32_t& row : view.rowByEntry)
+        if (row > erasedRow) --row;
+    return view;
+}
+
 bool sameView(const ViewQuery& a, const ViewQuery& b) {
     // Every date filter but "All dates" is measured from the moment of the build.
     return a.dateFilter == DateFilter::AllDates && b.dateFilter == DateFilter::AllDates &&

@@ -33,6 +33,13 @@ BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop = {})
 // The view of rows already known (positions into the entries keys describe).
 BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys);
 
+// The view after entries[position] (of size erasedSize) was erased, from the view shown
+// before it and the rows after the erase (viewAfterErase): the entry's slot in rowByEntry
+// goes, the rows behind its row move up by one and its size leaves shownBytes. One pass
+// over rowByEntry, where viewOfRows looks up every row's entry in turn.
+BuiltView viewAfterEraseOf(ViewIndex rowsAfter, std::vector<std::int32_t> rowByEntryBefore,
+                           std::uint64_t shownBytesBefore, std::uint64_t position, std::uint64_t erasedSize);
+
 // Whether a view built for one query is the view of another: the same query, and a date
 // filter that does not depend on the moment it is asked at.
 bool sameView(const ViewQuery& built, const ViewQuery& wanted);

@@ -235,3 +235,28 @@ TEST_F(FileListTest, SettlingTheMetricsLeavesTheListEmpty) {
 }
 
 }  // namespace
+
+// The lowest selected row, whether the focus is on it, elsewhere, or on a higher
+// selected row; the same rows in selectedRows.
+TEST_F(FileListTest, TheFirstSelectedRowIsTheLowestWhereverTheFocusIs) {
+    ListView_SetItemCountEx(list_, 1000, LVSICF_NOINVALIDATEALL);
+    const struct {
+        std::vector<int> selected;
+        int focused;
+        int first;
+    } cases[] = {
+        {{}, 7, -1},
+        {{700}, 700, 700},
+        {{700}, 3, 700},
+        {{40, 900}, 900, 40},
+        {{5, 6, 999}, 6, 5},
+    };
+    for (const auto& c : cases) {
+        ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+        for (int row : c.selected) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
+        ListView_SetItemState(list_, c.focused, LVIS_FOCUSED, LVIS_FOCUSED);
+        EXPECT_EQ(firstSelectedRow(list_), c.first) << c.focused;
+        const std::vector<std::uint64_t> rows = selectedRows(list_);
+        EXPECT_EQ(rows, std::vector<std::uint64_t>(c.selected.begin(), c.selected.end())) << c.focused;
+    }
+}

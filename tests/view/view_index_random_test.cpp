@@ -15,6 +15,7 @@
 #include "support/scoped_time_zone.h"
 #include "support/view_reference.h"
 #include "view/date_filter.h"
+#include "view/view_job.h"
 #include "view/view_keys.h"
 #include "view_test_support.h"
 
@@ -246,13 +247,21 @@ TEST(ViewIndexRandom, ErasingAnEntryKeepsTheKeysInStep) {
                 choice == 0 ? 0 : choice == 1 ? entries.size() - 1 : random.below(entries.size());
             const MediaEntry* const storage = entries.data();
             const ViewQuery shown = random.query(entries, now);
-            const std::optional<ViewIndex> derived =
-                viewAfterErase(buildViewIndex(entries, shown, cache, now), shown, position);
+            const ViewIndex before = buildViewIndex(entries, shown, cache, now);
+            const BuiltView builtBefore = viewOfRows(before, cache);
+            const std::uint64_t erasedSize = entries[position].size;
+            const std::optional<ViewIndex> derived = viewAfterErase(before, shown, position);
             eraseEntryAndKeys(entries, cache, position);
             if (derived) {
                 SCOPED_TRACE(testing::Message() << "set " << set << " derived after erasing " << position);
                 expectSameView(entries, shown, *derived, now);
                 if (testing::Test::HasFatalFailure()) return;
+                // What the list keeps beside the rows follows from the view before, too.
+                const BuiltView expected = viewOfRows(*derived, cache);
+                const BuiltView after =
+                    viewAfterEraseOf(*derived, builtBefore.rowByEntry, builtBefore.shownBytes, position, erasedSize);
+                EXPECT_EQ(after.rowByEntry, expected.rowByEntry);
+                EXPECT_EQ(after.shownBytes, expected.shownBytes);
             }
             ASSERT_EQ(entries.data(), storage);
             ASSERT_TRUE(cache.built);  // moved with the entries, not dropped
