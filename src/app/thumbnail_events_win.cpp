@@ -22,8 +22,24 @@ void updateThumbnailDisplays(AppState& state) {
 
 constexpr UINT_PTR kListScrollSubclass = 1;
 
-LRESULT CALLBACK listScrollProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+// Scrolls the Icons view without painting inside the scroll message: some list controls
+// paint the whole page of icons before returning from it. With the window marked not
+// visible the list moves without drawing; the page is then painted by the next WM_PAINT.
+LRESULT scrollWithoutPainting(HWND list, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!(GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE)) return DefSubclassProc(list, message, wParam, lParam);
+    DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
     const LRESULT result = DefSubclassProc(list, message, wParam, lParam);
+    DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_NOCHILDREN);
+    return result;
+}
+
+LRESULT CALLBACK listScrollProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
+    auto* const owner = reinterpret_cast<AppState*>(data);
+    const bool icons = owner && owner->list.viewMode == ViewMode::Icons;
+    const LRESULT result = icons && (message == WM_VSCROLL || message == WM_MOUSEWHEEL)
+                               ? scrollWithoutPainting(list, message, wParam, lParam)
+                               : DefSubclassProc(list, message, wParam, lParam);
     switch (message) {
     case WM_SIZE:
         // A new width holds another number of cells to a row.

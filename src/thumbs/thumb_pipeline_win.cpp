@@ -3,6 +3,8 @@
 #include <commctrl.h>
 #include <objbase.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 #include "common/app_messages.h"
@@ -128,6 +130,26 @@ void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaE
         thumbs.requestedPaths.insert(entry.path);
 }
 
+namespace {
+
+// Thumbnails are opaque. A 32-bit image whose alpha bytes are all 255 is drawn by the
+// image list with per-pixel blending; with them all 0 the same picture is copied as it
+// is (a 32-bit image without alpha counts as opaque), which is much cheaper to paint.
+void dropOpaqueAlpha(HBITMAP bitmap) {
+    DIBSECTION section{};
+    if (GetObjectW(bitmap, sizeof(section), &section) != sizeof(section) || !section.dsBm.bmBits ||
+        section.dsBm.bmBitsPixel != 32)
+        return;
+    auto* pixels = static_cast<std::uint8_t*>(section.dsBm.bmBits);
+    const std::size_t count = static_cast<std::size_t>(section.dsBm.bmWidthBytes) *
+                              static_cast<std::size_t>(std::abs(section.dsBm.bmHeight)) / 4;
+    for (std::size_t i = 0; i < count; ++i)
+        if (pixels[i * 4 + 3] != 255) return;  // a picture with real alpha keeps it
+    for (std::size_t i = 0; i < count; ++i) pixels[i * 4 + 3] = 0;
+}
+
+}  // namespace
+
 std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path) {
     ThumbCache& cache = thumbs.cache;
     if (auto slot = cache.slotByPath.find(path); slot != cache.slotByPath.end()) {
@@ -137,6 +159,7 @@ std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path)
     HIMAGELIST list = imageListOf(thumbs);
     auto* bitmap = static_cast<HBITMAP>(cachedBitmap(cache, path));
     if (!bitmap || !list) return std::nullopt;
+    dropOpaqueAlpha(bitmap);
     const int slot = ImageList_Add(list, bitmap, nullptr);  // appends a copy
     if (slot < 0) return std::nullopt;
     cache.slotByPath[path] = slot;

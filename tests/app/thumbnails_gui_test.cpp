@@ -1,5 +1,7 @@
 // The Icons view, the thumbnail pipeline and the preview panel on the real main window.
+#include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <thread>
 
@@ -149,6 +151,24 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
     const int slot = state->thumbs.cache.slotByPath.at((tree.root() / L"alpha.jpg").wstring());
     EXPECT_GE(slot, 4);  // after the four default icons
     EXPECT_EQ(rowImage(alpha), slot);
+    // Drawn by the image list onto white, the thumbnail is opaque: its letterbox keeps the
+    // thumbnail background's grey.
+    {
+        BITMAPINFO info{};
+        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(canvas, nullptr);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(dc, canvas);
+        std::fill_n(static_cast<std::uint32_t*>(bits), 64 * 64, 0x00FFFFFFu);
+        EXPECT_TRUE(ImageList_Draw(static_cast<HIMAGELIST>(state->thumbs.imageList.get()), slot, dc, 0, 0, ILD_NORMAL));
+        GdiFlush();
+        EXPECT_EQ(static_cast<std::uint32_t*>(bits)[0] & 0xFFFFFFu, 0xF5F5F5u);  // the top letterbox row
+        SelectObject(dc, old);
+        DeleteDC(dc);
+        DeleteObject(canvas);
+    }
     EXPECT_EQ(rowImage(rowOf(L"beta.mp3")), state->thumbs.iconAudio);
     EXPECT_GE(state->thumbs.thumbsDone, 1);
     EXPECT_TRUE(contains(status(), L" | Thumbnails: " + std::to_wstring(state->thumbs.thumbsDone) + L"/2"))
