@@ -177,11 +177,11 @@ int firstSelectedRow(HWND list) {
 std::vector<std::uint64_t> selectedRows(HWND list) {
     std::vector<std::uint64_t> rows;
     if (!list) return rows;
-    if (SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0) == 1) {
-        if (const int row = firstSelectedRow(list); row >= 0) rows.push_back(static_cast<std::uint64_t>(row));
-        return rows;
-    }
-    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+    // From the first selected row on, and no further than the last one (the list knows
+    // how many there are), rather than to the end of the list.
+    const LRESULT count = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0);
+    for (int row = count > 0 ? firstSelectedRow(list) : -1;
+         row >= 0 && rows.size() < static_cast<std::size_t>(count);
          row = ListView_GetNextItem(list, row, LVNI_SELECTED))
         rows.push_back(static_cast<std::uint64_t>(row));
     return rows;

@@ -154,17 +154,16 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
     // Drawn by the image list onto white, the thumbnail is opaque: its letterbox keeps the
     // thumbnail background's grey.
     {
-        BITMAPINFO info{};
-        info.bmiHeader = {sizeof(BITMAPINFOHEADER), 64, -64, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-        void* bits = nullptr;
-        HBITMAP canvas = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        ASSERT_NE(canvas, nullptr);
+        HBITMAP canvas = solidBitmap();
+        DIBSECTION section{};
+        ASSERT_EQ(GetObjectW(canvas, sizeof(section), &section), static_cast<int>(sizeof(section)));
+        auto* const pixels = static_cast<std::uint32_t*>(section.dsBm.bmBits);
+        std::fill_n(pixels, 64 * 64, 0x00FFFFFFu);
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, canvas);
-        std::fill_n(static_cast<std::uint32_t*>(bits), 64 * 64, 0x00FFFFFFu);
         EXPECT_TRUE(ImageList_Draw(static_cast<HIMAGELIST>(state->thumbs.imageList.get()), slot, dc, 0, 0, ILD_NORMAL));
         GdiFlush();
-        EXPECT_EQ(static_cast<std::uint32_t*>(bits)[0] & 0xFFFFFFu, 0xF5F5F5u);  // the top letterbox row
+        EXPECT_EQ(pixels[0] & 0xFFFFFFu, 0xF5F5F5u);  // the top letterbox row
         SelectObject(dc, old);
         DeleteDC(dc);
         DeleteObject(canvas);
