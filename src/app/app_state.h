@@ -65,3 +65,5 @@ struct AppState {
     WindowIcons icons;        // the window's own icons, sized for dpi
     HWND focusBeforeDeactivation = nullptr;  // given back when the window is activated again
 };
+
+inline bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }

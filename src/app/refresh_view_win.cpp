@@ -16,14 +16,6 @@
 
 namespace {
 
-bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }
-
-void updateIndicators(AppState& state) {
-    updateProgressBar(state);
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
-    updateBusyLabel(state);
-}
-
 void fallBackToDetailsWhenTooBig(AppState& state) {
     if (!iconView(state) || state.viewIndex.size() <= ICON_VIEW_MAX_ROWS) return;
     state.list.viewMode = ViewMode::Details;
@@ -145,7 +137,7 @@ void showView(HWND main, AppState& state, BuiltView view) {
     ls.renderedFlags.assign(rows, 0);
 
     updateStatusText(state);
-    updateIndicators(state);
+    updateThumbnailIndicators(state);
     if (ls.rendering) {
         PostMessageW(main, WM_APP_RENDER_STEP, static_cast<WPARAM>(ls.renderGeneration), 0);
     } else {

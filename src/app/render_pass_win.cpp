@@ -14,14 +14,6 @@
 
 namespace {
 
-bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }
-
-void updateIndicators(AppState& state) {
-    updateProgressBar(state);
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
-    updateBusyLabel(state);
-}
-
 bool hasThumbnail(MediaKind kind) { return kind == MediaKind::Image || kind == MediaKind::Video; }
 
 // The image or video entry a row shows, or null.
@@ -65,7 +57,7 @@ void finishRenderPass(HWND main, AppState& state) {
     state.list.renderDurationMs = GetTickCount64() - state.list.renderStartTick;
     requestVisibleThumbnails(main, state);
     updateStatusText(state);
-    updateIndicators(state);
+    updateThumbnailIndicators(state);
 }
 
 }  // namespace
@@ -85,7 +77,7 @@ void renderStep(HWND main, AppState& state, WPARAM generation) {
     ls.renderChunk = adaptRenderChunk(ls.renderChunk, ls.renderChunkMin, ls.renderChunkMax, GetTickCount64() - t0);
     if (ls.renderedCount < ls.renderedFlags.size()) {
         updateStatusText(state);
-        updateIndicators(state);
+        updateThumbnailIndicators(state);
         PostMessageW(main, WM_APP_RENDER_STEP, generation, 0);
     } else {
         finishRenderPass(main, state);

@@ -14,8 +14,6 @@ namespace {
 
 constexpr UINT kMarqueeIntervalMs = 35;
 
-bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }
-
 // A running analysis that reads file contents (every mode but size only) and
 // publishes how far it is.
 bool analysisReadsFiles(const DuplicateState& dup) {
@@ -133,5 +131,11 @@ void onProgressTimer(AppState& state) {
     ++state.list.spinnerTick;
     // The spinner turns every tick; the figures change every other one (240 ms).
     if (state.list.spinnerTick % 2 == 0) sampleAnalysisProgress(state);
+    updateBusyLabel(state);
+}
+
+void updateThumbnailIndicators(AppState& state) {
+    updateProgressBar(state);
+    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     updateBusyLabel(state);
 }

@@ -14,6 +14,8 @@ void setScanInProgress(AppState& state, bool scanning);
 void updateBusyLabel(AppState& state);
 // Marquee while scanning, thumbnail progress in Icons view, hidden otherwise.
 void updateProgressBar(AppState& state);
+// The progress bar, "Cancel thumbs" and the busy label, after the thumbnail work changed.
+void updateThumbnailIndicators(AppState& state);
 // Reads how far the running analysis is, for the busy label.
 void sampleAnalysisProgress(AppState& state);
 // TIMER_PROGRESS: turns the spinner (and every other tick samples the analysis's progress).

@@ -11,13 +11,9 @@
 
 namespace {
 
-bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }
-
 void updateThumbnailDisplays(AppState& state) {
     updateStatusText(state);
-    updateProgressBar(state);
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
-    updateBusyLabel(state);
+    updateThumbnailIndicators(state);
 }
 
 constexpr UINT_PTR kListScrollSubclass = 1;
@@ -36,7 +32,7 @@ LRESULT scrollWithoutPainting(HWND list, UINT message, WPARAM wParam, LPARAM lPa
 
 LRESULT CALLBACK listScrollProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* const owner = reinterpret_cast<AppState*>(data);
-    const bool icons = owner && owner->list.viewMode == ViewMode::Icons;
+    const bool icons = owner && iconView(*owner);
     const LRESULT result = icons && (message == WM_VSCROLL || message == WM_MOUSEWHEEL)
                                ? scrollWithoutPainting(list, message, wParam, lParam)
                                : DefSubclassProc(list, message, wParam, lParam);

@@ -38,7 +38,7 @@ void onDpiChanged(HWND main, AppState& state, WPARAM wParam, LPARAM lParam) {
         setWindowIcons(main, state.icons, dpi);
         state.dpi = dpi;
         // The Icons view's cells grow with the font (the thumbnails keep their 64 pixels).
-        if (state.list.viewMode == ViewMode::Icons) setIconSpacingForDpi(state.controls.fileList, dpi);
+        if (iconView(state)) setIconSpacingForDpi(state.controls.fileList, dpi);
     }
     if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
         SetWindowPos(main, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,

@@ -161,18 +161,23 @@ void drawListFrame(HWND list) {
     RedrawWindow(list, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASENOW | RDW_NOCHILDREN);
 }
 
-int firstSelectedRow(HWND list) {
-    // Some list controls find the first selected row by looking at every row before it:
-    // tens of milliseconds deep in a list of a million rows. A single selected row is
-    // nearly always the focused one, which the list knows without looking.
-    const LRESULT count = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0);
-    if (count <= 0) return -1;
-    if (count == 1) {
+namespace {
+
+// Some list controls find the first selected row by looking at every row before it:
+// tens of milliseconds deep in a list of a million rows. A single selected row is
+// nearly always the focused one, which the list knows without looking.
+int firstOfSelected(HWND list, LRESULT selectedCount) {
+    if (selectedCount <= 0) return -1;
+    if (selectedCount == 1) {
         const int focused = ListView_GetNextItem(list, -1, LVNI_FOCUSED | LVNI_SELECTED);
         if (focused >= 0) return focused;
     }
     return ListView_GetNextItem(list, -1, LVNI_SELECTED);
 }
+
+}  // namespace
+
+int firstSelectedRow(HWND list) { return firstOfSelected(list, SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)); }
 
 std::vector<std::uint64_t> selectedRows(HWND list) {
     std::vector<std::uint64_t> rows;
@@ -180,7 +185,7 @@ std::vector<std::uint64_t> selectedRows(HWND list) {
     // From the first selected row on, and no further than the last one (the list knows
     // how many there are), rather than to the end of the list.
     const LRESULT count = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0);
-    for (int row = count > 0 ? firstSelectedRow(list) : -1;
+    for (int row = firstOfSelected(list, count);
          row >= 0 && rows.size() < static_cast<std::size_t>(count);
          row = ListView_GetNextItem(list, row, LVNI_SELECTED))
         rows.push_back(static_cast<std::uint64_t>(row));
