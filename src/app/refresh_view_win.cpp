@@ -8,6 +8,7 @@
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
+#include "listview/list_cells.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -59,7 +60,12 @@ ViewWorkerStarter& viewWorkerStarter() {
     return starter;
 }
 
+void showCurrentSortArrow(AppState& state) {
+    showSortArrow(state.controls.fileList, headerColumnOfSort(state.view.sortColumn), state.view.sortAscending);
+}
+
 void refreshView(HWND main, AppState& state, std::optional<BuiltView> knownView) {
+    showCurrentSortArrow(state);
     ViewBuildState& builds = state.viewBuild;
     const std::uint64_t generation = advanceViewGeneration(builds);
     if (knownView && builds.keys && viewKeysDescribe(*builds.keys, state.catalog.entries)) {
@@ -158,7 +164,9 @@ void showRowCount(HWND main, AppState& state, std::size_t rows) {
 }
 
 void requestNewView(HWND main, AppState& state) {
-    if (!state.catalog.scanInProgress) refreshView(main, state);
+    // The header shows the sort asked for at once, also while the scan it waits for runs.
+    if (state.catalog.scanInProgress) showCurrentSortArrow(state);
+    else refreshView(main, state);
 }
 
 void onViewModeChanged(HWND main, AppState& state) {
