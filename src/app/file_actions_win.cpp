@@ -24,6 +24,8 @@ std::wstring withoutExtendedPrefix(const std::wstring& path) {
     return path;
 }
 
+}  // namespace
+
 // The shell takes paths shorter than 260 characters whose parts end in neither a dot nor
 // a blank. Any other goes over in its short (8.3) form when the volume keeps short names
 // and that form will do, else in the extended-length form.
@@ -42,6 +44,8 @@ std::wstring shellPath(const std::wstring& path) {
     }
     return extended;
 }
+
+namespace {
 
 // The position of the deleted file's entry. Normally the one it had when the user was
 // asked; looked up by path should the entries have been replaced meanwhile.
@@ -102,6 +106,17 @@ std::optional<SelectedEntry> findSelectedEntry(const AppState& state) {
     return SelectedEntry{position, &state.catalog.entries[static_cast<std::size_t>(position)]};
 }
 
+std::vector<SelectedEntry> findSelectedEntries(const AppState& state) {
+    std::vector<SelectedEntry> selected;
+    for (const std::uint64_t row : selectedRows(state.controls.fileList)) {
+        if (row >= state.viewIndex.size()) continue;
+        const std::uint64_t position = state.viewIndex[static_cast<std::size_t>(row)];
+        if (position >= state.catalog.entries.size()) continue;
+        selected.push_back({position, &state.catalog.entries[static_cast<std::size_t>(position)]});
+    }
+    return selected;
+}
+
 void openSelectedFile(AppState& state) {
     const std::optional<SelectedEntry> selected = findSelectedEntry(state);
     if (!selected) return;
@@ -118,15 +133,19 @@ void showSelectedInFolder(HWND main, AppState& state) {
 }
 
 void copySelectedPath(HWND main, AppState& state) {
-    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
-    if (!selected) return;
-    const std::wstring& path = selected->entry->path;
+    const std::vector<SelectedEntry> selected = findSelectedEntries(state);
+    if (selected.empty()) return;
+    std::wstring text;
+    for (const SelectedEntry& entry : selected) {
+        if (!text.empty()) text += L"\r\n";
+        text += entry.entry->path;
+    }
     if (!OpenClipboard(main)) return;
     EmptyClipboard();  // a failure below leaves the clipboard empty
-    const SIZE_T bytes = (path.size() + 1) * sizeof(wchar_t);
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
         if (void* data = GlobalLock(block)) {
-            std::memcpy(data, path.c_str(), bytes);
+            std::memcpy(data, text.c_str(), bytes);
             GlobalUnlock(block);
             if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);  // not taken over
         } else {
@@ -134,6 +153,13 @@ void copySelectedPath(HWND main, AppState& state) {
         }
     }
     CloseClipboard();
+}
+
+void showSelectedProperties(HWND main, AppState& state) {
+    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
+    if (!selected) return;
+    if (!dialogSeam().shellExecute(main, kPropertiesVerb, shellPath(selected->entry->path), L""))
+        showMessageBox(main, L"Could not show the file's properties.", L"Open error", MB_OK | MB_ICONERROR);
 }
 
 void deleteSelectedFile(HWND main, AppState& state) {

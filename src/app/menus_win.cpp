@@ -77,7 +77,9 @@ UniqueMenu buildListContextMenu() {
                                           kSeparator,
                                           {L"Delete", IDM_DELETE},
                                           kSeparator,
-                                          {L"Refresh", IDM_REFRESH_CONTEXT}}))
+                                          {L"Refresh", IDM_REFRESH_CONTEXT},
+                                          kSeparator,
+                                          {L"Properties", IDM_PROPERTIES}}))
         menu.reset();
     return menu;
 }

@@ -319,7 +319,9 @@ TEST_F(MainWindowTest, RightClickOnARowMakesItTheOnlySelectedRowBelowTheRowsKeep
                                  kSeparator,
                                  {L"Delete", IDM_DELETE},
                                  kSeparator,
-                                 {L"Refresh", IDM_REFRESH_CONTEXT}}));
+                                 {L"Refresh", IDM_REFRESH_CONTEXT},
+                                 kSeparator,
+                                 {L"Properties", IDM_PROPERTIES}}));
 
     gui::selectRows(list(), {1, 2});
     POINT below = rowPoint(list(), 2, false);
