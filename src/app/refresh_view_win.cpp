@@ -171,8 +171,12 @@ void requestNewView(HWND main, AppState& state) {
 
 void onViewModeChanged(HWND main, AppState& state) {
     const LRESULT selected = SendMessageW(state.controls.viewModeCombo, CB_GETCURSEL, 0, 0);
-    state.list.viewMode = selected == 1 ? ViewMode::Icons : ViewMode::Details;
-    setListViewMode(state.controls.fileList, iconView(state), state.dpi);
+    const ViewMode mode = selected == 1 ? ViewMode::Icons : ViewMode::Details;
+    // The switch itself may make the list report a scroll or the rows it caches (when the
+    // Details view had a horizontal scroll bar, say): thumbnails are asked for by the new
+    // view, not for the old one's rows in the middle of the switch.
+    setListViewMode(state.controls.fileList, mode == ViewMode::Icons, state.dpi);
+    state.list.viewMode = mode;
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
 }
