@@ -2,9 +2,9 @@
 // The texts and path forms of the file actions, apart from the platform calls.
 #include <cstddef>
 #include <string>
+#include <vector>
 
-// Paths at least this long need the extended-length form for the file system calls.
-constexpr std::size_t kClassicPathLimit = 260;
+#include "common/long_paths.h"
 
 // "Delete file?\n" and the file name.
 std::wstring deleteConfirmationText(const std::wstring& name);
@@ -12,17 +12,20 @@ std::wstring deleteConfirmationText(const std::wstring& name);
 // "Could not delete selected file." with "\n\nReason: <reason>" when there is a reason.
 std::wstring deleteFailureText(const std::wstring& reason);
 
+// The question before selected files go to the Recycle Bin: "Move file to the Recycle
+// Bin?\n" and the name for one file, "Move 12 files to the Recycle Bin?" for several.
+std::wstring recycleConfirmationText(std::size_t count, const std::wstring& firstName);
+
+// A file that stayed where it was, with the reason.
+struct FileLeft {
+    std::wstring name;
+    std::wstring reason;
+};
+// What the user is told about files the Recycle Bin did not take: each by name with its
+// reason, one a line; past the first kFilesLeftNamed, how many more.
+std::wstring recycleFailureText(const std::vector<FileLeft>& left);
+constexpr std::size_t kFilesLeftNamed = 10;
+
 // The parameters that make the file manager open the file's folder with the file
 // selected: /select,"<path>" (quoted, so spaces and commas in the path are kept).
 std::wstring showInFolderParameters(const std::wstring& path);
-
-// Whether the path names its file without the \\?\ form: shorter than 260 characters,
-// and no part of it ends in a dot or a blank (the classic form drops those, and so would
-// reach another file).
-bool classicFormKeepsPath(const std::wstring& path);
-
-// The \\?\ form of a full local path (C:\...) or a network path (\\server\share\...),
-// which the file system takes beyond 260 characters and with trailing dots or spaces in
-// names. Paths it cannot express unchanged (relative, already prefixed, forward slashes,
-// "." or ".." parts) come back as they are.
-std::wstring extendedLengthPath(const std::wstring& path);

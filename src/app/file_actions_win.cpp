@@ -9,41 +9,15 @@
 #include "app/duplicate_control_win.h"
 #include "app/file_actions.h"
 #include "app/refresh_view_win.h"
+#include "app/removed_files_win.h"
 #include "common/dialogs_win.h"
+#include "common/recycle_bin_win.h"
+#include "common/shell_path_win.h"
 #include "common/system_error_win.h"
 #include "duplicates/duplicate_panel.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "view/view_keys.h"
-
-namespace {
-
-std::wstring withoutExtendedPrefix(const std::wstring& path) {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
-    if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
-    return path;
-}
-
-}  // namespace
-
-// The shell takes paths shorter than 260 characters whose parts end in neither a dot nor
-// a blank. Any other goes over in its short (8.3) form when the volume keeps short names
-// and that form will do, else in the extended-length form.
-std::wstring shellPath(const std::wstring& path) {
-    if (classicFormKeepsPath(path)) return path;
-    const std::wstring extended = extendedLengthPath(path);
-    const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
-    if (needed > 0) {
-        std::wstring shortPath(needed, L'\0');
-        const DWORD written = GetShortPathNameW(extended.c_str(), shortPath.data(), needed);
-        if (written > 0 && written < needed) {
-            shortPath.resize(written);
-            shortPath = withoutExtendedPrefix(shortPath);
-            if (classicFormKeepsPath(shortPath)) return shortPath;
-        }
-    }
-    return extended;
-}
 
 namespace {
 
@@ -56,15 +30,6 @@ std::optional<std::uint64_t> entryPositionOf(const AppState& state, std::uint64_
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i].path == path) return i;
     return std::nullopt;
-}
-
-// The keys, ready to be changed in place. Only this thread hands keys to workers, so
-// when the state holds the only reference no worker can be reading them; otherwise the
-// change goes into a copy (a million entries' keys take tens of milliseconds to copy).
-ViewKeyCache& keysToChange(ViewBuildState& builds) {
-    if (!builds.keys || builds.keys.use_count() != 1)
-        builds.keys = builds.keys ? std::make_shared<ViewKeyCache>(*builds.keys) : std::make_shared<ViewKeyCache>();
-    return const_cast<ViewKeyCache&>(*builds.keys);
 }
 
 // Every position into the entries moves after the deleted one: the view's keys move
@@ -82,7 +47,7 @@ void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, cons
                 view = viewAfterEraseOf(std::move(*rows), std::move(state.list.rowByEntry), state.list.shownBytes,
                                         *position, state.catalog.entries[static_cast<std::size_t>(*position)].size);
         }
-        eraseEntryAndKeys(state.catalog.entries, keysToChange(state.viewBuild), static_cast<std::size_t>(*position));
+        eraseEntryAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), static_cast<std::size_t>(*position));
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
         // Until a rebuilt view arrives (from a worker, for a large list), the rows shown
         // must go on naming the files they named.
@@ -160,6 +125,37 @@ void showSelectedProperties(HWND main, AppState& state) {
     if (!selected) return;
     if (!dialogSeam().shellExecute(main, kPropertiesVerb, shellPath(selected->entry->path), L""))
         showMessageBox(main, L"Could not show the file's properties.", L"Open error", MB_OK | MB_ICONERROR);
+}
+
+void recycleSelectedFiles(HWND main, AppState& state) {
+    const std::vector<SelectedEntry> selected = findSelectedEntries(state);
+    if (selected.empty()) return;
+    // Copied before the question: its message loop may deliver a scan that replaces the entries.
+    std::vector<std::uint64_t> positions;
+    std::vector<std::wstring> paths;
+    for (const SelectedEntry& entry : selected) {
+        positions.push_back(entry.position);
+        paths.push_back(entry.entry->path);
+    }
+    const std::wstring firstName(selected.front().entry->name());
+    const int answer = showMessageBox(main, recycleConfirmationText(selected.size(), firstName), L"Recycle",
+                                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer != IDYES || !IsWindow(main)) return;
+
+    releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading one of them
+    const std::vector<RecycleOutcome> outcomes = recycleFiles(paths);
+    std::vector<std::uint64_t> removed;
+    std::vector<FileLeft> left;
+    for (std::size_t i = 0; i < outcomes.size() && i < paths.size(); ++i) {
+        if (outcomes[i].recycled) {
+            if (const std::optional<std::uint64_t> position = entryPositionOf(state, positions[i], paths[i]))
+                removed.push_back(*position);
+        } else {
+            left.push_back({std::wstring(fileNameOf(paths[i])), outcomes[i].reason});
+        }
+    }
+    if (!removed.empty()) forgetRemovedFiles(main, state, std::move(removed));
+    if (!left.empty()) showMessageBox(main, recycleFailureText(left), L"Recycle", MB_OK | MB_ICONWARNING);
 }
 
 void deleteSelectedFile(HWND main, AppState& state) {

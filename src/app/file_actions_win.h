@@ -22,16 +22,16 @@ std::optional<SelectedEntry> findSelectedEntry(const AppState& state);
 // The entries of every selected row with a valid position, in row order.
 std::vector<SelectedEntry> findSelectedEntries(const AppState& state);
 
-// A form of the path the shell and other programs take: the path itself when it is short
-// and plain, else its short (8.3) form or its extended-length form.
-std::wstring shellPath(const std::wstring& path);
-
 void openSelectedFile(AppState& state);
 void showSelectedInFolder(HWND mainWindow, AppState& state);
 // Every selected file's full path, one per line (CR LF between them).
 void copySelectedPath(HWND mainWindow, AppState& state);
 // The shell's properties window of the first selected file.
 void showSelectedProperties(HWND mainWindow, AppState& state);
+// Asks once for every selected file (No is the default), moves them to the Recycle Bin
+// in one shell call, and takes the moved ones out of the list (a duplicate result stays
+// on screen without them). Files the Recycle Bin did not take stay, and are named.
+void recycleSelectedFiles(HWND mainWindow, AppState& state);
 // Asks first (No is the default); removes the file permanently, then its entry.
 void deleteSelectedFile(HWND mainWindow, AppState& state);
 

@@ -3,6 +3,7 @@
 #include "app/app_state.h"
 #include "app/file_actions_win.h"
 #include "common/file_drag_win.h"
+#include "common/shell_path_win.h"
 
 std::vector<std::wstring> selectedDragPaths(const AppState& state) {
     std::vector<std::wstring> paths;

@@ -4,7 +4,11 @@
 #include <windows.h>
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -234,6 +238,127 @@ TEST_F(MainWindowTest, ADragOffersExactlyTheSelectedFiles) {
     EXPECT_EQ(selectedDragPaths(*state), (Texts{root + L"\\alpha.jpg", root + L"\\gamma.MP4"}));
     gui::selectRows(list(), {});
     EXPECT_TRUE(selectedDragPaths(*state).empty());
+}
+
+// Move to Recycle Bin, with the trash folder of this run (under Wine the Recycle Bin is
+// $XDG_DATA_HOME/Trash; CTest sets it and names its Windows path in ORVANE_TEST_TRASH).
+class RecycleTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        const char* folder = std::getenv("ORVANE_TEST_TRASH");
+        if (!folder) GTEST_SKIP() << "no trash folder set for this run";
+        trash = folder;
+        fs::remove_all(trash);
+        fs::create_directories(trash / "files");
+        fs::create_directories(trash / "info");
+        // Three copies of a picture, two of a song.
+        for (const wchar_t* name : {L"p1.jpg", L"p2.jpg", L"p3.jpg"}) write(name, std::string(4000, 'p'));
+        for (const wchar_t* name : {L"s1.mp3", L"s2.mp3"}) write(name, std::string(3000, 's'));
+    }
+
+    void write(const std::wstring& name, const std::string& content) {
+        std::ofstream out(tree.root() / name, std::ios::binary | std::ios::trunc);
+        out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    }
+
+    std::set<std::wstring> trashed() const {
+        std::set<std::wstring> names;
+        for (const auto& item : fs::directory_iterator(trash / "files")) names.insert(item.path().filename().wstring());
+        return names;
+    }
+
+    void selectNamed(std::initializer_list<const wchar_t*> names) {
+        const Texts shown = gui::column(list(), 0);
+        for (int row : selectedRowsOf(list())) ListView_SetItemState(list(), row, 0, LVIS_SELECTED);
+        for (const wchar_t* name : names)
+            for (std::size_t row = 0; row < shown.size(); ++row)
+                if (shown[row] == name) ListView_SetItemState(list(), static_cast<int>(row), LVIS_SELECTED, LVIS_SELECTED);
+    }
+
+    // Opens the window and finds the copies: the list then shows the five of them.
+    void analyse() {
+        openWindowAndWaitForScan();
+        sendCommand(window, IDM_DUP_EXACT);
+        ASSERT_TRUE(gui::pumpUntil([&] { return !state->dup.dupRunning && !state->dup.dupResult.groups.empty(); }));
+        ASSERT_EQ(state->dup.dupResult.groups.size(), 2u);
+        seam.boxes.clear();
+    }
+
+    fs::path trash;
+};
+
+TEST_F(RecycleTest, TwoSelectedFilesGoToTheTrashAndLeaveTheListAndTheirGroups) {
+    analyse();
+    selectNamed({L"p2.jpg", L"s1.mp3"});
+    seam.yesNoAnswer = IDYES;
+    sendCommand(window, IDM_RECYCLE);
+    ASSERT_EQ(seam.boxes.size(), 1u);  // the question, and nothing after it
+    EXPECT_EQ(seam.boxes[0].text, L"Move 2 files to the Recycle Bin?");
+    EXPECT_EQ(seam.boxes[0].title, L"Recycle");
+    EXPECT_EQ(seam.boxes[0].type, static_cast<UINT>(MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2));
+    EXPECT_EQ(seam.boxOwners[0], window);
+
+    EXPECT_FALSE(fs::exists(tree.root() / L"p2.jpg"));
+    EXPECT_FALSE(fs::exists(tree.root() / L"s1.mp3"));
+    EXPECT_EQ(trashed(), (std::set<std::wstring>{L"p2.jpg", L"s1.mp3"}));
+    const Texts names = gui::column(list(), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"p2.jpg"), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"s1.mp3"), 0);
+    for (const MediaEntry& entry : state->catalog.entries) {
+        EXPECT_NE(entry.name(), L"p2.jpg");
+        EXPECT_NE(entry.name(), L"s1.mp3");
+    }
+    // The song's group is down to one file and goes; the picture's keeps its other two.
+    const DuplicateResult& result = state->dup.dupResult;
+    ASSERT_EQ(result.groups.size(), 1u);
+    ASSERT_EQ(result.groups[0].members.size(), 2u);
+    for (std::uint64_t member : result.groups[0].members) {
+        const std::wstring_view name = state->catalog.entries[member].name();
+        EXPECT_TRUE(name == L"p1.jpg" || name == L"p3.jpg") << std::wstring(name);
+    }
+    EXPECT_EQ(result.reclaimableBytes, 4000u);
+
+    // One selected file: the question names it.
+    selectNamed({L"p3.jpg"});
+    seam.yesNoAnswer = IDNO;
+    sendCommand(window, IDM_RECYCLE);
+    EXPECT_EQ(seam.boxes.back().text, L"Move file to the Recycle Bin?\np3.jpg");
+}
+
+TEST_F(RecycleTest, NoChangesNothing) {
+    analyse();
+    const ViewIndex before = state->viewIndex;
+    selectNamed({L"p1.jpg", L"p2.jpg"});
+    seam.yesNoAnswer = IDNO;
+    sendCommand(window, IDM_RECYCLE);
+    EXPECT_EQ(seam.boxes.size(), 1u);
+    EXPECT_TRUE(fs::exists(tree.root() / L"p1.jpg"));
+    EXPECT_TRUE(fs::exists(tree.root() / L"p2.jpg"));
+    EXPECT_TRUE(trashed().empty());
+    EXPECT_EQ(state->viewIndex, before);
+    EXPECT_EQ(state->dup.dupResult.groups.size(), 2u);
+}
+
+TEST_F(RecycleTest, AFileHeldOpenStaysAndIsNamedWhileTheOtherGoes) {
+    openWindowAndWaitForScan();
+    const fs::path held = tree.root() / L"beta.mp3";
+    HANDLE handle = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(handle, INVALID_HANDLE_VALUE);
+    selectNamed({L"alpha.jpg", L"beta.mp3"});
+    seam.yesNoAnswer = IDYES;
+    sendCommand(window, IDM_RECYCLE);
+    CloseHandle(handle);
+
+    EXPECT_TRUE(fs::exists(held));  // never deleted for good instead
+    EXPECT_FALSE(fs::exists(tree.root() / L"alpha.jpg"));
+    EXPECT_EQ(trashed(), (std::set<std::wstring>{L"alpha.jpg"}));
+    ASSERT_EQ(seam.boxes.size(), 2u);
+    EXPECT_EQ(seam.boxes[1].title, L"Recycle");
+    EXPECT_EQ(seam.boxes[1].text.rfind(L"This file could not be moved to the Recycle Bin and is still there:\n\nbeta.mp3", 0), 0u);
+    const Texts names = gui::column(list(), 0);
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"beta.mp3"), 1);
+    EXPECT_EQ(std::count(names.begin(), names.end(), L"alpha.jpg"), 0);
 }
 
 }  // namespace
