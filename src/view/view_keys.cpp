@@ -337,6 +337,7 @@ void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erase
     eraseAll(cache.nameRank, erased);
     eraseAll(cache.sizeRank, erased);
     eraseAll(cache.extensionRank, erased);
+    eraseAll(cache.modifiedRank, erased);
     // The names that stay move down over the gaps; each offset keeps its wide mark.
     const std::size_t count = cache.entryCount;
     std::size_t next = 0;
