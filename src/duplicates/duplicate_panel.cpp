@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "duplicates/keep_marks.h"
+#include "duplicates/similar_analysis.h"
 
 void showAllDuplicateFiles(DuplicateState& state) {
     state.dupFilterEntries.clear();
@@ -99,6 +100,11 @@ std::vector<MediaEntry> entriesForAnalysis(const std::vector<MediaEntry>& entrie
         copy[i].size = entries[i].size;
         copy[i].modified = entries[i].modified;
         copy[i].kind = entries[i].kind;
+    }
+    if (mode == DuplicateMode::SimilarPictures) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (takesPartInSimilar(entries[i], minSize)) copy[i].path = entries[i].path;
+        return copy;
     }
     if (mode != DuplicateMode::ExactHash && mode != DuplicateMode::ExactHashNameExt) return copy;
     std::vector<std::uint64_t> sizes;

@@ -22,6 +22,7 @@ void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
     try {
         AnalysisOptions options;
         options.progress = job->progress.get();
+        options.hashPicture = job->hashPicture;
         done->result = analyzeDuplicates(job->entries, job->mode, job->minSize, options, nullptr);
     } catch (...) {
         done->result = DuplicateResult{};
