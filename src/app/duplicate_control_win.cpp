@@ -16,6 +16,7 @@
 #include "duplicates/duplicate_export.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
+#include "thumbs/small_picture_win.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ void startDuplicateAnalysis(HWND main, AppState& state, DuplicateMode mode) {
     job->entries = entriesForAnalysis(state.catalog.entries, mode, state.view.minSize);
     job->minSize = state.view.minSize;
     job->progress = dup.dupProgress;
+    if (mode == DuplicateMode::SimilarPictures) job->hashPicture = hashPictureFile;
     if (!duplicateWorkerStarter()(std::move(job))) reportAnalysisNotStarted(state);
 }
 

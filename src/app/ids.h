@@ -40,6 +40,7 @@ constexpr int IDM_DUP_LAST = 41004;
 constexpr int IDM_DUP_CLEAR = 41005;
 constexpr int IDM_TOP200 = 41006;
 constexpr int IDM_DUP_EXPORT = 41007;  // "E&xport result..." at the end of the Duplicate analysis submenu
+constexpr int IDM_DUP_SIMILAR = 41010;  // "Similar &pictures", after "Exact + &name/ext"
 
 // Help menu.
 constexpr int IDM_ABOUT = 42001;
