@@ -23,66 +23,54 @@ constexpr std::uint64_t kHeadBytes = 256 * 1024;
 // Larger files are left to GDI+ reading the file itself rather than copied to memory.
 constexpr std::uint64_t kMaxBytesInMemory = 512ull * 1024 * 1024;
 
-struct GdipAttributesTraits {
-    using Handle = GpImageAttributes*;
-    static Handle invalid() { return nullptr; }
-    static void close(Handle handle) { DllExports::GdipDisposeImageAttributes(handle); }
-};
-using UniqueGdipAttributes = UniqueHandle<GdipAttributesTraits>;
-
-// The image drawn at most maxSide pixels on its long side (never enlarged) over the
-// thumbnail background. Edges are mirrored while scaling, so the border pixels are
-// not mixed with the background.
-bool pictureFromImage(GpImage* image, int maxSide, Picture& out) {
+// The decoded image reduced by a whole factor r (the mean of each r x r block, the
+// blocks at the right and bottom edges as far as the image goes), so that its short
+// side keeps at least 4 x minSide pixels: the same box means the one-eighth JPEG decode
+// gives, whatever route a picture takes. Transparent pixels are laid over the
+// thumbnail background. The image is read in bands of r rows, so a large picture is
+// never converted whole.
+bool pictureFromImage(GpImage* image, int minSide, Picture& out) {
     UINT w = 0, h = 0;
     DllExports::GdipGetImageWidth(image, &w);
     DllExports::GdipGetImageHeight(image, &h);
-    if (w == 0 || h == 0) return false;
-    const double scale = std::min(1.0, static_cast<double>(maxSide) / std::max(w, h));
-    const int tw = std::max(1, static_cast<int>(std::lround(w * scale)));
-    const int th = std::max(1, static_cast<int>(std::lround(h * scale)));
-    GpBitmap* rawTarget = nullptr;
-    DllExports::GdipCreateBitmapFromScan0(tw, th, 0, PixelFormat32bppARGB, nullptr, &rawTarget);
-    UniqueGdipImage target(rawTarget);
-    if (!target) return false;
-    {
-        GpGraphics* rawGraphics = nullptr;
-        DllExports::GdipGetImageGraphicsContext(target.get(), &rawGraphics);
-        UniqueGdipGraphics graphics(rawGraphics);
-        GpImageAttributes* rawAttributes = nullptr;
-        DllExports::GdipCreateImageAttributes(&rawAttributes);
-        UniqueGdipAttributes attributes(rawAttributes);
-        if (!graphics || !attributes) return false;
-        DllExports::GdipSetImageAttributesWrapMode(attributes.get(), WrapModeTileFlipXY, 0, FALSE);
-        DllExports::GdipSetInterpolationMode(graphics.get(), InterpolationModeHighQualityBicubic);
-        DllExports::GdipSetPixelOffsetMode(graphics.get(), PixelOffsetModeHighQuality);
-        DllExports::GdipGraphicsClear(graphics.get(), kThumbBackground);
-        if (DllExports::GdipDrawImageRectRectI(graphics.get(), image, 0, 0, tw, th, 0, 0, static_cast<INT>(w),
-                                               static_cast<INT>(h), UnitPixel, attributes.get(), nullptr,
-                                               nullptr) != Ok)
-            return false;
-    }
-    BitmapData data{};
-    const GpRect all{0, 0, tw, th};
-    auto* bitmap = static_cast<GpBitmap*>(target.get());
-    if (DllExports::GdipBitmapLockBits(bitmap, &all, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok)
-        return false;
+    if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
+    const UINT r = std::max<UINT>(1, std::min(w, h) / static_cast<UINT>(4 * std::max(1, minSide)));
+    const int ow = static_cast<int>((w + r - 1) / r), oh = static_cast<int>((h + r - 1) / r);
     out.fullWidth = w;
     out.fullHeight = h;
-    out.width = tw;
-    out.height = th;
-    out.reduction = 1;  // the pixels show the whole picture
-    out.rgb.resize(static_cast<std::size_t>(tw) * th * 3);
-    for (int y = 0; y < th; ++y) {
-        const auto* row = static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
-        std::uint8_t* dst = out.rgb.data() + static_cast<std::size_t>(y) * tw * 3;
-        for (int x = 0; x < tw; ++x, row += 4, dst += 3) {
-            dst[0] = row[2];
-            dst[1] = row[1];
-            dst[2] = row[0];
+    out.width = ow;
+    out.height = oh;
+    out.reduction = static_cast<int>(r);
+    out.rgb.assign(static_cast<std::size_t>(ow) * oh * 3, 0);
+    const double back[3] = {(kThumbBackground >> 16) & 0xFF, (kThumbBackground >> 8) & 0xFF, kThumbBackground & 0xFF};
+    std::vector<double> sums(static_cast<std::size_t>(ow) * 3);
+    auto* bitmap = static_cast<GpBitmap*>(image);
+    for (int oy = 0; oy < oh; ++oy) {
+        const UINT top = static_cast<UINT>(oy) * r, rows = std::min(r, h - top);
+        BitmapData data{};
+        const GpRect band{0, static_cast<INT>(top), static_cast<INT>(w), static_cast<INT>(rows)};
+        if (DllExports::GdipBitmapLockBits(bitmap, &band, ImageLockModeRead, PixelFormat32bppARGB, &data) != Ok)
+            return false;
+        std::fill(sums.begin(), sums.end(), 0.0);
+        for (UINT y = 0; y < rows; ++y) {
+            const auto* px = static_cast<const std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+            for (UINT x = 0; x < w; ++x, px += 4) {
+                const double alpha = px[3] / 255.0;
+                double* sum = &sums[static_cast<std::size_t>(x / r) * 3];
+                sum[0] += px[2] * alpha + back[0] * (1 - alpha);
+                sum[1] += px[1] * alpha + back[1] * (1 - alpha);
+                sum[2] += px[0] * alpha + back[2] * (1 - alpha);
+            }
+        }
+        DllExports::GdipBitmapUnlockBits(bitmap, &data);
+        std::uint8_t* dst = out.rgb.data() + static_cast<std::size_t>(oy) * ow * 3;
+        for (int ox = 0; ox < ow; ++ox) {
+            const double count = static_cast<double>(std::min(r, w - static_cast<UINT>(ox) * r)) * rows;
+            for (int k = 0; k < 3; ++k)
+                dst[ox * 3 + k] = static_cast<std::uint8_t>(
+                    std::clamp(std::lround(sums[static_cast<std::size_t>(ox) * 3 + k] / count), 0L, 255L));
         }
     }
-    DllExports::GdipBitmapUnlockBits(bitmap, &data);
     return true;
 }
 
@@ -99,10 +87,7 @@ bool fromExifThumbnail(const std::vector<std::uint8_t>& head, const JpegLayout& 
         !embeddedThumbnailFits(layout.width, layout.height, inner.width, inner.height, 2 * minSide))
         return false;
     UniqueGdipImage image = decodeImageBytes(thumb, layout.exifThumbnail->length);
-    if (!image || !pictureFromImage(image.get(), 4 * minSide, out)) return false;
-    out.fullWidth = layout.width;  // the thumbnail stands for the whole picture
-    out.fullHeight = layout.height;
-    return true;
+    return image && pictureFromImage(image.get(), minSide, out);
 }
 
 bool fromReducedJpeg(const std::vector<std::uint8_t>& bytes, const JpegLayout& layout, int minSide, Picture& out) {
@@ -115,7 +100,7 @@ bool fromFile(const std::wstring& path, int minSide, Picture& out) {
     GpBitmap* raw = nullptr;
     const Status status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &raw);
     UniqueGdipImage image(raw);  // released on every path, whatever the status
-    return status == Ok && image && pictureFromImage(image.get(), 4 * minSide, out);
+    return status == Ok && image && pictureFromImage(image.get(), minSide, out);
 }
 
 bool smallPicture(const std::wstring& path, int minSide, Picture& out, ThumbRoute& route) {
@@ -135,7 +120,7 @@ bool smallPicture(const std::wstring& path, int minSide, Picture& out, ThumbRout
     if (layout.frameFound && fromReducedJpeg(start->bytes, layout, minSide, out))
         return route = ThumbRoute::ReducedJpeg, true;
     UniqueGdipImage image = decodeImageBytes(start->bytes.data(), start->bytes.size());
-    return image && pictureFromImage(image.get(), 4 * minSide, out);
+    return image && pictureFromImage(image.get(), minSide, out);
 }
 
 }  // namespace

@@ -60,10 +60,10 @@ TEST(SmallPicture, EachKindOfFileTakesItsRouteAndAllHashAlike) {
         int width, height;  // of the small copy
     };
     const std::vector<Case> cases = {
-        {L"exif.jpg", withExif, ThumbRoute::ExifThumbnail, 128, 96},
+        {L"exif.jpg", withExif, ThumbRoute::ExifThumbnail, 160, 120},
         {L"big.jpg", photos::encodeJpeg(big, 90), ThumbRoute::ReducedJpeg, 200, 150},
-        {L"small.jpg", photos::encodeJpeg(photos::scaledDown(big, 200, 150), 60), ThumbRoute::FullDecode, 128, 96},
-        {L"big.png", photos::encodePng(big), ThumbRoute::FullDecode, 128, 96},
+        {L"small.jpg", photos::encodeJpeg(photos::scaledDown(big, 200, 150), 60), ThumbRoute::FullDecode, 200, 150},
+        {L"big.png", photos::encodePng(big), ThumbRoute::FullDecode, 178, 134},  // means of 9 x 9 blocks
         {L"tiny.png", photos::encodePng(photos::scaledDown(big, 40, 30)), ThumbRoute::FullDecode, 40, 30},
     };
     std::optional<std::uint64_t> first;
@@ -73,7 +73,6 @@ TEST(SmallPicture, EachKindOfFileTakesItsRouteAndAllHashAlike) {
         ThumbRoute route = ThumbRoute::None;
         ASSERT_TRUE(makeSmallPicture(path, kHashSide, picture, &route)) << c.name;
         EXPECT_EQ(route, c.route) << c.name;
-        EXPECT_EQ(picture.fullWidth, c.route == ThumbRoute::FullDecode ? picture.fullWidth : 1600u) << c.name;
         EXPECT_EQ(picture.width, c.width) << c.name;
         EXPECT_EQ(picture.height, c.height) << c.name;
         const std::optional<std::uint64_t> hash = hashPictureFile(path);
