@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "app/date_range_layout.h"
 #include "app/ids.h"
+#include "app/modal_loop_win.h"
 #include "app/refresh_view_win.h"
 #include "app/view_controls_win.h"
 #include "common/dialogs_win.h"
@@ -146,7 +147,10 @@ LRESULT onClose(HWND dialog) {
 // However the window goes (also with its owner), the caller's loop must end, and the
 // request, which lives on the caller's side, is no longer referred to.
 LRESULT onNcDestroy(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (DateRangeRequest* request = requestOf(dialog)) request->done = true;
+    if (DateRangeRequest* request = requestOf(dialog)) {
+        request->done = true;
+        wakeModalLoop(request->owner);
+    }
     SetWindowLongPtrW(dialog, GWLP_USERDATA, 0);
     return DefWindowProcW(dialog, message, wParam, lParam);
 }
@@ -158,24 +162,6 @@ SYSTEMTIME dateOf(std::int64_t ticks1970) {
     time.wMonth = static_cast<WORD>(date.month);
     time.wDay = static_cast<WORD>(date.day);
     return time;
-}
-
-// Runs until the dialog is finished. The accelerators are not offered here: while the
-// dialog is open only its own keys count.
-void runModalLoop(HWND dialog, const DateRangeRequest& request) {
-    MSG msg{};
-    while (!request.done) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            // The quit message belongs to the program's own loop: leave it for that loop.
-            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (IsDialogMessageW(dialog, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    if (IsWindow(dialog)) DestroyWindow(dialog);
 }
 
 void selectDateItem(AppState& state, int item) {
@@ -232,7 +218,7 @@ void runDateRangeDialog(AppState& state, HWND main) {
         }
         SetFocus(request.fromPicker);
         EnableWindow(main, FALSE);
-        runModalLoop(dialog, request);
+        runModalLoop(dialog, request.done);
         // The main window may have been closed while the dialog was open: then the state is gone.
         if (!IsWindow(main)) return;
         EnableWindow(main, TRUE);

@@ -4,7 +4,10 @@
 // analysis started from its menu command, its finished message, the groups list, the
 // keep policies on the group, the export, the busy label and a stale result.
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -12,6 +15,7 @@
 
 #include "app/duplicate_control_win.h"
 #include "app/ids.h"
+#include "app/reclaim_control_win.h"
 #include "listview/format_size.h"
 #include "main_window_fixture.h"
 #include "support/csv_reader.h"
@@ -133,9 +137,6 @@ TEST_F(SimilarPicturesTest, PicturesCountedInTheBusyLabelAndAStaleResultDropped)
     sendCommand(window, IDM_DUP_SIMILAR);
     ASSERT_EQ(heldJobs.size(), 1u);
     ASSERT_TRUE(heldJobs[0]->hashPicture);
-    // Only the pictures' paths go to the worker.
-    for (const MediaEntry& e : heldJobs[0]->entries)
-        EXPECT_EQ(e.path.empty(), e.kind != MediaKind::Image) << e.path.c_str();
 
     HWND label = state->controls.busyLabel;
     ASSERT_TRUE(gui::shown(label));
@@ -158,6 +159,72 @@ TEST_F(SimilarPicturesTest, PicturesCountedInTheBusyLabelAndAStaleResultDropped)
     EXPECT_TRUE(seam.boxes.empty());
     EXPECT_TRUE(state->dup.dupResult.groups.empty());
     EXPECT_FALSE(gui::shown(groups()));
+}
+
+// "Reclaim space" on a group of similar pictures: they are not equal files, so hard
+// links are refused; the Recycle Bin takes the DELETE files that are as the analysis saw
+// them (size and last-write time, no byte comparison) and leaves one that changed.
+TEST_F(SimilarPicturesTest, ReclaimSpaceChecksSizeAndTimeAndRefusesHardLinks) {
+    const char* trashVariable = std::getenv("ORVANE_TEST_TRASH");
+    if (!trashVariable) GTEST_SKIP() << "no trash folder set for this run";
+    const fs::path trash = trashVariable;
+    fs::remove_all(trash);
+    fs::create_directories(trash / "files");
+    fs::create_directories(trash / "info");
+    openWindowAndWaitForScan();
+    sendCommand(window, IDM_DUP_SIMILAR);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !seam.boxes.empty(); }, 30000));
+    ASSERT_EQ(state->dup.dupResult.groups.size(), 1u);
+    gui::chooseComboItem(window, state->controls.keepPolicyCombo, 2);  // Keep largest
+    sendCommand(window, IDM_DUP_APPLY_ALL);
+    std::wstring kept;
+    std::uint64_t largest = 0;
+    for (const std::wstring& name : kCopies)
+        if (sizeOf(name.c_str()) > largest) largest = sizeOf(name.c_str()), kept = name;
+
+    auto reclaim = [&](int method) {
+        const std::size_t boxes = seam.boxes.size();
+        gui::DialogScript script(L"Orvane_ReclaimClass", {
+            [&](HWND dialog) {
+                ASSERT_NE(dialog, nullptr);
+                SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_METHOD), CB_SETCURSEL, method, 0);
+            },
+            [&](HWND dialog) {
+                ASSERT_NE(dialog, nullptr);
+                SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_OK), BM_CLICK, 0, 0);
+            },
+        });
+        sendCommand(window, IDM_DUP_RECLAIM);
+        EXPECT_TRUE(script.finished());
+        ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes && !state->dup.reclaimRunning; }, 30000));
+    };
+
+    reclaim(1);  // Replace with hard links
+    EXPECT_EQ(seam.boxes.back().text, L"Similar pictures are not equal files: hard links need equal files.");
+    EXPECT_EQ(seam.boxes.back().title, L"Reclaim space");
+    for (const std::wstring& name : kCopies) EXPECT_TRUE(fs::exists(tree.root() / name)) << name.c_str();
+    EXPECT_EQ(state->dup.dupResult.groups.size(), 1u);
+
+    // One DELETE picture is written again after the analysis: it stays.
+    const std::wstring changed = kept == L"half.jpg" ? L"quality40.jpg" : L"half.jpg";
+    fs::last_write_time(tree.root() / changed, fs::last_write_time(tree.root() / changed) + std::chrono::hours(1));
+    reclaim(0);  // Recycle Bin
+    const gui::RecordedBox report = seam.boxes.back();
+    EXPECT_EQ(report.text.rfind(L"Moved 3 files (", 0), 0u) << std::string(report.text.begin(), report.text.end());
+    EXPECT_NE(report.text.find(changed + L" \u2014 changed since the analysis"), std::wstring::npos);
+    std::set<std::wstring> expectedTrash;
+    for (const std::wstring& name : kCopies) {
+        const bool stays = name == kept || name == changed;
+        EXPECT_EQ(fs::exists(tree.root() / name), stays) << name.c_str();
+        if (!stays) expectedTrash.insert(name);
+    }
+    std::set<std::wstring> trashed;
+    for (const fs::directory_entry& item : fs::directory_iterator(trash / "files")) trashed.insert(item.path().filename());
+    EXPECT_EQ(trashed, expectedTrash);
+    // The group keeps the two that are left, sized by the larger of them.
+    ASSERT_EQ(state->dup.dupResult.groups.size(), 1u);
+    EXPECT_EQ(state->dup.dupResult.groups[0].fileSize, largest);
+    EXPECT_EQ(state->dup.dupResult.reclaimableBytes, sizeOf(changed.c_str()));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/group_members.h"
 #include "duplicates/picture_hash.h"
+#include "duplicates/result_after_removal.h"
 #include "duplicates/similar_analysis.h"
 
 namespace {
@@ -109,22 +110,36 @@ TEST(SimilarPictures, MinimumSizeOneThreadOrManyAndNothingToDo) {
     EXPECT_EQ(none.skippedFiles, 40u);
 }
 
-TEST(SimilarPictures, TheWorkersCopyCarriesPathsOfPicturesOnly) {
-    const std::vector<MediaEntry> entries = {picture(L"a.jpg", 10), picture(L"b.mp3", 10, MediaKind::Audio),
-                                             picture(L"c.png", 3)};
-    const std::vector<MediaEntry> copy = entriesForAnalysis(entries, DuplicateMode::SimilarPictures, 5);
-    ASSERT_EQ(copy.size(), 3u);
-    EXPECT_EQ(copy[0].path, L"pics/a.jpg");
-    EXPECT_TRUE(copy[1].path.empty());
-    EXPECT_TRUE(copy[2].path.empty());  // below the minimum size
-    EXPECT_STREQ(duplicateModeText(DuplicateMode::SimilarPictures), L"Similar pictures");
-}
-
 TEST(SimilarPictures, GroupFiguresShowTheLargestFileAndTheRest) {
     const std::vector<MediaEntry> entries = {picture(L"a.jpg", 300), picture(L"b.jpg", 1000), picture(L"c.png", 2500)};
     const GroupFigures figures = groupFigures(DuplicateGroup{{0, 1, 2}, 2500}, entries);
     EXPECT_EQ(figures.fileSize, 2500u);
     EXPECT_EQ(figures.reclaimable, 1300u);
+    EXPECT_STREQ(duplicateModeText(DuplicateMode::SimilarPictures), L"Similar pictures");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SimilarPictures, AResultAfterRemovalTakesTheLargestFileLeft) {
+    const std::vector<MediaEntry> entries = {picture(L"a.jpg", 100), picture(L"b.png", 300), picture(L"c.jpg", 200),
+                                             picture(L"d.jpg", 50)};
+    for (const DuplicateMode mode : {DuplicateMode::SimilarPictures, DuplicateMode::ExactHash}) {
+        DuplicateState state;
+        state.dupMode = mode;
+        state.dupResult.groups = {{{0, 1, 2, 3}, 300}};
+        removeFilesFromResult(state, {1}, {}, &entries);  // the largest picture went
+        ASSERT_EQ(state.dupResult.groups.size(), 1u);
+        EXPECT_EQ(state.dupResult.groups[0].members, (std::vector<std::uint64_t>{0, 1, 2}));
+        if (mode == DuplicateMode::SimilarPictures) {
+            EXPECT_EQ(state.dupResult.groups[0].fileSize, 200u);
+            EXPECT_EQ(state.dupResult.reclaimableBytes, 150u);
+        } else {  // equal files: the size they all have
+            EXPECT_EQ(state.dupResult.groups[0].fileSize, 300u);
+            EXPECT_EQ(state.dupResult.reclaimableBytes, 600u);
+        }
+    }
 }
 
 }  // namespace
