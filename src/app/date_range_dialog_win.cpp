@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/date_range_layout.h"
+#include "app/dialog_window_win.h"
 #include "app/ids.h"
 #include "app/modal_loop_win.h"
 #include "app/refresh_view_win.h"
@@ -23,11 +24,6 @@ DateRangeRequest* requestOf(HWND dialog) {
     return reinterpret_cast<DateRangeRequest*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
 }
 
-HWND createChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
-                 int id) {
-    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-}
 
 void setPickerDate(HWND picker, const SYSTEMTIME& date) {
     SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
@@ -52,30 +48,23 @@ std::array<DialogPlace, 6> controlPlaces(const DateRangeGeometry& g) {
     return {g.fromLabel, g.toLabel, g.fromPicker, g.toPicker, g.okButton, g.cancelButton};
 }
 
-// The dialog's own font for its DPI, given to every control before the old one goes.
-void setDialogFont(HWND dialog, DateRangeRequest& request, int dpi) {
-    if (MessageFont font = createMessageFont(dpi)) {
-        applyFontToChildren(dialog, font.get());
-        request.font = std::move(font);
-    }
-}
 
 LRESULT onCreate(HWND dialog) {
     DateRangeRequest* request = requestOf(dialog);
     const int dpi = request ? windowDpi(dialog) : kBaseDpi;
     const DateRangeGeometry g = dateRangeGeometryForDpi(dpi);
-    createChild(dialog, L"STATIC", L"From:", 0, g.fromLabel, 0);
-    createChild(dialog, L"STATIC", L"To:", 0, g.toLabel, 0);
-    HWND from = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, g.fromPicker,
+    createDialogChild(dialog, L"STATIC", L"From:", 0, g.fromLabel, 0);
+    createDialogChild(dialog, L"STATIC", L"To:", 0, g.toLabel, 0);
+    HWND from = createDialogChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, g.fromPicker,
                             IDC_RANGE_FROM);
-    HWND to = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP, g.toPicker, IDC_RANGE_TO);
-    createChild(dialog, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, g.okButton, IDC_RANGE_OK);
-    createChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RANGE_CANCEL);
+    HWND to = createDialogChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP, g.toPicker, IDC_RANGE_TO);
+    createDialogChild(dialog, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, g.okButton, IDC_RANGE_OK);
+    createDialogChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RANGE_CANCEL);
     if (request) {
         request->fromPicker = from;
         request->toPicker = to;
         request->dpi = dpi;
-        setDialogFont(dialog, *request, dpi);
+        setDialogFont(dialog, request->font, dpi);
         setPickerDate(from, request->from);
         setPickerDate(to, request->to);
     }
@@ -85,23 +74,12 @@ LRESULT onCreate(HWND dialog) {
 // Moved to a display of another DPI: the controls and the font follow, and the window
 // takes the rectangle the system suggests.
 LRESULT onDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
     DateRangeRequest* request = requestOf(dialog);
+    if (!request) return 0;
     const int dpi = HIWORD(wParam);
-    if (request && dpi > 0 && dpi != request->dpi) {
-        const std::array<DialogPlace, 6> places = controlPlaces(dateRangeGeometryForDpi(dpi));
-        HWND child = GetWindow(dialog, GW_CHILD);
-        for (const DialogPlace& at : places) {
-            if (!child) break;
-            SetWindowPos(child, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
-            child = GetWindow(child, GW_HWNDNEXT);
-        }
-        request->dpi = dpi;
-        setDialogFont(dialog, *request, dpi);
-    }
-    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
-        SetWindowPos(dialog, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    const auto places = controlPlaces(dateRangeGeometryForDpi(dpi > 0 ? dpi : request->dpi));
+    followDialogDpi(dialog, dpi, places.data(), places.size(), request->dpi, request->font, suggested);
     return 0;
 }
 

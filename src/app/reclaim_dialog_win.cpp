@@ -3,6 +3,7 @@
 #include <array>
 #include <utility>
 
+#include "app/dialog_window_win.h"
 #include "app/ids.h"
 #include "app/modal_loop_win.h"
 #include "app/reclaim_layout.h"
@@ -18,11 +19,6 @@ ReclaimRequest* requestOf(HWND dialog) {
     return reinterpret_cast<ReclaimRequest*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
 }
 
-HWND createChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
-                 int id) {
-    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-}
 
 // The controls' places in the order they are created, which is also the order of the
 // dialog's child windows.
@@ -30,51 +26,34 @@ std::array<DialogPlace, 5> controlPlaces(const ReclaimGeometry& g) {
     return {g.summary, g.methodLabel, g.methodCombo, g.reclaimButton, g.cancelButton};
 }
 
-void setDialogFont(HWND dialog, ReclaimRequest& request, int dpi) {
-    if (MessageFont font = createMessageFont(dpi)) {
-        applyFontToChildren(dialog, font.get());
-        request.font = std::move(font);
-    }
-}
 
 LRESULT onCreate(HWND dialog) {
     ReclaimRequest* request = requestOf(dialog);
     const int dpi = request ? windowDpi(dialog) : kBaseDpi;
     const ReclaimGeometry g = reclaimGeometryForDpi(dpi);
-    createChild(dialog, L"STATIC", request ? request->summary.c_str() : L"", SS_LEFT, g.summary, IDC_RECLAIM_SUMMARY);
-    createChild(dialog, L"STATIC", L"Method:", 0, g.methodLabel, 0);
-    HWND combo = createChild(dialog, L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, g.methodCombo,
+    createDialogChild(dialog, L"STATIC", request ? request->summary.c_str() : L"", SS_LEFT, g.summary, IDC_RECLAIM_SUMMARY);
+    createDialogChild(dialog, L"STATIC", L"Method:", 0, g.methodLabel, 0);
+    HWND combo = createDialogChild(dialog, L"COMBOBOX", L"", WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWNLIST, g.methodCombo,
                              IDC_RECLAIM_METHOD);
     for (const wchar_t* text : kMethodTexts) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
-    createChild(dialog, L"BUTTON", L"Reclaim", WS_TABSTOP | BS_DEFPUSHBUTTON, g.reclaimButton, IDC_RECLAIM_OK);
-    createChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RECLAIM_CANCEL);
+    createDialogChild(dialog, L"BUTTON", L"Reclaim", WS_TABSTOP | BS_DEFPUSHBUTTON, g.reclaimButton, IDC_RECLAIM_OK);
+    createDialogChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RECLAIM_CANCEL);
     if (request) {
         request->methodCombo = combo;
         request->dpi = dpi;
-        setDialogFont(dialog, *request, dpi);
+        setDialogFont(dialog, request->font, dpi);
     }
     return 0;
 }
 
 LRESULT onDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
     ReclaimRequest* request = requestOf(dialog);
+    if (!request) return 0;
     const int dpi = HIWORD(wParam);
-    if (request && dpi > 0 && dpi != request->dpi) {
-        const std::array<DialogPlace, 5> places = controlPlaces(reclaimGeometryForDpi(dpi));
-        HWND child = GetWindow(dialog, GW_CHILD);
-        for (const DialogPlace& at : places) {
-            if (!child) break;
-            SetWindowPos(child, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
-            child = GetWindow(child, GW_HWNDNEXT);
-        }
-        request->dpi = dpi;
-        setDialogFont(dialog, *request, dpi);
-    }
-    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
-        SetWindowPos(dialog, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    const auto places = controlPlaces(reclaimGeometryForDpi(dpi > 0 ? dpi : request->dpi));
+    followDialogDpi(dialog, dpi, places.data(), places.size(), request->dpi, request->font, suggested);
     return 0;
 }
 
