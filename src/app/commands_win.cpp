@@ -26,6 +26,7 @@ void showAbout(HWND main) {
                    L"- Asynchronous scanning and rendering in portions\n"
                    L"- Image and video thumbnails with a cache and a worker queue\n"
                    L"- Duplicate analysis by size only, by exact hash, and by exact hash plus name and extension\n"
+                   L"- Similar pictures: resized, re-saved and converted copies of a photo\n"
                    L"- Quick presets and a performance status\n\n"
                    L"Licensed under the MIT License.\n"
                    L"Developed step by step; this is an alpha.",
@@ -67,6 +68,8 @@ const Route kRoutes[] = {
     {IDM_DUP_EXACT, kAnyCode, [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHash); }},
     {IDM_DUP_EXACT_NAME, kAnyCode,
      [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHashNameExt); }},
+    {IDM_DUP_SIMILAR, kAnyCode,
+     [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::SimilarPictures); }},
     {IDM_DUP_LAST, kAnyCode, showLastDuplicateResult},
     {IDM_DUP_CLEAR, kAnyCode, clearDuplicateResult},
     {IDM_DUP_EXPORT, kAnyCode, exportDuplicateResult},

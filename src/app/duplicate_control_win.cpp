@@ -16,6 +16,7 @@
 #include "duplicates/duplicate_export.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
+#include "thumbs/small_picture_win.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ void startDuplicateAnalysis(HWND main, AppState& state, DuplicateMode mode) {
     job->entries = state.catalog.entries.share();  // no copy: a later change goes into a copy of its own
     job->minSize = state.view.minSize;
     job->progress = dup.dupProgress;
+    if (mode == DuplicateMode::SimilarPictures) job->hashPicture = hashPictureFile;
     if (!duplicateWorkerStarter()(std::move(job))) reportAnalysisNotStarted(state);
 }
 

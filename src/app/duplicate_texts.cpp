@@ -12,7 +12,14 @@ std::wstring duplicateFinishedText(DuplicateMode mode, const DuplicateResult& re
     std::wstring text = std::wstring(L"Duplicate analysis (") + duplicateModeText(mode) + L"): groups " +
                         std::to_wstring(result.groups.size()) + L", files " + std::to_wstring(result.totalFiles) +
                         L", reclaimable " + formatSize(result.reclaimableBytes);
-    if (result.skippedFiles == 1) {
+    if (mode == DuplicateMode::SimilarPictures) {
+        if (result.skippedFiles == 1) {
+            text += L"\n\n1 picture was left out because it could not be read or decoded.";
+        } else if (result.skippedFiles > 1) {
+            text += L"\n\n" + std::to_wstring(result.skippedFiles) +
+                    L" pictures were left out because they could not be read or decoded.";
+        }
+    } else if (result.skippedFiles == 1) {
         text += L"\n\n1 file was left out because it could not be read or changed while it was read.";
     } else if (result.skippedFiles > 1) {
         text += L"\n\n" + std::to_wstring(result.skippedFiles) +

@@ -13,7 +13,8 @@
 std::wstring duplicateStartStatusText(DuplicateMode mode);
 
 // "Duplicate analysis (Exact hash): groups 3, files 7, reclaimable 1.5 MB", and a
-// second paragraph naming the files left out when the analysis skipped any.
+// second paragraph naming the files left out when the analysis skipped any (for
+// similar pictures: the pictures that could not be decoded).
 std::wstring duplicateFinishedText(DuplicateMode mode, const DuplicateResult& result);
 
 // The four cells of a groups list row: "#<row + 1>", the member count, the file

@@ -45,6 +45,7 @@ constexpr int IDM_TOP200 = 41006;
 constexpr int IDM_DUP_EXPORT = 41007;  // "E&xport result..." in the Duplicate analysis submenu
 constexpr int IDM_DUP_APPLY_ALL = 41008;  // "Apply policy to &all groups"
 constexpr int IDM_DUP_RECLAIM = 41009;    // "&Reclaim space..."
+constexpr int IDM_DUP_SIMILAR = 41010;  // "Similar &pictures", after "Exact + &name/ext"
 
 // Help menu.
 constexpr int IDM_ABOUT = 42001;

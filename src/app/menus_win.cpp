@@ -54,6 +54,7 @@ HMENU buildMenuBar() {
     appendItems(duplicates.get(), {{L"&Quick (size only)", IDM_DUP_QUICK},
                                    {L"&Exact (hash)", IDM_DUP_EXACT},
                                    {L"Exact + &name/ext", IDM_DUP_EXACT_NAME},
+                                   {L"Similar &pictures", IDM_DUP_SIMILAR},
                                    kSeparator,
                                    {L"&Last result", IDM_DUP_LAST},
                                    {L"&Clear result", IDM_DUP_CLEAR},

@@ -88,6 +88,10 @@ void onReclaimSpace(HWND main, AppState& state) {
     // The dialog ran a message loop of its own: the window may be gone, and a scan or an
     // analysis may have replaced the result meanwhile.
     if (!method || !IsWindow(main)) return;
+    // Similar pictures differ in their bytes: a link would put one picture in place of another.
+    const bool similar = dup.dupMode == DuplicateMode::SimilarPictures;
+    if (similar && *method == ReclaimMethod::HardLink)
+        return inform(main, L"Similar pictures are not equal files: hard links need equal files.");
     ReclaimPlan now = planReclaim(dup, state.catalog.entries);
     if (!samePlan(plan, now)) return inform(main, L"The duplicate result changed meanwhile. Nothing was touched.");
 
@@ -96,6 +100,7 @@ void onReclaimSpace(HWND main, AppState& state) {
     job->generation = ++dup.reclaimGeneration;
     job->method = *method;
     job->items = std::move(now.items);
+    job->compareBytes = !similar;  // the size and last-write time of both files are still checked
     job->progress = std::make_shared<ReclaimProgress>();
     dup.reclaimRunning = true;
     dup.reclaimTotal = job->items.size();

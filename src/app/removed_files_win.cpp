@@ -47,7 +47,8 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
 
     DuplicateState& dup = state.dup;
     const bool hadResult = !dup.dupResult.groups.empty();
-    const std::int64_t row = hadResult ? removeFilesFromResult(dup, removed, unlinked) : -1;
+    const std::vector<MediaEntry>& entriesBefore = state.catalog.entries;
+    const std::int64_t row = hadResult ? removeFilesFromResult(dup, removed, unlinked, &entriesBefore) : -1;
 
     if (!removed.empty()) {
         // An analysis of the old list would name files by positions that have moved.

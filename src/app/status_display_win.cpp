@@ -55,6 +55,9 @@ BusyInputs busyInputsOf(const AppState& state) {
     in.dupReading = analysisReadsFiles(state.dup);
     in.dupBytesRead = state.list.analysisBytesRead;
     in.dupBytesToRead = state.list.analysisBytesToRead;
+    in.dupPictures = state.dup.dupMode == DuplicateMode::SimilarPictures;
+    in.dupPicturesHashed = state.list.analysisPicturesHashed;
+    in.dupPicturesToHash = state.list.analysisPicturesToHash;
     in.reclaimRunning = state.dup.reclaimRunning;
     in.reclaimTotal = state.dup.reclaimTotal;
     if (const ReclaimProgress* progress = state.dup.reclaimProgress.get())
@@ -137,6 +140,8 @@ void sampleAnalysisProgress(AppState& state) {
     const DuplicateProgress* progress = state.dup.dupProgress.get();
     state.list.analysisBytesRead = progress ? progress->bytesRead.load(std::memory_order_relaxed) : 0;
     state.list.analysisBytesToRead = progress ? progress->bytesToRead.load(std::memory_order_relaxed) : 0;
+    state.list.analysisPicturesHashed = progress ? progress->picturesHashed.load(std::memory_order_relaxed) : 0;
+    state.list.analysisPicturesToHash = progress ? progress->picturesToHash.load(std::memory_order_relaxed) : 0;
 }
 
 void onProgressTimer(AppState& state) {

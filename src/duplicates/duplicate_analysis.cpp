@@ -221,6 +221,9 @@ DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, Duplic
 
 DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize,
                                   const AnalysisOptions& options, AnalysisStats* stats) {
+    if (mode == DuplicateMode::SimilarPictures)
+        return analyzeSimilarPictures(entries, minSize,
+                                      SimilarOptions{options.hashThreads, options.hashPicture, options.progress});
     DuplicateResult result;
     const std::vector<SizedPosition> ordered = orderBySizeDescending(entries, minSize);
 
@@ -279,6 +282,7 @@ const wchar_t* duplicateModeText(DuplicateMode mode) {
     switch (mode) {
         case DuplicateMode::ExactHash: return L"Exact hash";
         case DuplicateMode::ExactHashNameExt: return L"Exact hash + name/ext";
+        case DuplicateMode::SimilarPictures: return L"Similar pictures";
         default: return L"Size only";
     }
 }

@@ -11,11 +11,13 @@
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
 #include "duplicates/file_reader.h"
+#include "duplicates/similar_analysis.h"
 
 struct AnalysisOptions {
     unsigned hashThreads = 2;
     OpenByteSource open;  // empty: the real file system (tests replace it)
     DuplicateProgress* progress = nullptr;  // optional; updated while files are read (see its header)
+    PictureHasher hashPicture;  // similar pictures only: how a picture file becomes its hash
 };
 
 struct AnalysisStats {
@@ -33,7 +35,8 @@ struct AnalysisStats {
 // than can be read side by side, by their 64-bit FNV-1a values. Files that
 // cannot be read, or whose size is no longer the one the scan recorded, are
 // left out and counted in skippedFiles. Several names (hard links) of one file
-// are that one file: only the first of them is taken.
+// are that one file: only the first of them is taken. SimilarPictures is
+// analyzeSimilarPictures with the options' hasher and threads.
 DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize);
 DuplicateResult analyzeDuplicates(const std::vector<MediaEntry>& entries, DuplicateMode mode, std::uint64_t minSize,
                                   const AnalysisOptions& options, AnalysisStats* stats);
@@ -45,5 +48,5 @@ std::uint64_t hashFileContent(const std::wstring& path);
 // name + "|" + extension lower-cased: equal exactly when the names are equal code unit for code unit.
 std::wstring nameExtKey(const MediaEntry& entry);
 
-// "Size only", "Exact hash", "Exact hash + name/ext"; "Size only" for any other value.
+// "Size only", "Exact hash", "Exact hash + name/ext", "Similar pictures"; "Size only" for any other value.
 const wchar_t* duplicateModeText(DuplicateMode mode);

@@ -13,4 +13,7 @@ struct DuplicateProgress {
     // and equals bytesRead when the reading is over. Stays 0 in "Size only".
     std::atomic<std::uint64_t> bytesToRead{0};
     std::atomic<std::uint64_t> bytesRead{0};  // grows while files are read
+    // Similar pictures: the pictures to hash, set once they are known, and those done.
+    std::atomic<std::uint64_t> picturesToHash{0};
+    std::atomic<std::uint64_t> picturesHashed{0};
 };

@@ -12,7 +12,10 @@
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/reclaim_progress.h"
 
-enum class DuplicateMode : std::int32_t { SizeOnly = 0, ExactHash = 1, ExactHashNameExt = 2 };
+enum class DuplicateMode : std::int32_t {
+    SizeOnly = 0, ExactHash = 1, ExactHashNameExt = 2,
+    SimilarPictures = 3  // image entries grouped by perceptual hash (similar_analysis.h)
+};
 
 enum class KeepPolicy : std::int32_t {
     KeepNewest = 0, KeepOldest = 1, KeepLargest = 2, KeepSmallest = 3, KeepFirstPath = 4, Manual = 5
@@ -58,7 +61,7 @@ private:
 
 struct DuplicateGroup {
     std::vector<std::uint64_t> members;  // ascending positions, at least 2
-    std::uint64_t fileSize = 0;
+    std::uint64_t fileSize = 0;          // every member's size; the largest one's for similar pictures
 };
 
 struct DuplicateResult {
@@ -66,7 +69,8 @@ struct DuplicateResult {
     std::uint64_t totalFiles = 0;
     std::uint64_t reclaimableBytes = 0;
     // Files left out of every group although their size matched another's: they
-    // could not be read, or changed while they were being read.
+    // could not be read, or changed while they were being read. For similar
+    // pictures: the pictures that could not be decoded.
     std::uint64_t skippedFiles = 0;
 };
 

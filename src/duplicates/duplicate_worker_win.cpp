@@ -22,6 +22,7 @@ void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
     try {
         AnalysisOptions options;
         options.progress = job->progress.get();
+        options.hashPicture = job->hashPicture;
         static const std::vector<MediaEntry> none;
         done->result = analyzeDuplicates(job->entries ? *job->entries : none, job->mode, job->minSize, options, nullptr);
     } catch (...) {

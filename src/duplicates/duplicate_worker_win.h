@@ -10,6 +10,7 @@
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
+#include "duplicates/similar_analysis.h"
 
 struct DuplicateJob {
     HWND window = nullptr;
@@ -20,6 +21,7 @@ struct DuplicateJob {
     std::shared_ptr<const std::vector<MediaEntry>> entries;
     std::uint64_t minSize = 0;
     std::shared_ptr<DuplicateProgress> progress;  // optional; the worker publishes its reading into it
+    PictureHasher hashPicture;  // similar pictures: how a picture file becomes its hash
 };
 
 struct DuplicateDone {

@@ -39,7 +39,9 @@ std::uint64_t positionAfterErase(const std::vector<std::uint64_t>& erased, std::
 }
 
 std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std::uint64_t>& erased,
-                                   const std::vector<std::uint64_t>& unlinked) {
+                                   const std::vector<std::uint64_t>& unlinked,
+                                   const std::vector<MediaEntry>* entriesBefore) {
+    const bool sizesDiffer = entriesBefore && state.dupMode == DuplicateMode::SimilarPictures;
     const std::optional<std::uint64_t> selectedBefore = selectedGroupIndex(state);
     const bool narrowed = state.dupFilterActive;
 
@@ -50,16 +52,24 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
     for (std::size_t g = 0; g < state.dupResult.groups.size(); ++g) {
         const DuplicateGroup& before = state.dupResult.groups[g];
         DuplicateGroup after;
-        after.fileSize = before.fileSize;
-        for (std::uint64_t m : before.members)
-            if (!contains(erased, m) && !contains(unlinked, m)) after.members.push_back(positionAfterErase(erased, m));
+        after.fileSize = sizesDiffer ? 0 : before.fileSize;
+        std::uint64_t total = 0;
+        for (std::uint64_t m : before.members) {
+            if (contains(erased, m) || contains(unlinked, m)) continue;
+            after.members.push_back(positionAfterErase(erased, m));
+            if (sizesDiffer && m < entriesBefore->size()) {
+                const std::uint64_t size = (*entriesBefore)[static_cast<std::size_t>(m)].size;
+                total += size;
+                after.fileSize = std::max(after.fileSize, size);
+            }
+        }
         if (after.members.size() < 2) continue;
         const std::uint64_t index = result.groups.size();
         if (const auto found = state.groupMarks.find(g); found != state.groupMarks.end())
             marks[index] = remappedMarks(found->second, erased, unlinked);
         if (selectedBefore && *selectedBefore == g) selectedAfter = index;
         result.totalFiles += after.members.size();
-        result.reclaimableBytes += (after.members.size() - 1) * after.fileSize;
+        result.reclaimableBytes += sizesDiffer ? total - after.fileSize : (after.members.size() - 1) * after.fileSize;
         result.groups.push_back(std::move(after));
     }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "catalog/media_entry.h"
 #include "duplicates/duplicate_state.h"
 
 // erased: positions of entries that are removed from the entry list (ascending, unique);
@@ -14,8 +15,11 @@
 // the others keep their order, size and marks. The selected group stays selected when it
 // is still there; otherwise the list shows every file of the result again (when it was
 // narrowed to duplicates at all). Returns the groups-list row to select, or -1.
+// Similar pictures differ in size: given the entry list as it was before the removal, a
+// group's size becomes its largest remaining member's and its reclaimable bytes the rest.
 std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std::uint64_t>& erased,
-                                   const std::vector<std::uint64_t>& unlinked);
+                                   const std::vector<std::uint64_t>& unlinked,
+                                   const std::vector<MediaEntry>* entriesBefore = nullptr);
 
 // The position an entry moves to when the erased positions (ascending) leave the list.
 std::uint64_t positionAfterErase(const std::vector<std::uint64_t>& erased, std::uint64_t position);

@@ -47,6 +47,8 @@ struct ListState {
     // other spinner tick, so the figures change a few times a second.
     std::uint64_t analysisBytesRead = 0;
     std::uint64_t analysisBytesToRead = 0;
+    std::uint64_t analysisPicturesHashed = 0;  // similar pictures
+    std::uint64_t analysisPicturesToHash = 0;
     std::uint64_t renderStartTick = 0;
     std::uint64_t renderDurationMs = 0;
     std::wstring displayText;  // text handed to the list by the last display request

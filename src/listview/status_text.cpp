@@ -60,7 +60,11 @@ std::wstring busyLabelText(const BusyInputs& in) {
     }
     if (in.dupRunning) {
         std::wstring text = std::wstring(L"Analyzing duplicates... ") + spinner;
-        if (in.dupReading && in.dupBytesToRead > 0)
+        if (in.dupReading && in.dupPictures) {
+            if (in.dupPicturesToHash > 0)
+                text += L"  " + std::to_wstring(std::min(in.dupPicturesHashed, in.dupPicturesToHash)) + L" of " +
+                        std::to_wstring(in.dupPicturesToHash) + L" pictures";
+        } else if (in.dupReading && in.dupBytesToRead > 0)
             text += L"  " + formatSize(std::min(in.dupBytesRead, in.dupBytesToRead)) + L" of " +
                     formatSize(in.dupBytesToRead) + L" read";
         return text;

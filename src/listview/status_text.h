@@ -50,6 +50,10 @@ struct BusyInputs {
     bool dupReading = false;
     std::uint64_t dupBytesRead = 0;
     std::uint64_t dupBytesToRead = 0;
+    // Similar pictures count pictures instead of bytes.
+    bool dupPictures = false;
+    std::uint64_t dupPicturesHashed = 0;
+    std::uint64_t dupPicturesToHash = 0;
     // "Reclaim space" is running; files settled so far and in all.
     bool reclaimRunning = false;
     std::uint64_t reclaimDone = 0;
@@ -57,7 +61,7 @@ struct BusyInputs {
 };
 
 // "Scanning folder... |", "Reclaiming space... |  12 of 40 files", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
-// once an analysis knows what it must read), or "Rendering thumbnails... |" (with
+// once an analysis knows what it must read, "  12 of 340 pictures" for similar pictures), or "Rendering thumbnails... |" (with
 // "  done/requested" while thumbnails are outstanding).
 std::wstring busyLabelText(const BusyInputs& in);
 // Shown while a scan runs, while space is reclaimed, while an analysis reads file contents, or while a big

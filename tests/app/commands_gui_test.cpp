@@ -69,6 +69,7 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuWithItsTextsAndCommands) {
     EXPECT_EQ(gui::menuItems(GetSubMenu(tools, 0)), (Items{{L"&Quick (size only)", IDM_DUP_QUICK},
                                                            {L"&Exact (hash)", IDM_DUP_EXACT},
                                                            {L"Exact + &name/ext", IDM_DUP_EXACT_NAME},
+                                                           {L"Similar &pictures", IDM_DUP_SIMILAR},
                                                            kSeparator,
                                                            {L"&Last result", IDM_DUP_LAST},
                                                            {L"&Clear result", IDM_DUP_CLEAR},
@@ -195,6 +196,9 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
         {"exact and name analysis", IDM_DUP_EXACT_NAME, 0,
          [&] { gui::chooseComboItem(window, s.controls.presetCombo, 3), before = s.dup.dupGeneration; },
          analysis(DuplicateMode::ExactHashNameExt, L"Exact hash + name/ext")},
+        {"similar pictures analysis", IDM_DUP_SIMILAR, 0,
+         [&] { gui::chooseComboItem(window, s.controls.presetCombo, 3), before = s.dup.dupGeneration; },
+         analysis(DuplicateMode::SimilarPictures, L"Similar pictures")},
         {"last result", IDM_DUP_LAST, 0, [] {},
          [&] {
              ASSERT_EQ(seam.boxes.size(), 1u);

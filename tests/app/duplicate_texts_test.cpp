@@ -25,6 +25,17 @@ TEST(DuplicateTexts, StartAndFinishedMessages) {
     result.skippedFiles = 12;
     EXPECT_EQ(duplicateFinishedText(DuplicateMode::ExactHash, result),
               base + L"\n\n12 files were left out because they could not be read or changed while they were read.");
+
+    // Similar pictures: the pictures that could not be decoded.
+    const std::wstring similar = L"Duplicate analysis (Similar pictures): groups 3, files 7, reclaimable 1.5 MB";
+    EXPECT_EQ(duplicateFinishedText(DuplicateMode::SimilarPictures, result),
+              similar + L"\n\n12 pictures were left out because they could not be read or decoded.");
+    result.skippedFiles = 1;
+    EXPECT_EQ(duplicateFinishedText(DuplicateMode::SimilarPictures, result),
+              similar + L"\n\n1 picture was left out because it could not be read or decoded.");
+    result.skippedFiles = 0;
+    EXPECT_EQ(duplicateFinishedText(DuplicateMode::SimilarPictures, result), similar);
+    EXPECT_EQ(duplicateStartStatusText(DuplicateMode::SimilarPictures), L"Analyzing duplicates (Similar pictures) ...");
 }
 
 TEST(DuplicateTexts, GroupRowCells) {

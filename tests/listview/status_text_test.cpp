@@ -111,6 +111,15 @@ TEST(BusyLabel, TextByWhatIsRunning) {
     EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /  1.2 GB of 3.0 GB read");
     in.dupBytesRead = 4 * 1073741824ull;  // never shown beyond the total
     EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /  3.0 GB of 3.0 GB read");
+    // Similar pictures count pictures, once they know how many.
+    in.dupPictures = true;
+    EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /");
+    in.dupPicturesToHash = 340;
+    in.dupPicturesHashed = 12;
+    EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /  12 of 340 pictures");
+    in.dupPicturesHashed = 341;
+    EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /  340 of 340 pictures");
+    in.dupPictures = false;
     in.dupRunning = false;
     in.dupReading = false;
     in.iconsView = true;

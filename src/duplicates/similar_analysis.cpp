@@ -1,0 +1,101 @@
+#include "duplicates/similar_analysis.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <thread>
+
+#include "duplicates/close_pairs.h"
+#include "duplicates/picture_hash.h"
+
+namespace {
+
+// Hashes the pictures on several threads, each taking the next picture as it
+// finishes one (decoding times differ by a factor of a hundred between an
+// embedded thumbnail and a large PNG).
+std::vector<std::optional<std::uint64_t>> hashAll(const std::vector<MediaEntry>& entries,
+                                                  const std::vector<std::uint64_t>& positions,
+                                                  const SimilarOptions& options) {
+    std::vector<std::optional<std::uint64_t>> hashes(positions.size());
+    if (!options.hashPicture) return hashes;
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < positions.size();) {
+            try {
+                hashes[i] = options.hashPicture(entries[static_cast<std::size_t>(positions[i])].path);
+            } catch (...) {
+                hashes[i].reset();  // a picture that breaks the decoder is left out, not the analysis
+            }
+            if (options.progress) options.progress->picturesHashed.fetch_add(1, std::memory_order_relaxed);
+        }
+    };
+    const std::size_t wanted = std::min<std::size_t>(std::max(1u, options.threads), positions.size());
+    const std::size_t extra = wanted > 1 ? wanted - 1 : 0;
+    std::vector<std::thread> helpers;
+    try {
+        for (std::size_t t = 0; t < extra; ++t) helpers.emplace_back(work);
+    } catch (...) {
+        // Fewer threads than asked for: this one still does the rest.
+    }
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return hashes;
+}
+
+}  // namespace
+
+bool takesPartInSimilar(const MediaEntry& entry, std::uint64_t minSize) {
+    return entry.kind == MediaKind::Image && entry.size >= minSize;
+}
+
+DuplicateResult analyzeSimilarPictures(const std::vector<MediaEntry>& entries, std::uint64_t minSize,
+                                       const SimilarOptions& options) {
+    std::vector<std::uint64_t> positions;
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        if (takesPartInSimilar(entries[i], minSize)) positions.push_back(i);
+    if (options.progress) options.progress->picturesToHash.store(positions.size(), std::memory_order_relaxed);
+
+    DuplicateResult result;
+    const std::vector<std::optional<std::uint64_t>> hashed = hashAll(entries, positions, options);
+    std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> hashedPositions;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (!hashed[i]) {
+            ++result.skippedFiles;
+            continue;
+        }
+        hashes.push_back(*hashed[i]);
+        hashedPositions.push_back(positions[i]);
+    }
+
+    // Components come out as the smallest index of each set; indices ascend with
+    // positions, so each group's members are already in ascending position order.
+    const std::vector<std::uint32_t> component = closeComponents(hashes, kSimilarMaxDistance);
+    std::vector<std::size_t> groupOf(hashes.size(), SIZE_MAX);
+    for (std::size_t i = 0; i < hashes.size(); ++i) {
+        const std::size_t root = component[i];
+        if (root == i) continue;
+        if (groupOf[root] == SIZE_MAX) {
+            groupOf[root] = result.groups.size();
+            result.groups.push_back(DuplicateGroup{{hashedPositions[root]}, 0});
+        }
+        result.groups[groupOf[root]].members.push_back(hashedPositions[i]);
+    }
+    for (DuplicateGroup& group : result.groups) {
+        std::uint64_t total = 0;
+        for (std::uint64_t m : group.members) {
+            const std::uint64_t size = entries[static_cast<std::size_t>(m)].size;
+            group.fileSize = std::max(group.fileSize, size);
+            total += size;
+        }
+        result.totalFiles += group.members.size();
+        result.reclaimableBytes += total - group.fileSize;
+    }
+    std::sort(result.groups.begin(), result.groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
+        if (a.fileSize != b.fileSize) return a.fileSize > b.fileSize;
+        if (a.members.size() != b.members.size()) return a.members.size() > b.members.size();
+        return a.members.front() < b.members.front();
+    });
+    return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Similar pictures: groups of image entries whose perceptual hashes differ in at
+// most kSimilarMaxDistance bits, linked into connected sets. Portable; the
+// pictures are read through the hasher it is given.
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "catalog/media_entry.h"
+#include "duplicates/duplicate_progress.h"
+#include "duplicates/duplicate_state.h"
+
+// The perceptual hash of the picture in a file; none when it cannot be read or decoded.
+// Called from several threads at once.
+using PictureHasher = std::function<std::optional<std::uint64_t>(const std::wstring& path)>;
+
+struct SimilarOptions {
+    unsigned threads = 2;
+    PictureHasher hashPicture;
+    DuplicateProgress* progress = nullptr;  // optional: picturesToHash, then picturesHashed as they go
+};
+
+// The image entries of at least minSize bytes, hashed (on options.threads threads)
+// and grouped: a group is a connected set of pictures, each within the distance of
+// another member; every picture is in at most one group. A group's fileSize is its
+// largest member's size, its reclaimable bytes its total less that file. Pictures
+// that cannot be decoded are in no group and counted in skippedFiles. Groups come
+// largest file size first, then most members, then earliest first member.
+DuplicateResult analyzeSimilarPictures(const std::vector<MediaEntry>& entries, std::uint64_t minSize,
+                                       const SimilarOptions& options);
+
+// Whether an entry takes part: an image of at least minSize bytes.
+bool takesPartInSimilar(const MediaEntry& entry, std::uint64_t minSize);
