@@ -55,6 +55,10 @@ bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path);
 // was asked for under this generation and its result is still to come (a file that gave
 // no thumbnail is asked for again only by the next view).
 void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry);
+// Queues a request for a row out of sight at the back, behind every row in sight, unless
+// its path was asked for under this generation. A later requestThumbnail of the same
+// path moves it to the front. Returns whether it was queued.
+bool requestThumbnailAhead(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry);
 
 // The path's image-list slot, copying its cached bitmap into the image list when it has
 // none yet; none when nothing is cached (or the list could not take it).
