@@ -501,6 +501,22 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     EXPECT_NE(at(308, 70), faceBgr);
     EXPECT_NE(at(491, 70), faceBgr);
     EXPECT_EQ(at(494, 70), faceBgr);
+    // Decoded at an eighth (500 x 375 covers 186 x 140), placed by the picture's own size.
+    EXPECT_EQ(state->preview.reduction, 8);
+    EXPECT_EQ(state->preview.fullWidth, 4000u);
+    EXPECT_EQ(state->preview.fullHeight, 3000u);
+
+    // A panel that outgrows the copy gets a larger one: 800 x 600 needs a quarter.
+    SetWindowPos(panel, nullptr, 0, 0, 800 + 4, 600 + 4, SWP_NOMOVE | SWP_NOZORDER);
+    int w2 = 0, h2 = 0;
+    panelPixels(panel, w2, h2);  // painted at the new size: the smaller copy, enlarged, meanwhile
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.reduction == 4 && state->preview.previewImage != nullptr; }))
+        << state->preview.scaledForWidth << "x" << state->preview.scaledForHeight << " decoding " << state->preview.decoding
+        << " reduction " << state->preview.reduction;
+    const std::vector<std::uint32_t> larger = panelPixels(panel, w2, h2);
+    ASSERT_EQ(w2, 800);
+    ASSERT_EQ(h2, 600);
+    EXPECT_NE(larger[static_cast<std::size_t>(300) * w2 + 400] & 0xFFFFFF, faceBgr);
 
     // Deleting the previewed file: released first, then removed.
     clearPreview(panel);
