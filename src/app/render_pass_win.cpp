@@ -57,7 +57,7 @@ void renderRow(AppState& state, std::uint64_t row, bool inSight, RowsToRedraw& r
 // on while the user looks and a scroll finds its thumbnails made. Only as many as the
 // cache holds beside what it has: asking for more would evict the ones in sight.
 void requestRestOfView(AppState& state) {
-    if (!iconView(state) || !state.thumbs.workerRunning) return;
+    if (!iconView(state) || !state.thumbs.workerRunning || state.thumbs.restOfViewCancelled) return;
     const VisibleWindow window = listVisibleWindow(state.controls.fileList, true);
     const ThumbCache& cache = state.thumbs.cache;
     const std::uint64_t cost = thumbnailCostOf(32, THUMB_SIZE, THUMB_SIZE);

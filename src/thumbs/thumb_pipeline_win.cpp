@@ -237,6 +237,7 @@ bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list,
 
 void cancelThumbnails(ThumbState& thumbs) {
     ++thumbs.thumbGeneration;
+    thumbs.restOfViewCancelled = true;
     clearThumbQueue(thumbs);
     thumbs.thumbsRequested = thumbs.thumbsDone;
 }

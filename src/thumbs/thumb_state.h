@@ -26,6 +26,8 @@ struct ThumbState {
     // asked for again while their production is under way or its result is in the
     // message queue. Emptied with the queue.
     std::unordered_set<std::wstring> requestedPaths;
+    // "Cancel thumbs" stops the rest of the view from being asked for until the next view.
+    bool restOfViewCancelled = false;
 
     ThumbCache cache;
     OwnedHandle imageList = noHandle();  // the Icons view's image list (HIMAGELIST)

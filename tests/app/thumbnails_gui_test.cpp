@@ -397,6 +397,14 @@ TEST_F(ThumbnailsTest, RowsInSightAreAskedForFirstThenTheRestNearestFirstEachOnc
     }
     std::sort(moved.begin(), moved.end());
     for (std::size_t i = 0; i < arrived; ++i) EXPECT_EQ(moved[i], static_cast<std::int32_t>(sight.end + i));
+
+    // "Cancel thumbs" stops it: a later end of the pass asks for the rows in sight only.
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_THUMBS, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(state->controls.cancelThumbsButton));
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 0u);
+    PostMessageW(window, WM_APP_RENDER_STEP, static_cast<WPARAM>(state->list.renderGeneration), 0);
+    gui::pumpFor(100);
+    EXPECT_LE(queuedThumbRequests(state->thumbs.queue), static_cast<std::size_t>(below.end - below.start));
 }
 
 // With the rows in sight done, the workers go on through the whole view: the counter
