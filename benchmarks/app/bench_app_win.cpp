@@ -9,7 +9,8 @@
 // meanwhile, and a click on a 4000 x 3000 photo until its preview is painted.
 // Then, in a process of its own (so that nothing measured before weighs on it), a hundred
 // quick selections in the folder tree: the memory after them against that after the
-// first scan.
+// first scan; and in another, "Reclaim space" on scratch copies of the duplicate data
+// set's groups (bench_reclaim_win.cpp).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -32,6 +33,8 @@
 #include "listview/list_view_win.h"
 #include "support/bench.h"
 #include "support/clock_win.h"
+#include "bench_reclaim_win.h"
+#include "message_clock_win.h"
 #include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -40,53 +43,6 @@
 namespace {
 
 using bench::nowMs;
-
-// Every message the user-interface thread handles, timed; the longest is kept.
-struct MessageClock {
-    double longestMs = 0;
-    UINT longestMessage = 0;
-    std::wstring longestWindowClass;
-
-    void note(double ms, UINT message, HWND window) {
-        if (ms > longestMs) {
-            longestMs = ms;
-            longestMessage = message;
-            wchar_t name[64] = L"";
-            if (window) GetClassNameW(window, name, 64);
-            longestWindowClass = name;
-        }
-    }
-    // Handles queued messages until done() holds or the limit passes.
-    bool pumpUntil(const std::function<bool()>& done, double limitMs) {
-        const double start = nowMs();
-        while (!done()) {
-            if (nowMs() - start > limitMs) return false;
-            MSG msg;
-            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-                MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-                continue;
-            }
-            const double t0 = nowMs();
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
-            note(nowMs() - t0, msg.message, msg.hwnd);
-        }
-        return true;
-    }
-    // Handles what is left in the queue, paints included, until only timers remain: the
-    // rows are on screen once the list's paint has been handled, and that paint is one of
-    // the timed messages.
-    void drain() {
-        pumpUntil([] { return HIWORD(GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) == 0; }, 10000);
-    }
-    // A message sent as a user's action would send it, timed like a queued one.
-    LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-        const double t0 = nowMs();
-        LRESULT result = SendMessageW(window, message, wParam, lParam);
-        note(nowMs() - t0, message, window);
-        return result;
-    }
-};
 
 int listRows(const AppState& state) {
     return static_cast<int>(SendMessageW(state.controls.fileList, LVM_GETITEMCOUNT, 0, 0));
@@ -339,7 +295,7 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count)
             return -1;
         }
         CloseHandle(file);
-        state.catalog.entries.push_back({path, 0, 0, MediaKind::Image});
+        state.catalog.entries.edit().push_back({path, 0, 0, MediaKind::Image});
         paths.push_back(path);
     }
     // Sorting by name rebuilds the view with the new entries (and their keys) in it.
@@ -498,6 +454,14 @@ int runSelf(const wchar_t* argument) {
 
 int main(int argc, char** argv) {
     const bool rapidSelection = argc > 1 && std::string(argv[1]) == "--rapid-selection";
+    if (argc > 1 && std::string(argv[1]) == "--reclaim") {
+        StartedLibraries libraries;
+        int exitCode = startLibraries(libraries);
+        if (exitCode != 0 || !registerWindowClasses(GetModuleHandleW(nullptr), exitCode)) return 1;
+        const int result = benchReclaim(GetModuleHandleW(nullptr));
+        stopLibraries(libraries);
+        return result;
+    }
     const std::string treeUtf8 = bench::envOr("ORVANE_BENCH_TREE", "");
     if (treeUtf8.empty()) {
         std::fprintf(stderr, "ORVANE_BENCH_TREE is not set\n");
@@ -694,5 +658,7 @@ int main(int argc, char** argv) {
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
     stopLibraries(libraries);
     // The quick selections need the 100,000-file tree's folders of 1,000 and 10,000 files.
-    return million ? 0 : runSelf(L"--rapid-selection");
+    if (million) return 0;
+    const int selections = runSelf(L"--rapid-selection");
+    return runSelf(L"--reclaim") != 0 ? 1 : selections;
 }

@@ -32,6 +32,7 @@ struct MainControls {
     HWND markKeepButton = nullptr;
     HWND markDeleteButton = nullptr;
     HWND clearManualButton = nullptr;
+    HWND cancelReclaimButton = nullptr;  // shown while space is reclaimed
     HWND typeCombo = nullptr;
     HWND dateCombo = nullptr;
     HWND progressBar = nullptr;

@@ -7,6 +7,7 @@
 #include "app/duplicate_panel_win.h"
 #include "app/file_actions_win.h"
 #include "app/ids.h"
+#include "app/reclaim_control_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/thumbnail_events_win.h"
@@ -67,6 +68,8 @@ const Route kRoutes[] = {
     {IDM_DUP_LAST, kAnyCode, showLastDuplicateResult},
     {IDM_DUP_CLEAR, kAnyCode, clearDuplicateResult},
     {IDM_DUP_EXPORT, kAnyCode, exportDuplicateResult},
+    {IDM_DUP_APPLY_ALL, kAnyCode, onApplyPolicyToAllGroups},
+    {IDM_DUP_RECLAIM, kAnyCode, onReclaimSpace},
     {IDM_TOP200, kAnyCode, onTop200},
     // Controls of the main window: only the notification named is handled.
     {IDC_SEARCH, EN_CHANGE, onSearchChanged},
@@ -81,6 +84,7 @@ const Route kRoutes[] = {
     {IDC_CLEAR_MANUAL, kAnyCode, onClearManual},
     {IDC_RECURSIVE, BN_CLICKED, onRecursiveClicked},
     {IDC_CANCEL_THUMBS, BN_CLICKED, [](HWND, AppState& s) { onCancelThumbs(s); }},
+    {IDC_CANCEL_RECLAIM, BN_CLICKED, [](HWND, AppState& s) { onCancelReclaim(s); }},
 };
 
 }  // namespace

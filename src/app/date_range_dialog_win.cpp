@@ -7,7 +7,9 @@
 
 #include "app/app_state.h"
 #include "app/date_range_layout.h"
+#include "app/dialog_window_win.h"
 #include "app/ids.h"
+#include "app/modal_loop_win.h"
 #include "app/refresh_view_win.h"
 #include "app/view_controls_win.h"
 #include "common/dialogs_win.h"
@@ -22,11 +24,6 @@ DateRangeRequest* requestOf(HWND dialog) {
     return reinterpret_cast<DateRangeRequest*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
 }
 
-HWND createChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
-                 int id) {
-    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
-}
 
 void setPickerDate(HWND picker, const SYSTEMTIME& date) {
     SendMessageW(picker, DTM_SETSYSTEMTIME, GDT_VALID, reinterpret_cast<LPARAM>(&date));
@@ -51,30 +48,23 @@ std::array<DialogPlace, 6> controlPlaces(const DateRangeGeometry& g) {
     return {g.fromLabel, g.toLabel, g.fromPicker, g.toPicker, g.okButton, g.cancelButton};
 }
 
-// The dialog's own font for its DPI, given to every control before the old one goes.
-void setDialogFont(HWND dialog, DateRangeRequest& request, int dpi) {
-    if (MessageFont font = createMessageFont(dpi)) {
-        applyFontToChildren(dialog, font.get());
-        request.font = std::move(font);
-    }
-}
 
 LRESULT onCreate(HWND dialog) {
     DateRangeRequest* request = requestOf(dialog);
     const int dpi = request ? windowDpi(dialog) : kBaseDpi;
     const DateRangeGeometry g = dateRangeGeometryForDpi(dpi);
-    createChild(dialog, L"STATIC", L"From:", 0, g.fromLabel, 0);
-    createChild(dialog, L"STATIC", L"To:", 0, g.toLabel, 0);
-    HWND from = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, g.fromPicker,
+    createDialogChild(dialog, L"STATIC", L"From:", 0, g.fromLabel, 0);
+    createDialogChild(dialog, L"STATIC", L"To:", 0, g.toLabel, 0);
+    HWND from = createDialogChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP | DTS_SHORTDATEFORMAT, g.fromPicker,
                             IDC_RANGE_FROM);
-    HWND to = createChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP, g.toPicker, IDC_RANGE_TO);
-    createChild(dialog, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, g.okButton, IDC_RANGE_OK);
-    createChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RANGE_CANCEL);
+    HWND to = createDialogChild(dialog, DATETIMEPICK_CLASSW, L"", WS_TABSTOP, g.toPicker, IDC_RANGE_TO);
+    createDialogChild(dialog, L"BUTTON", L"OK", WS_TABSTOP | BS_DEFPUSHBUTTON, g.okButton, IDC_RANGE_OK);
+    createDialogChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RANGE_CANCEL);
     if (request) {
         request->fromPicker = from;
         request->toPicker = to;
         request->dpi = dpi;
-        setDialogFont(dialog, *request, dpi);
+        setDialogFont(dialog, request->font, dpi);
         setPickerDate(from, request->from);
         setPickerDate(to, request->to);
     }
@@ -84,23 +74,12 @@ LRESULT onCreate(HWND dialog) {
 // Moved to a display of another DPI: the controls and the font follow, and the window
 // takes the rectangle the system suggests.
 LRESULT onDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
+    const auto* suggested = reinterpret_cast<const RECT*>(lParam);
     DateRangeRequest* request = requestOf(dialog);
+    if (!request) return 0;
     const int dpi = HIWORD(wParam);
-    if (request && dpi > 0 && dpi != request->dpi) {
-        const std::array<DialogPlace, 6> places = controlPlaces(dateRangeGeometryForDpi(dpi));
-        HWND child = GetWindow(dialog, GW_CHILD);
-        for (const DialogPlace& at : places) {
-            if (!child) break;
-            SetWindowPos(child, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
-            child = GetWindow(child, GW_HWNDNEXT);
-        }
-        request->dpi = dpi;
-        setDialogFont(dialog, *request, dpi);
-    }
-    if (const auto* suggested = reinterpret_cast<const RECT*>(lParam)) {
-        SetWindowPos(dialog, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
-                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
-    }
+    const auto places = controlPlaces(dateRangeGeometryForDpi(dpi > 0 ? dpi : request->dpi));
+    followDialogDpi(dialog, dpi, places.data(), places.size(), request->dpi, request->font, suggested);
     return 0;
 }
 
@@ -146,7 +125,10 @@ LRESULT onClose(HWND dialog) {
 // However the window goes (also with its owner), the caller's loop must end, and the
 // request, which lives on the caller's side, is no longer referred to.
 LRESULT onNcDestroy(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (DateRangeRequest* request = requestOf(dialog)) request->done = true;
+    if (DateRangeRequest* request = requestOf(dialog)) {
+        request->done = true;
+        wakeModalLoop(request->owner);
+    }
     SetWindowLongPtrW(dialog, GWLP_USERDATA, 0);
     return DefWindowProcW(dialog, message, wParam, lParam);
 }
@@ -158,24 +140,6 @@ SYSTEMTIME dateOf(std::int64_t ticks1970) {
     time.wMonth = static_cast<WORD>(date.month);
     time.wDay = static_cast<WORD>(date.day);
     return time;
-}
-
-// Runs until the dialog is finished. The accelerators are not offered here: while the
-// dialog is open only its own keys count.
-void runModalLoop(HWND dialog, const DateRangeRequest& request) {
-    MSG msg{};
-    while (!request.done) {
-        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got <= 0) {
-            // The quit message belongs to the program's own loop: leave it for that loop.
-            if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
-            break;
-        }
-        if (IsDialogMessageW(dialog, &msg)) continue;
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    if (IsWindow(dialog)) DestroyWindow(dialog);
 }
 
 void selectDateItem(AppState& state, int item) {
@@ -232,7 +196,7 @@ void runDateRangeDialog(AppState& state, HWND main) {
         }
         SetFocus(request.fromPicker);
         EnableWindow(main, FALSE);
-        runModalLoop(dialog, request);
+        runModalLoop(dialog, request.done);
         // The main window may have been closed while the dialog was open: then the state is gone.
         if (!IsWindow(main)) return;
         EnableWindow(main, TRUE);

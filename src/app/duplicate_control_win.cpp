@@ -22,8 +22,6 @@ namespace {
 constexpr const wchar_t* kNoResultText = L"No duplicate result available yet.";
 constexpr const wchar_t* kAnalysisTitle = L"Duplicate analysis";
 
-void reportNoResult(HWND main) { showMessageBox(main, kNoResultText, kAnalysisTitle, MB_OK | MB_ICONINFORMATION); }
-
 void reportAnalysisNotStarted(AppState& state) {
     state.dup.dupRunning = false;
     state.dup.dupProgress.reset();
@@ -32,6 +30,10 @@ void reportAnalysisNotStarted(AppState& state) {
 }
 
 }  // namespace
+
+void reportNoDuplicateResult(HWND main) {
+    showMessageBox(main, kNoResultText, kAnalysisTitle, MB_OK | MB_ICONINFORMATION);
+}
 
 DuplicateWorkerStarter& duplicateWorkerStarter() {
     static DuplicateWorkerStarter starter = startDuplicateWorker;
@@ -64,7 +66,7 @@ void startDuplicateAnalysis(HWND main, AppState& state, DuplicateMode mode) {
     job->window = main;
     job->generation = generation;
     job->mode = mode;
-    job->entries = entriesForAnalysis(state.catalog.entries, mode, state.view.minSize);
+    job->entries = state.catalog.entries.share();  // no copy: a later change goes into a copy of its own
     job->minSize = state.view.minSize;
     job->progress = dup.dupProgress;
     if (!duplicateWorkerStarter()(std::move(job))) reportAnalysisNotStarted(state);
@@ -88,7 +90,7 @@ void onDuplicatesDone(HWND main, AppState* state, LPARAM payload) {
 
 void showLastDuplicateResult(HWND main, AppState& state) {
     DuplicateState& dup = state.dup;
-    if (dup.dupResult.groups.empty()) return reportNoResult(main);
+    if (dup.dupResult.groups.empty()) return reportNoDuplicateResult(main);
     dup.dupSelectedRow = -1;
     clearAllMarks(dup);
     showAllDuplicateFiles(dup);
@@ -107,7 +109,7 @@ void resetDuplicateResult(HWND main, AppState& state) {
 }
 
 void exportDuplicateResult(HWND main, AppState& state) {
-    if (state.dup.dupResult.groups.empty()) return reportNoResult(main);
+    if (state.dup.dupResult.groups.empty()) return reportNoDuplicateResult(main);
     SaveFileRequest request;
     request.filterName = L"CSV files (*.csv)";
     request.filterPattern = L"*.csv";

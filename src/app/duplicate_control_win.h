@@ -32,6 +32,8 @@ void clearDuplicateResult(HWND mainWindow, AppState& state);
 // Discards the result and everything derived from it, and hides the panel.
 // Builds no view; a running analysis is left alone.
 void resetDuplicateResult(HWND mainWindow, AppState& state);
+// "No duplicate result available yet.", as "Last result" says it without a result.
+void reportNoDuplicateResult(HWND mainWindow);
 // "Export result...": the result with its KEEP/DELETE decisions as a CSV file
 // chosen in the save dialog.
 void exportDuplicateResult(HWND mainWindow, AppState& state);

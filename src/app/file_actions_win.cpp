@@ -10,6 +10,7 @@
 #include "app/file_actions.h"
 #include "app/refresh_view_win.h"
 #include "common/dialogs_win.h"
+#include "common/shell_path_win.h"
 #include "common/system_error_win.h"
 #include "duplicates/duplicate_panel.h"
 #include "listview/list_view_win.h"
@@ -17,31 +18,6 @@
 #include "view/view_keys.h"
 
 namespace {
-
-std::wstring withoutExtendedPrefix(const std::wstring& path) {
-    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return L"\\\\" + path.substr(8);
-    if (path.rfind(L"\\\\?\\", 0) == 0) return path.substr(4);
-    return path;
-}
-
-// The shell takes paths shorter than 260 characters whose parts end in neither a dot nor
-// a blank. Any other goes over in its short (8.3) form when the volume keeps short names
-// and that form will do, else in the extended-length form.
-std::wstring shellPath(const std::wstring& path) {
-    if (classicFormKeepsPath(path)) return path;
-    const std::wstring extended = extendedLengthPath(path);
-    const DWORD needed = GetShortPathNameW(extended.c_str(), nullptr, 0);
-    if (needed > 0) {
-        std::wstring shortPath(needed, L'\0');
-        const DWORD written = GetShortPathNameW(extended.c_str(), shortPath.data(), needed);
-        if (written > 0 && written < needed) {
-            shortPath.resize(written);
-            shortPath = withoutExtendedPrefix(shortPath);
-            if (classicFormKeepsPath(shortPath)) return shortPath;
-        }
-    }
-    return extended;
-}
 
 // The position of the deleted file's entry. Normally the one it had when the user was
 // asked; looked up by path should the entries have been replaced meanwhile.
@@ -52,15 +28,6 @@ std::optional<std::uint64_t> entryPositionOf(const AppState& state, std::uint64_
     for (std::size_t i = 0; i < entries.size(); ++i)
         if (entries[i].path == path) return i;
     return std::nullopt;
-}
-
-// The keys, ready to be changed in place. Only this thread hands keys to workers, so
-// when the state holds the only reference no worker can be reading them; otherwise the
-// change goes into a copy (a million entries' keys take tens of milliseconds to copy).
-ViewKeyCache& keysToChange(ViewBuildState& builds) {
-    if (!builds.keys || builds.keys.use_count() != 1)
-        builds.keys = builds.keys ? std::make_shared<ViewKeyCache>(*builds.keys) : std::make_shared<ViewKeyCache>();
-    return const_cast<ViewKeyCache&>(*builds.keys);
 }
 
 // Every position into the entries moves after the deleted one: the view's keys move
@@ -78,7 +45,7 @@ void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, cons
                 view = viewAfterEraseOf(std::move(*rows), std::move(state.list.rowByEntry), state.list.shownBytes,
                                         *position, state.catalog.entries[static_cast<std::size_t>(*position)].size);
         }
-        eraseEntryAndKeys(state.catalog.entries, keysToChange(state.viewBuild), static_cast<std::size_t>(*position));
+        eraseEntryAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), static_cast<std::size_t>(*position));
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
         // Until a rebuilt view arrives (from a worker, for a large list), the rows shown
         // must go on naming the files they named.

@@ -19,6 +19,7 @@ constexpr int IDC_APPLY_POLICY = 1014;
 constexpr int IDC_MARK_KEEP = 1015;
 constexpr int IDC_MARK_DELETE = 1016;
 constexpr int IDC_CLEAR_MANUAL = 1017;
+constexpr int IDC_CANCEL_RECLAIM = 1018;  // "Cancel" beside the busy label while space is reclaimed
 
 // Commands of the accelerators and the File and View menus.
 constexpr int IDM_SEARCH = 40001;
@@ -39,7 +40,9 @@ constexpr int IDM_DUP_EXACT_NAME = 41003;
 constexpr int IDM_DUP_LAST = 41004;
 constexpr int IDM_DUP_CLEAR = 41005;
 constexpr int IDM_TOP200 = 41006;
-constexpr int IDM_DUP_EXPORT = 41007;  // "E&xport result..." at the end of the Duplicate analysis submenu
+constexpr int IDM_DUP_EXPORT = 41007;  // "E&xport result..." in the Duplicate analysis submenu
+constexpr int IDM_DUP_APPLY_ALL = 41008;  // "Apply policy to &all groups"
+constexpr int IDM_DUP_RECLAIM = 41009;    // "&Reclaim space..."
 
 // Help menu.
 constexpr int IDM_ABOUT = 42001;
@@ -49,6 +52,12 @@ constexpr int IDC_RANGE_FROM = 5001;
 constexpr int IDC_RANGE_TO = 5002;
 constexpr int IDC_RANGE_OK = 5003;
 constexpr int IDC_RANGE_CANCEL = 5004;
+
+// Controls of the reclaim dialog.
+constexpr int IDC_RECLAIM_SUMMARY = 5101;
+constexpr int IDC_RECLAIM_METHOD = 5102;
+constexpr int IDC_RECLAIM_OK = 5103;
+constexpr int IDC_RECLAIM_CANCEL = 5104;
 
 // Timers of the main window.
 constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box

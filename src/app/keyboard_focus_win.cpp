@@ -44,7 +44,8 @@ void focusControl(HWND control) {
 std::vector<HWND> tabOrder(const AppState& state) {
     const MainControls& c = state.controls;
     return {c.searchEdit,      c.presetCombo,       c.viewModeCombo,  c.recursiveCheck,   c.cancelThumbsButton,
-            c.dateCombo,       c.typeCombo,         c.treeView,       c.fileList,         c.keepPolicyCombo,
+            c.dateCombo,       c.typeCombo,         c.treeView,       c.fileList,         c.cancelReclaimButton,
+            c.keepPolicyCombo,
             c.applyPolicyButton, c.markKeepButton,  c.markDeleteButton, c.clearManualButton, c.dupGroupsList};
 }
 

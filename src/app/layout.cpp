@@ -58,6 +58,7 @@ MainLayout computeMainLayout(int clientWidth, int clientHeight, int statusBarHei
     m.tree = place(0, top, T, H);
     m.list = place(T, top, R, L);
     m.busy = place(T, L + top, R, busy);
+    m.cancelReclaim = place(T + R - gap - s(80), L + top + s(3), s(80), busy - s(6));
 
     // The action band under the busy band: the combo and Apply, then a row of three buttons.
     const int band = L + top + busy;

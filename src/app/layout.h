@@ -17,6 +17,7 @@ struct MainLayout {
     Rect search, preset, viewMode, recursive, cancelThumbs, progress, date, type;
     // Left column and right column, top to bottom.
     Rect tree, list, busy;
+    Rect cancelReclaim;  // at the right end of the busy band, over the label
     Rect keepPolicy, applyPolicy, markKeep, markDelete, clearManual;
     Rect groups, preview;
     // The intermediate values: work-area height H, tree width T, right column width R,

@@ -82,6 +82,7 @@ void layoutMainWindow(HWND main, AppState& state) {
     placeScrolling(state, main, c.treeView, m.tree);
     placeScrolling(state, main, c.fileList, m.list);
     place(state, c.busyLabel, m.busy);  // the band stays reserved while the label is hidden
+    place(state, c.cancelReclaimButton, m.cancelReclaim);
 
     if (c.keepPolicyCombo && c.applyPolicyButton && c.markKeepButton && c.markDeleteButton && c.clearManualButton) {
         placeAndShow(state, c.keepPolicyCombo, m.keepPolicy, policyVisible);

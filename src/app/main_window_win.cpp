@@ -14,6 +14,7 @@
 #include "app/layout_win.h"
 #include "app/menus_win.h"
 #include "app/notifications_win.h"
+#include "app/reclaim_control_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
@@ -85,6 +86,8 @@ void freeQueuedResults(HWND window) {
         takePostedResult<ViewResult>(msg.lParam);
     while (PeekMessageW(&msg, window, WM_APP_DUPLICATES_DONE, WM_APP_DUPLICATES_DONE, PM_REMOVE))
         takePostedResult<DuplicateDone>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_RECLAIM_DONE, WM_APP_RECLAIM_DONE, PM_REMOVE))
+        takePostedResult<ReclaimDone>(msg.lParam);
 }
 
 LRESULT onDestroy(HWND window, AppState* state) {
@@ -97,6 +100,8 @@ LRESULT onDestroy(HWND window, AppState* state) {
         advanceScanGeneration(state->catalog);  // running scans stop at their next folder
         advanceViewGeneration(state->viewBuild);
         ++state->dup.dupGeneration;
+        ++state->dup.reclaimGeneration;
+        onCancelReclaim(*state);  // a running reclaim stops after the file at hand
         setScanInProgress(*state, false);
         clearPreview(state->controls.previewPanel);
         stopPreviewWorker(state->controls.previewPanel, state->preview);
@@ -184,6 +189,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_APP_SCAN_DONE: return onScanDone(window, state, lParam), 0;
     case WM_APP_THUMB_READY: return onThumbReady(window, state, lParam), 0;
     case WM_APP_DUPLICATES_DONE: return onDuplicatesDone(window, state, lParam), 0;
+    case WM_APP_RECLAIM_DONE: return onReclaimDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_VIEW_READY: return onViewReady(window, state, lParam), 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;

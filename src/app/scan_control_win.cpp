@@ -122,8 +122,8 @@ namespace {
 constexpr std::size_t kEntriesFreedInBackground = 20000;
 
 void releaseEntries(CatalogState& catalog) {
-    if (catalog.entries.size() > kEntriesFreedInBackground) disposeInBackground(std::move(catalog.entries));
-    std::vector<MediaEntry>().swap(catalog.entries);
+    if (catalog.entries.size() > kEntriesFreedInBackground) disposeInBackground(catalog.entries.release());
+    catalog.entries.clear();
 }
 
 }  // namespace

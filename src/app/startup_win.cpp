@@ -12,6 +12,7 @@ using std::min;
 
 #include "app/app_icon_win.h"
 #include "app/date_range_dialog_win.h"
+#include "app/reclaim_dialog_win.h"
 #include "app/ids.h"
 #include "app/keyboard_focus_win.h"
 #include "app/main_window_win.h"
@@ -25,6 +26,7 @@ namespace {
 const wchar_t* const kMainClass = L"Orvane_MainWindowClass";
 const wchar_t* const kPreviewClass = L"Orvane_PreviewPanelClass";
 const wchar_t* const kDateRangeClass = L"Orvane_DateRangeClass";
+const wchar_t* const kReclaimClass = L"Orvane_ReclaimClass";
 
 void showStartupError(int exitCode) {
     showMessageBox(nullptr, startupErrorText(exitCode), L"Error", MB_OK | MB_ICONERROR);
@@ -63,6 +65,7 @@ const wchar_t* startupErrorText(int exitCode) {
     case kExitMainWindow: return L"Could not create main window.";
     case kExitPreviewClass: return L"Could not register preview class.";
     case kExitDateRangeClass: return L"Could not register date range class.";
+    case kExitReclaimClass: return L"Could not register reclaim class.";
     case kExitGdiplus: return L"Could not initialize GDI+.";
     case kExitCom: return L"Could not initialize COM.";
     default: return L"";
@@ -113,6 +116,7 @@ bool registerWindowClasses(HINSTANCE instance, int& exitCode) {
         {kMainClass, MainWindowProc, COLOR_WINDOW, kExitMainClass, true},
         {kPreviewClass, PreviewPanelProc, COLOR_BTNFACE, kExitPreviewClass, false},
         {kDateRangeClass, DateRangeDialogProc, COLOR_WINDOW, kExitDateRangeClass, false},
+        {kReclaimClass, ReclaimDialogProc, COLOR_BTNFACE, kExitReclaimClass, false},
     };
     for (const ClassToRegister& c : classes) {
         if (!registerClass(instance, c.name, c.procedure, c.colour, c.withIcon)) {

@@ -12,6 +12,7 @@ constexpr int kExitMainClass = -1;
 constexpr int kExitMainWindow = -2;
 constexpr int kExitPreviewClass = -3;
 constexpr int kExitDateRangeClass = -4;
+constexpr int kExitReclaimClass = -5;
 constexpr int kExitGdiplus = -10;
 constexpr int kExitCom = -11;
 

@@ -55,6 +55,10 @@ BusyInputs busyInputsOf(const AppState& state) {
     in.dupReading = analysisReadsFiles(state.dup);
     in.dupBytesRead = state.list.analysisBytesRead;
     in.dupBytesToRead = state.list.analysisBytesToRead;
+    in.reclaimRunning = state.dup.reclaimRunning;
+    in.reclaimTotal = state.dup.reclaimTotal;
+    if (const ReclaimProgress* progress = state.dup.reclaimProgress.get())
+        in.reclaimDone = progress->filesDone.load(std::memory_order_relaxed);
     return in;
 }
 
@@ -97,10 +101,18 @@ void updateBusyLabel(AppState& state) {
         SetWindowTextW(label, busyLabelText(in).c_str());
         ShowWindow(label, SW_SHOW);
         SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        // The reclaim's Cancel sits on the label's band, above it.
+        if (HWND cancel = state.controls.cancelReclaimButton; cancel && state.dup.reclaimRunning)
+            SetWindowPos(cancel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SetTimer(state.window, TIMER_PROGRESS, kProgressPeriodMs, nullptr);
     } else {
         KillTimer(state.window, TIMER_PROGRESS);
         ShowWindow(label, SW_HIDE);
+    }
+    if (HWND cancel = state.controls.cancelReclaimButton) {
+        const bool show = state.dup.reclaimRunning;
+        const bool shown = (GetWindowLongPtrW(cancel, GWL_STYLE) & WS_VISIBLE) != 0;
+        if (shown != show) ShowWindow(cancel, show ? SW_SHOW : SW_HIDE);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/entry_list.h"
 #include "catalog/media_entry.h"
 
 struct CatalogState {
@@ -14,7 +15,7 @@ struct CatalogState {
     bool recursiveScan = false;         // the "Recursive" box; copied into each scan request
     std::uint64_t scanGeneration = 0;   // scans started; the first scan has generation 1
     bool scanInProgress = false;        // a scan of the current generation runs
-    std::vector<MediaEntry> entries;    // entries of the last accepted scan
+    EntryList entries;                  // entries of the last accepted scan
     std::uint64_t scanStartTick = 0;    // GetTickCount64 at scan start
     std::uint64_t scanDurationMs = 0;   // duration of the last accepted scan
     bool suppressTreeSelection = false; // set while the shell selects tree items itself

@@ -8,3 +8,4 @@ constexpr UINT WM_APP_RENDER_STEP = WM_APP + 3;      // wParam: render generatio
 constexpr UINT WM_APP_DUPLICATES_DONE = WM_APP + 4;  // lParam: heap DuplicateDone
 constexpr UINT WM_APP_LIST_FRAME = WM_APP + 5;       // the file list's scroll bars are drawn
 constexpr UINT WM_APP_VIEW_READY = WM_APP + 6;       // lParam: heap ViewResult
+constexpr UINT WM_APP_RECLAIM_DONE = WM_APP + 7;     // lParam: heap ReclaimDone

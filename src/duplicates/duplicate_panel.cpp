@@ -91,26 +91,3 @@ GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEn
     f.reclaimable = sum > largest ? sum - largest : 0;
     return f;
 }
-
-std::vector<MediaEntry> entriesForAnalysis(const std::vector<MediaEntry>& entries, DuplicateMode mode,
-                                           std::uint64_t minSize) {
-    std::vector<MediaEntry> copy(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        copy[i].size = entries[i].size;
-        copy[i].modified = entries[i].modified;
-        copy[i].kind = entries[i].kind;
-    }
-    if (mode != DuplicateMode::ExactHash && mode != DuplicateMode::ExactHashNameExt) return copy;
-    std::vector<std::uint64_t> sizes;
-    sizes.reserve(entries.size());
-    for (const MediaEntry& e : entries)
-        if (e.size >= minSize) sizes.push_back(e.size);
-    std::sort(sizes.begin(), sizes.end());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        if (entries[i].size < minSize) continue;
-        const auto [first, last] = std::equal_range(sizes.begin(), sizes.end(), entries[i].size);
-        if (last - first < 2) continue;  // no other file of this size: never opened
-        copy[i].path = entries[i].path;
-    }
-    return copy;
-}

@@ -52,11 +52,3 @@ struct GroupFigures {
     std::uint64_t reclaimable = 0;
 };
 GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries);
-
-// The worker's copy of the entries for an analysis: every entry at its position with
-// its size, time and kind, but the path and name only where the analysis can read
-// them: in the hash modes for entries of at least minSize whose size another such
-// entry shares; never for size only. Copying tens of thousands of paths that no
-// stage looks at would hold up the user-interface thread for nothing.
-std::vector<MediaEntry> entriesForAnalysis(const std::vector<MediaEntry>& entries, DuplicateMode mode,
-                                           std::uint64_t minSize);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "duplicates/duplicate_progress.h"
+#include "duplicates/reclaim_progress.h"
 
 enum class DuplicateMode : std::int32_t { SizeOnly = 0, ExactHash = 1, ExactHashNameExt = 2 };
 
@@ -97,4 +98,10 @@ struct DuplicateState {
     // meanwhile are the refill's, not the user's.
     bool refillingGroups = false;
     std::wstring groupsDisplayText;  // text handed to the groups list by its last display request
+    // "Reclaim space" on its worker: one at a time; a result of an older generation
+    // (the window was closed meanwhile) is dropped.
+    std::uint64_t reclaimGeneration = 0;
+    bool reclaimRunning = false;
+    std::uint64_t reclaimTotal = 0;  // files the running work settles
+    std::shared_ptr<ReclaimProgress> reclaimProgress;
 };

@@ -22,12 +22,13 @@ void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
     try {
         AnalysisOptions options;
         options.progress = job->progress.get();
-        done->result = analyzeDuplicates(job->entries, job->mode, job->minSize, options, nullptr);
+        static const std::vector<MediaEntry> none;
+        done->result = analyzeDuplicates(job->entries ? *job->entries : none, job->mode, job->minSize, options, nullptr);
     } catch (...) {
         done->result = DuplicateResult{};
     }
     const HWND window = job->window;
-    job.reset();  // the entry copy can go before the result is posted
+    job.reset();  // the entries are let go before the result is posted
     postResult(window, WM_APP_DUPLICATES_DONE, std::move(done));
 }
 

@@ -15,7 +15,9 @@ struct DuplicateJob {
     HWND window = nullptr;
     std::uint64_t generation = 0;
     DuplicateMode mode = DuplicateMode::SizeOnly;
-    std::vector<MediaEntry> entries;  // the worker's own copy
+    // The entries as they were at the start, shared with the window, which changes its
+    // own list only into a copy of its own while this one is held.
+    std::shared_ptr<const std::vector<MediaEntry>> entries;
     std::uint64_t minSize = 0;
     std::shared_ptr<DuplicateProgress> progress;  // optional; the worker publishes its reading into it
 };

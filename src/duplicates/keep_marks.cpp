@@ -114,6 +114,20 @@ MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry
     return std::nullopt;
 }
 
+MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector<MediaEntry>& entries) {
+    if (state.keepPolicy == KeepPolicy::Manual)
+        return information(L"Choose a keep policy other than Manual to apply it to all groups.", kKeepPolicyTitle);
+    const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (groups[g].members.size() < 2) continue;
+        GroupMarks& marks = state.groupMarks[g];
+        marks.policyApplied = true;
+        marks.policyKeep = policyChoice(state.keepPolicy, entries, groups[g]);
+    }
+    refreshGroupMarks(state);
+    return std::nullopt;
+}
+
 MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEntry>& entries,
                                const std::vector<std::uint64_t>& selectedEntries, bool keep) {
     (void)entries;  // membership is all that is read; kept for symmetry with applyKeepPolicy

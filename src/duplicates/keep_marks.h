@@ -27,6 +27,11 @@ std::optional<std::uint64_t> selectedGroupIndex(const DuplicateState& state);
 MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry>& entries,
                              const std::vector<std::uint64_t>& selectedEntries);
 
+// "Apply policy to all groups": the chosen automatic policy applied to every group of
+// at least two members, as "Apply policy" applies it to the selected one (hand marks
+// still win). Refused, changing nothing, while Manual is chosen.
+MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector<MediaEntry>& entries);
+
 // "Mark selected KEEP" (keep true) / "Mark selected DELETE". Refusals change
 // nothing; the safety-check warning comes after the change was undone. Rebuild
 // the list as needsListRebuild says.

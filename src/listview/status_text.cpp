@@ -53,6 +53,11 @@ wchar_t spinnerChar(std::int32_t tick) {
 std::wstring busyLabelText(const BusyInputs& in) {
     const wchar_t spinner = spinnerChar(in.spinnerTick);
     if (in.scanInProgress) return std::wstring(L"Scanning folder... ") + spinner;
+    if (in.reclaimRunning) {
+        return std::wstring(L"Reclaiming space... ") + spinner + L"  " +
+               std::to_wstring(std::min(in.reclaimDone, in.reclaimTotal)) + L" of " + std::to_wstring(in.reclaimTotal) +
+               L" files";
+    }
     if (in.dupRunning) {
         std::wstring text = std::wstring(L"Analyzing duplicates... ") + spinner;
         if (in.dupReading && in.dupBytesToRead > 0)
@@ -67,7 +72,7 @@ std::wstring busyLabelText(const BusyInputs& in) {
 }
 
 bool busyLabelVisible(const BusyInputs& in) {
-    if (in.scanInProgress) return true;
+    if (in.scanInProgress || in.reclaimRunning) return true;
     if (in.dupRunning && in.dupReading) return true;
     const bool big = in.entryCount > kBusyThreshold || in.viewRows > kBusyThreshold;
     return (in.rendering || thumbnailsPending(in)) && big;

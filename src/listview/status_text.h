@@ -50,13 +50,17 @@ struct BusyInputs {
     bool dupReading = false;
     std::uint64_t dupBytesRead = 0;
     std::uint64_t dupBytesToRead = 0;
+    // "Reclaim space" is running; files settled so far and in all.
+    bool reclaimRunning = false;
+    std::uint64_t reclaimDone = 0;
+    std::uint64_t reclaimTotal = 0;
 };
 
-// "Scanning folder... |", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
+// "Scanning folder... |", "Reclaiming space... |  12 of 40 files", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
 // once an analysis knows what it must read), or "Rendering thumbnails... |" (with
 // "  done/requested" while thumbnails are outstanding).
 std::wstring busyLabelText(const BusyInputs& in);
-// Shown while a scan runs, while an analysis reads file contents, or while a big
+// Shown while a scan runs, while space is reclaimed, while an analysis reads file contents, or while a big
 // list (more than 150 entries or rows) is rendered or still waits for thumbnails.
 // An analysis by size alone does not show it.
 bool busyLabelVisible(const BusyInputs& in);

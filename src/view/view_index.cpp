@@ -254,6 +254,17 @@ ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position) {
     return after;
 }
 
+ViewIndex rowsAfterErasing(const ViewIndex& view, const std::vector<std::uint64_t>& erased) {
+    ViewIndex after;
+    after.reserve(view.size());
+    for (std::uint64_t p : view) {
+        const auto before = std::lower_bound(erased.begin(), erased.end(), p);
+        if (before != erased.end() && *before == p) continue;
+        after.push_back(p - static_cast<std::uint64_t>(before - erased.begin()));
+    }
+    return after;
+}
+
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache) {
     return buildViewIndex(entries, query, cache, currentTicks1970());
 }

@@ -102,6 +102,8 @@ std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& 
 // The same rows without asking whether a rebuild would give them: the entry's row goes and
 // the positions behind it move down, so every row still names the entry it named.
 ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position);
+// The same for several erased positions (ascending, unique).
+ViewIndex rowsAfterErasing(const ViewIndex& view, const std::vector<std::uint64_t>& erased);
 
 // The same at a given moment (100-ns ticks since 1970-01-01 UTC) instead of the clock.
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,

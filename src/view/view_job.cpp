@@ -70,3 +70,9 @@ bool sameView(const ViewQuery& a, const ViewQuery& b) {
            a.maxSize == b.maxSize && a.duplicatesOnly == b.duplicatesOnly && a.resultLimit == b.resultLimit &&
            a.sortColumn == b.sortColumn && a.sortAscending == b.sortAscending;
 }
+
+ViewKeyCache& keysToChange(ViewBuildState& builds) {
+    if (!builds.keys || builds.keys.use_count() != 1)
+        builds.keys = builds.keys ? std::make_shared<ViewKeyCache>(*builds.keys) : std::make_shared<ViewKeyCache>();
+    return const_cast<ViewKeyCache&>(*builds.keys);
+}

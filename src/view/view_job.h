@@ -55,6 +55,12 @@ struct ViewBuildState {
     bool pending = false;  // a build runs on a worker; the list shows the previous view meanwhile
 };
 
+// The keys, ready to be changed in place. Only the user-interface thread hands keys to
+// workers, so when the state holds the only reference no worker can be reading them;
+// otherwise the change goes into a copy (a million entries' keys take tens of
+// milliseconds to copy).
+ViewKeyCache& keysToChange(ViewBuildState& builds);
+
 // Makes every earlier build obsolete; returns the new generation.
 inline std::uint64_t advanceViewGeneration(ViewBuildState& builds) {
     const std::uint64_t generation = ++builds.generation;

@@ -295,6 +295,50 @@ void eraseKeysAt(ViewKeyCache& cache, std::size_t position) {
     --cache.entryCount;
 }
 
+// Keeps the elements at positions not in erased (ascending, inside the vector), in order.
+template <class T>
+void eraseAll(std::vector<T>& keys, const std::vector<std::uint64_t>& erased) {
+    std::size_t out = static_cast<std::size_t>(erased.front());  // the ones before stay where they are
+    std::size_t next = 0;
+    for (std::size_t i = out; i < keys.size(); ++i) {
+        if (next < erased.size() && erased[next] == i) {
+            ++next;
+            continue;
+        }
+        keys[out++] = std::move(keys[i]);
+    }
+    keys.resize(out);
+}
+
+// The keys of several entries taken out in one pass over the keys.
+void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erased) {
+    eraseAll(cache.kinds, erased);
+    eraseAll(cache.modified, erased);
+    eraseAll(cache.nameRank, erased);
+    eraseAll(cache.sizeRank, erased);
+    eraseAll(cache.extensionRank, erased);
+    // The names that stay move down over the gaps; each offset keeps its wide mark.
+    const std::size_t count = cache.entryCount;
+    std::size_t next = 0;
+    std::size_t kept = 0;
+    std::uint32_t at = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t start = cache.nameOffsets[i];
+        const std::size_t length = storedBytes(cache, i);
+        if (next < erased.size() && erased[next] == i) {
+            ++next;
+            continue;
+        }
+        std::memmove(cache.foldedNames.data() + at, cache.foldedNames.data() + (start & kOffsetMask), length);
+        cache.nameOffsets[kept++] = at | (start & kWideName);
+        at += static_cast<std::uint32_t>(length);
+    }
+    cache.nameOffsets[kept] = at;
+    cache.nameOffsets.resize(kept + 1);
+    cache.foldedNames.resize(at);
+    cache.entryCount = kept;
+}
+
 }  // namespace
 
 void resetViewKeyCache(ViewKeyCache& cache) { cache = ViewKeyCache{}; }
@@ -322,6 +366,24 @@ void eraseEntryAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache, st
         return;
     }
     eraseKeysAt(cache, position);
+    cache.entryData = entries.data();
+    cache.fingerprint = fingerprintOf(entries);
+}
+
+void eraseEntriesAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache,
+                         const std::vector<std::uint64_t>& positions) {
+    std::vector<std::uint64_t> erased;
+    erased.reserve(positions.size());
+    for (std::uint64_t p : positions)
+        if (p < entries.size() && (erased.empty() || p > erased.back())) erased.push_back(p);
+    if (erased.empty()) return;
+    const bool keysFit = describes(cache, entries, fingerprintOf(entries));
+    eraseAll(entries, erased);
+    if (!keysFit) {
+        resetViewKeyCache(cache);
+        return;
+    }
+    eraseKeysAtAll(cache, erased);
     cache.entryData = entries.data();
     cache.fingerprint = fingerprintOf(entries);
 }

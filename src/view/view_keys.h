@@ -37,6 +37,11 @@ bool viewKeysDescribe(const ViewKeyCache& cache, const std::vector<MediaEntry>& 
 // it is reset. A position outside the entries changes nothing.
 void eraseEntryAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache, std::size_t position);
 
+// Removes the entries at positions (ascending; others and positions outside the entries
+// are ignored) in one pass, keeping the keys as eraseEntryAndKeys does for one.
+void eraseEntriesAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache,
+                         const std::vector<std::uint64_t>& positions);
+
 // The position of a type text in ascending order: Audio, Image, Other, Video.
 inline std::uint32_t typeRank(MediaKind kind) {
     switch (kind) {

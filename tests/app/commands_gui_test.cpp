@@ -72,7 +72,9 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuWithItsTextsAndCommands) {
                                                            kSeparator,
                                                            {L"&Last result", IDM_DUP_LAST},
                                                            {L"&Clear result", IDM_DUP_CLEAR},
-                                                           {L"E&xport result...", IDM_DUP_EXPORT}}));
+                                                           {L"E&xport result...", IDM_DUP_EXPORT},
+                                                           {L"Apply policy to &all groups", IDM_DUP_APPLY_ALL},
+                                                           {L"&Reclaim space...", IDM_DUP_RECLAIM}}));
     EXPECT_EQ(gui::menuItems(GetSubMenu(bar, 3)), (Items{{L"&About", IDM_ABOUT}}));
     // Plain items: none greyed out or ticked.
     MENUITEMINFOW info{};
@@ -204,6 +206,18 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
              ASSERT_EQ(seam.boxes.size(), 1u);
              EXPECT_EQ(seam.boxes[0].text, L"No duplicate result available yet.");
              EXPECT_TRUE(seam.saveRequests.empty());
+         }},
+        {"apply policy to all groups", IDM_DUP_APPLY_ALL, 0, [] {},
+         [&] {
+             ASSERT_EQ(seam.boxes.size(), 1u);
+             EXPECT_EQ(seam.boxes[0].text, L"No duplicate result available yet.");
+             EXPECT_EQ(seam.boxes[0].title, L"Duplicate analysis");
+         }},
+        {"reclaim space", IDM_DUP_RECLAIM, 0, [] {},
+         [&] {
+             ASSERT_EQ(seam.boxes.size(), 1u);
+             EXPECT_EQ(seam.boxes[0].text, L"No duplicate result available yet.");
+             EXPECT_FALSE(s.dup.reclaimRunning);
          }},
         {"clear result", IDM_DUP_CLEAR, 0, [&] { before = s.list.renderGeneration; },
          [&] { EXPECT_EQ(count(s.list.renderGeneration), 1u); }},

@@ -20,59 +20,12 @@ std::ostream& operator<<(std::ostream& out, const LocalDate& d) {
 
 namespace {
 
-HWND openDialog() {
-    HWND found = nullptr;
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND window, LPARAM out) -> BOOL {
-            wchar_t name[64] = {};
-            GetClassNameW(window, name, 64);
-            if (std::wstring(name) != L"Orvane_DateRangeClass") return TRUE;
-            *reinterpret_cast<HWND*>(out) = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&found));
-    return found;
-}
+HWND openDialog() { return gui::openWindowOfClass(L"Orvane_DateRangeClass"); }
 
-// Steps run one per tick of a thread timer, that is inside whatever message loop runs,
-// here the dialog's. Each gets the open dialog (null when there is none). Should the
-// dialog still be open long after the last step, it is closed, so no test hangs.
-class DialogScript {
+// The date range dialog driven by steps, one per timer tick (see gui::DialogScript).
+class DialogScript : public gui::DialogScript {
 public:
-    using Step = std::function<void(HWND dialog)>;
-    explicit DialogScript(std::vector<Step> steps) : steps_(std::move(steps)) {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 20, tick);
-    }
-    ~DialogScript() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    DialogScript(const DialogScript&) = delete;
-    DialogScript& operator=(const DialogScript&) = delete;
-
-    bool finished() const { return next_ == steps_.size(); }
-    bool closedByWatchdog = false;
-
-private:
-    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD) {
-        DialogScript* self = current_;
-        if (!self) return;
-        HWND dialog = openDialog();
-        if (!self->finished()) {
-            self->steps_[self->next_++](dialog);
-        } else if (dialog && ++self->idleTicks_ > 100) {
-            self->closedByWatchdog = true;
-            PostMessageW(dialog, WM_CLOSE, 0, 0);
-        }
-    }
-
-    static inline DialogScript* current_ = nullptr;
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    int idleTicks_ = 0;
-    UINT_PTR timer_ = 0;
+    explicit DialogScript(std::vector<Step> steps) : gui::DialogScript(L"Orvane_DateRangeClass", std::move(steps)) {}
 };
 
 SYSTEMTIME dateOf(int year, int month, int day) {

@@ -232,4 +232,46 @@ bool sameFile(const std::wstring& a, const std::wstring& b) {
     return identity(a) == identity(b);
 }
 
+HWND openWindowOfClass(const wchar_t* className) {
+    struct Search {
+        const wchar_t* name;
+        HWND found;
+    } search{className, nullptr};
+    EnumThreadWindows(
+        GetCurrentThreadId(),
+        [](HWND window, LPARAM out) -> BOOL {
+            auto* s = reinterpret_cast<Search*>(out);
+            wchar_t name[64] = {};
+            GetClassNameW(window, name, 64);
+            if (std::wstring(name) != s->name) return TRUE;
+            s->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+DialogScript::DialogScript(std::wstring className, std::vector<Step> steps)
+    : className_(std::move(className)), steps_(std::move(steps)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 20, tick);
+}
+
+DialogScript::~DialogScript() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+}
+
+void CALLBACK DialogScript::tick(HWND, UINT, UINT_PTR, DWORD) {
+    DialogScript* self = current_;
+    if (!self) return;
+    HWND dialog = openWindowOfClass(self->className_.c_str());
+    if (!self->finished()) {
+        self->steps_[self->next_++](dialog);
+    } else if (dialog && ++self->idleTicks_ > 100) {
+        self->closedByWatchdog = true;
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    }
+}
+
 }  // namespace gui

@@ -129,4 +129,33 @@ RECT childRect(HWND child);
 // The height, in pixels, of the font the control draws with; 0 when it has none.
 int fontHeight(HWND control);
 
+// The first window of this thread of the given class; null when there is none.
+HWND openWindowOfClass(const wchar_t* className);
+
+// Steps for a modal window of the program, run one per tick of a thread timer, that is
+// inside whatever message loop runs, usually the window's own. Each gets the open window
+// of the class (null when there is none). Should the window still be open long after
+// the last step, it is closed, so no test hangs.
+class DialogScript {
+public:
+    using Step = std::function<void(HWND dialog)>;
+    DialogScript(std::wstring className, std::vector<Step> steps);
+    ~DialogScript();
+    DialogScript(const DialogScript&) = delete;
+    DialogScript& operator=(const DialogScript&) = delete;
+
+    bool finished() const { return next_ == steps_.size(); }
+    bool closedByWatchdog = false;
+
+private:
+    static void CALLBACK tick(HWND, UINT, UINT_PTR, DWORD);
+
+    static inline DialogScript* current_ = nullptr;
+    std::wstring className_;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    int idleTicks_ = 0;
+    UINT_PTR timer_ = 0;
+};
+
 }  // namespace gui

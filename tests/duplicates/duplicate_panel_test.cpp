@@ -191,26 +191,4 @@ TEST(DuplicatePanel, GroupFiguresFromTheCurrentEntries) {
     }
 }
 
-TEST(DuplicatePanel, TheWorkerGetsPathsOnlyWhereTheAnalysisReadsFiles) {
-    // Sizes 7 and 5 repeat; 9 does not; 3 repeats but lies below the minimum size of 4.
-    std::vector<MediaEntry> entries = entriesOfSizes({7, 5, 9, 7, 3, 5, 3, 5});
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        entries[i].modified = static_cast<std::int64_t>(100 + i);
-        entries[i].kind = static_cast<MediaKind>(i % 3);
-    }
-    const std::set<std::size_t> readable = {0, 1, 3, 5, 7};
-    for (DuplicateMode mode : {DuplicateMode::SizeOnly, DuplicateMode::ExactHash, DuplicateMode::ExactHashNameExt}) {
-        const std::vector<MediaEntry> copy = entriesForAnalysis(entries, mode, 4);
-        ASSERT_EQ(copy.size(), entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            EXPECT_EQ(copy[i].size, entries[i].size) << i;
-            EXPECT_EQ(copy[i].modified, entries[i].modified) << i;
-            EXPECT_EQ(copy[i].kind, entries[i].kind) << i;
-            const bool withPath = mode != DuplicateMode::SizeOnly && readable.count(i);
-            EXPECT_EQ(copy[i].path, withPath ? entries[i].path : L"") << i << " mode " << static_cast<int>(mode);
-            EXPECT_EQ(copy[i].name(), withPath ? entries[i].name() : L"") << i << " mode " << static_cast<int>(mode);
-        }
-    }
-}
-
 }  // namespace

@@ -31,12 +31,14 @@ std::unique_ptr<DuplicateJob> jobFor(HWND window, std::uint64_t generation, std:
     job->window = window;
     job->generation = generation;
     job->mode = DuplicateMode::SizeOnly;
+    std::vector<MediaEntry> entries;
     for (std::uint64_t s : sizes) {
         MediaEntry e;
         e.path = L"C:\\x.jpg";
         e.size = s;
-        job->entries.push_back(e);
+        entries.push_back(e);
     }
+    job->entries = std::make_shared<const std::vector<MediaEntry>>(std::move(entries));
     return job;
 }
 

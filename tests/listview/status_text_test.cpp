@@ -96,6 +96,12 @@ TEST(BusyLabel, TextByWhatIsRunning) {
     in.dupRunning = true;
     EXPECT_EQ(busyLabelText(in), L"Scanning folder... /");
     in.scanInProgress = false;
+    in.reclaimRunning = true;  // reclaiming space is what the user waits for first
+    in.reclaimTotal = 1271;
+    in.reclaimDone = 12;
+    EXPECT_EQ(busyLabelText(in), L"Reclaiming space... /  12 of 1271 files");
+    EXPECT_TRUE(busyLabelVisible(in));
+    in.reclaimRunning = false;
     EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /");
     // An analysis that reads files shows how far it is once it knows what it must read.
     in.dupReading = true;

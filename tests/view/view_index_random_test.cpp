@@ -276,6 +276,45 @@ TEST(ViewIndexRandom, ErasingAnEntryKeepsTheKeysInStep) {
     }
 }
 
+// Several files removed at once: one pass over the entries and the keys gives what
+// erasing them one by one, or a fresh computation, gives; the rows shown meanwhile name
+// the entries they named.
+TEST(ViewIndexRandom, ErasingSeveralEntriesAtOnceKeepsTheKeysInStep) {
+    ScopedTimeZone zone(kBerlin);
+    RandomViews random(7);
+    for (int set = 0; set < 30; ++set) {
+        const std::int64_t now = random.now();
+        std::vector<MediaEntry> entries = random.entries(random.below(80) + 2, now);
+        ViewKeyCache cache;
+        const ViewIndex before = buildViewIndex(entries, random.query(entries, now), cache, now);
+        std::vector<std::uint64_t> erased;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (random.below(3) == 0 || i + 1 == entries.size()) erased.push_back(i);
+        std::vector<std::wstring> namedBefore;
+        for (std::uint64_t p : before)
+            if (!std::binary_search(erased.begin(), erased.end(), p)) namedBefore.push_back(entries[p].path);
+        std::vector<MediaEntry> expected;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (!std::binary_search(erased.begin(), erased.end(), i)) expected.push_back(entries[i]);
+
+        const ViewIndex interim = rowsAfterErasing(before, erased);
+        eraseEntriesAndKeys(entries, cache, erased);
+        ASSERT_EQ(entries.size(), expected.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) ASSERT_EQ(entries[i].path, expected[i].path);
+        std::vector<std::wstring> namedAfter;
+        for (std::uint64_t p : interim) namedAfter.push_back(entries[p].path);
+        EXPECT_EQ(namedAfter, namedBefore);
+        ASSERT_TRUE(cache.built);
+        ASSERT_EQ(cache.entryCount, entries.size());
+        for (int q = 0; q < 3; ++q) {
+            const ViewQuery query = random.query(entries, now);
+            SCOPED_TRACE(testing::Message() << "set " << set << " query " << q);
+            expectSameView(entries, query, buildViewIndex(entries, query, cache, now), now);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
 TEST(ViewIndexRandom, ErasingWithKeysOfOtherEntriesStartsThemAfresh) {
     const std::int64_t now = utcTicks(2024, 6, 1);
     std::vector<MediaEntry> entries = {makeEntry(L"b.jpg", 2), makeEntry(L"a.jpg", 3), makeEntry(L"c.jpg", 1)};

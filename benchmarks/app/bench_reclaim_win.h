@@ -1,0 +1,6 @@
+#pragma once
+// "Reclaim space" measured on the real main window (see bench_reclaim_win.cpp).
+#include <windows.h>
+
+// Prints the reclaim-hardlink, reclaim-recycle and ui-reclaim cases; returns the exit code.
+int benchReclaim(HINSTANCE instance);

@@ -1,0 +1,56 @@
+#pragma once
+// The user-interface thread's messages, handled and timed by the benchmarks of the main
+// window: the longest message is what a user would feel as the window not answering.
+#include <windows.h>
+
+#include <functional>
+#include <string>
+
+#include "support/clock_win.h"
+
+// Every message the user-interface thread handles, timed; the longest is kept.
+struct MessageClock {
+    double longestMs = 0;
+    UINT longestMessage = 0;
+    std::wstring longestWindowClass;
+
+    void note(double ms, UINT message, HWND window) {
+        if (ms > longestMs) {
+            longestMs = ms;
+            longestMessage = message;
+            wchar_t name[64] = L"";
+            if (window) GetClassNameW(window, name, 64);
+            longestWindowClass = name;
+        }
+    }
+    // Handles queued messages until done() holds or the limit passes.
+    bool pumpUntil(const std::function<bool()>& done, double limitMs) {
+        const double start = bench::nowMs();
+        while (!done()) {
+            if (bench::nowMs() - start > limitMs) return false;
+            MSG msg;
+            if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+                continue;
+            }
+            const double t0 = bench::nowMs();
+            TranslateMessage(&msg);
+            DispatchMessageW(&msg);
+            note(bench::nowMs() - t0, msg.message, msg.hwnd);
+        }
+        return true;
+    }
+    // Handles what is left in the queue, paints included, until only timers remain: the
+    // rows are on screen once the list's paint has been handled, and that paint is one of
+    // the timed messages.
+    void drain() {
+        pumpUntil([] { return HIWORD(GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) == 0; }, 10000);
+    }
+    // A message sent as a user's action would send it, timed like a queued one.
+    LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+        const double t0 = bench::nowMs();
+        LRESULT result = SendMessageW(window, message, wParam, lParam);
+        note(bench::nowMs() - t0, message, window);
+        return result;
+    }
+};

@@ -1,0 +1,34 @@
+#include "app/dialog_window_win.h"
+
+#include <utility>
+
+HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
+                       int id) {
+    return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height, dialog,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+void setDialogFont(HWND dialog, MessageFont& font, int dpi) {
+    if (MessageFont made = createMessageFont(dpi)) {
+        applyFontToChildren(dialog, made.get());
+        font = std::move(made);
+    }
+}
+
+void followDialogDpi(HWND dialog, int newDpi, const DialogPlace* places, std::size_t count, int& dpi,
+                     MessageFont& font, const RECT* suggested) {
+    if (newDpi > 0 && newDpi != dpi) {
+        HWND child = GetWindow(dialog, GW_CHILD);
+        for (std::size_t i = 0; i < count && child; ++i) {
+            const DialogPlace& at = places[i];
+            SetWindowPos(child, nullptr, at.x, at.y, at.width, at.height, SWP_NOZORDER | SWP_NOACTIVATE);
+            child = GetWindow(child, GW_HWNDNEXT);
+        }
+        dpi = newDpi;
+        setDialogFont(dialog, font, newDpi);
+    }
+    if (suggested) {
+        SetWindowPos(dialog, nullptr, suggested->left, suggested->top, suggested->right - suggested->left,
+                     suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}

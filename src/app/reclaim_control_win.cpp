@@ -1,0 +1,144 @@
+#include "app/reclaim_control_win.h"
+
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "app/app_state.h"
+#include "app/duplicate_control_win.h"
+#include "app/reclaim_dialog_win.h"
+#include "app/reclaim_texts.h"
+#include "app/refresh_view_win.h"
+#include "app/removed_files_win.h"
+#include "app/status_display_win.h"
+#include "common/dialogs_win.h"
+#include "common/post_result_win.h"
+#include "duplicates/keep_marks.h"
+#include "thumbs/preview_panel_win.h"
+
+namespace {
+
+constexpr const wchar_t* kReclaimTitle = L"Reclaim space";
+
+void inform(HWND main, const wchar_t* text) { showMessageBox(main, text, kReclaimTitle, MB_OK | MB_ICONINFORMATION); }
+
+bool samePlan(const ReclaimPlan& a, const ReclaimPlan& b) {
+    if (a.items.size() != b.items.size() || a.bytes != b.bytes) return false;
+    for (std::size_t i = 0; i < a.items.size(); ++i)
+        if (a.items[i].file.path != b.items[i].file.path || a.items[i].kept.path != b.items[i].kept.path) return false;
+    return true;
+}
+
+// Where the entry of a file of the job is now: normally where it was; looked up by path
+// should the entries have changed meanwhile (a scan, a file deleted by hand).
+class EntryFinder {
+public:
+    explicit EntryFinder(const std::vector<MediaEntry>& entries) : entries_(entries) {}
+    std::optional<std::uint64_t> find(const PlannedFile& file) {
+        if (file.position < entries_.size() && entries_[static_cast<std::size_t>(file.position)].path == file.path)
+            return file.position;
+        if (byPath_.empty()) {
+            byPath_.reserve(entries_.size());
+            for (std::size_t i = 0; i < entries_.size(); ++i) byPath_.emplace(entries_[i].path, i);
+        }
+        const auto found = byPath_.find(file.path);
+        if (found == byPath_.end()) return std::nullopt;
+        return found->second;
+    }
+
+private:
+    const std::vector<MediaEntry>& entries_;
+    std::unordered_map<std::wstring, std::uint64_t> byPath_;
+};
+
+void endReclaim(AppState& state) {
+    state.dup.reclaimRunning = false;
+    state.dup.reclaimTotal = 0;
+    state.dup.reclaimProgress.reset();
+    updateBusyLabel(state);
+}
+
+}  // namespace
+
+ReclaimWorkerStarter& reclaimWorkerStarter() {
+    static ReclaimWorkerStarter starter = startReclaimWorker;
+    return starter;
+}
+
+void onApplyPolicyToAllGroups(HWND main, AppState& state) {
+    DuplicateState& dup = state.dup;
+    if (dup.dupResult.groups.empty()) return reportNoDuplicateResult(main);
+    const MaybeMessage refused = applyKeepPolicyToAllGroups(dup, state.catalog.entries);
+    if (refused) return showUserMessage(main, *refused);
+    refreshView(main, state);  // the Action column of the group on screen
+}
+
+void onReclaimSpace(HWND main, AppState& state) {
+    DuplicateState& dup = state.dup;
+    if (dup.reclaimRunning) return inform(main, L"Space is being reclaimed already.");
+    if (dup.dupResult.groups.empty()) return reportNoDuplicateResult(main);
+    if (dup.dupMode == DuplicateMode::SizeOnly)
+        return inform(main, L"Size only results do not prove that files are equal. Run an exact analysis first.");
+    const ReclaimPlan plan = planReclaim(dup, state.catalog.entries);
+    if (plan.items.empty()) return inform(main, L"No file is marked DELETE.");
+
+    const std::optional<ReclaimMethod> method = runReclaimDialog(main, state.dpi, reclaimSummaryText(plan));
+    // The dialog ran a message loop of its own: the window may be gone, and a scan or an
+    // analysis may have replaced the result meanwhile.
+    if (!method || !IsWindow(main)) return;
+    ReclaimPlan now = planReclaim(dup, state.catalog.entries);
+    if (!samePlan(plan, now)) return inform(main, L"The duplicate result changed meanwhile. Nothing was touched.");
+
+    auto job = std::make_unique<ReclaimJob>();
+    job->window = main;
+    job->generation = ++dup.reclaimGeneration;
+    job->method = *method;
+    job->items = std::move(now.items);
+    job->progress = std::make_shared<ReclaimProgress>();
+    dup.reclaimRunning = true;
+    dup.reclaimTotal = job->items.size();
+    dup.reclaimProgress = job->progress;
+    releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading one of the files
+    if (!reclaimWorkerStarter()(std::move(job))) {
+        endReclaim(state);
+        showMessageBox(main, L"Could not start reclaiming space.", kReclaimTitle, MB_OK | MB_ICONERROR);
+        return;
+    }
+    updateBusyLabel(state);
+}
+
+void onCancelReclaim(AppState& state) {
+    if (ReclaimProgress* progress = state.dup.reclaimProgress.get()) progress->cancel.store(true);
+}
+
+void onReclaimDone(HWND main, AppState* state, LPARAM payload) {
+    std::unique_ptr<ReclaimDone> done = takePostedResult<ReclaimDone>(payload);
+    if (!state || !done || done->generation != state->dup.reclaimGeneration) return;  // stale
+    endReclaim(*state);
+
+    std::vector<std::uint64_t> removed;
+    std::vector<std::uint64_t> unlinked;
+    std::vector<LeftFile> left;
+    std::uint64_t doneFiles = 0;
+    std::uint64_t doneBytes = 0;
+    EntryFinder finder(state->catalog.entries);
+    for (const ReclaimFileOutcome& outcome : done->outcomes) {
+        if (outcome.item >= done->items.size()) continue;
+        const ReclaimItem& item = done->items[outcome.item];
+        if (!outcome.done) {
+            left.push_back({item.file.path, outcome.reason});
+            continue;
+        }
+        ++doneFiles;
+        doneBytes += done->method == ReclaimMethod::HardLink ? outcome.freed : item.file.size;
+        if (const std::optional<std::uint64_t> position = finder.find(item.file))
+            (done->method == ReclaimMethod::HardLink ? unlinked : removed).push_back(*position);
+    }
+    const std::uint64_t notReached =
+        done->items.size() > done->outcomes.size() ? done->items.size() - done->outcomes.size() : 0;
+    forgetRemovedFiles(main, *state, std::move(removed), std::move(unlinked));
+    showMessageBox(main, reclaimReportText(done->method, doneFiles, doneBytes, left, notReached), kReclaimTitle,
+                   MB_OK | (left.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
+}

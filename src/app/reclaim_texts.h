@@ -1,0 +1,32 @@
+#pragma once
+// The texts of "Reclaim space": the dialog's summary and the report at the end.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "duplicates/reclaim_plan.h"
+
+// A count with a comma between each group of three digits: 1,271.
+std::wstring countText(std::uint64_t count);
+
+// "1,271 files in 792 groups are marked DELETE (943.1 MB)." and, on a second line when
+// some groups had no decision of their own, "In 790 of these groups nothing was decided:
+// their first file is kept."
+std::wstring reclaimSummaryText(const ReclaimPlan& plan);
+
+// A file that was left where it was, and why.
+struct LeftFile {
+    std::wstring path;
+    std::wstring reason;
+};
+
+// "Moved 1,271 files (943.1 MB) to the Recycle Bin.", "Replaced 1,271 files with hard
+// links (943.1 MB freed)." or "Deleted 1,271 files (943.1 MB).", counting only what was
+// confirmed done; then, when files were left, "\n\nLeft N files:" and up to ten lines
+// "<path> — <reason>", with "… and N more." after them when there are more; and when the
+// work was cancelled, how many files it did not reach.
+std::wstring reclaimReportText(ReclaimMethod method, std::uint64_t doneFiles, std::uint64_t doneBytes,
+                               const std::vector<LeftFile>& left, std::uint64_t notReached);
+
+// How many left files the report names one by one.
+constexpr std::size_t kReportedLeftFiles = 10;

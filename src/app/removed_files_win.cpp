@@ -1,0 +1,68 @@
+#include "app/removed_files_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+
+#include "app/app_state.h"
+#include "app/duplicate_panel_win.h"
+#include "app/refresh_view_win.h"
+#include "duplicates/duplicate_panel.h"
+#include "duplicates/result_after_removal.h"
+#include "view/view_keys.h"
+
+namespace {
+
+void sortedInside(std::vector<std::uint64_t>& positions, std::size_t count) {
+    positions.erase(std::remove_if(positions.begin(), positions.end(), [&](std::uint64_t p) { return p >= count; }),
+                    positions.end());
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+}
+
+// Puts the selection of the refilled groups list back on the row that was selected,
+// without the list's notifications narrowing the file list once more.
+void reselectGroupRow(HWND main, AppState& state, std::int64_t row) {
+    HWND list = state.controls.dupGroupsList;
+    if (row < 0 || !list) return;
+    state.dup.refillingGroups = true;
+    ListView_SetItemState(list, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    ListView_EnsureVisible(list, static_cast<int>(row), FALSE);
+    state.dup.refillingGroups = false;
+    selectDuplicateGroupRow(state.dup, row);
+    updateDuplicateControls(main, state);
+}
+
+}  // namespace
+
+void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> removed,
+                        std::vector<std::uint64_t> unlinked) {
+    const std::size_t count = state.catalog.entries.size();
+    sortedInside(removed, count);
+    sortedInside(unlinked, count);
+    unlinked.erase(std::remove_if(unlinked.begin(), unlinked.end(),
+                                  [&](std::uint64_t p) { return std::binary_search(removed.begin(), removed.end(), p); }),
+                   unlinked.end());
+    if (removed.empty() && unlinked.empty()) return;
+
+    DuplicateState& dup = state.dup;
+    const bool hadResult = !dup.dupResult.groups.empty();
+    const std::int64_t row = hadResult ? removeFilesFromResult(dup, removed, unlinked) : -1;
+
+    if (!removed.empty()) {
+        // An analysis of the old list would name files by positions that have moved.
+        if (dup.dupRunning) abandonDuplicateAnalysis(dup);
+        // Until the rebuilt view arrives (from a worker, for a large list) the rows shown
+        // must go on naming the files they named.
+        const ViewIndex interim = rowsAfterErasing(state.viewIndex, removed);
+        eraseEntriesAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), removed);
+        if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
+        advanceViewGeneration(state.viewBuild);  // a view of the old entries must never be shown now
+        showInterimRows(main, state, interim);
+    }
+    if (hadResult) {
+        fillDuplicateGroups(main, state);
+        reselectGroupRow(main, state, row);
+    }
+    refreshView(main, state);
+}

@@ -1,0 +1,298 @@
+#include "duplicates/reclaim_worker_win.h"
+
+#include <algorithm>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "common/app_messages.h"
+#include "common/long_paths.h"
+#include "common/post_result_win.h"
+#include "common/recycle_bin_win.h"
+#include "common/system_error_win.h"
+#include "common/unique_handle_win.h"
+#include "duplicates/same_bytes.h"
+
+namespace {
+
+// Bytes read from each of the two files per step of the comparison.
+constexpr std::size_t kCompareBlock = std::size_t{1} << 20;
+
+struct CompareBuffers {
+    std::vector<unsigned char> a = std::vector<unsigned char>(kCompareBlock);
+    std::vector<unsigned char> b = std::vector<unsigned char>(kCompareBlock);
+};
+
+// A file opened for the checks: its handle and what it says about itself.
+struct OpenedFile {
+    UniqueFileHandle handle;
+    BY_HANDLE_FILE_INFORMATION info{};
+    DWORD error = 0;
+};
+
+// Opened without denying anyone anything, so the checks block no other program. With
+// DELETE access the open fails at once when a program holds the file without sharing
+// deletion: then no removal of it could work either.
+OpenedFile openFile(const std::wstring& path, DWORD access) {
+    OpenedFile file;
+    file.handle.reset(CreateFileW(extendedLengthPath(path).c_str(), access,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (!file.handle) {
+        file.error = GetLastError();
+        return file;
+    }
+    if (!GetFileInformationByHandle(file.handle.get(), &file.info)) {
+        file.error = GetLastError();
+        file.handle.reset();
+    }
+    return file;
+}
+
+std::uint64_t sizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+}
+
+std::int64_t writeTimeOf(const BY_HANDLE_FILE_INFORMATION& info) {
+    return static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
+                                     info.ftLastWriteTime.dwLowDateTime);
+}
+
+bool asAnalysed(const OpenedFile& file, const PlannedFile& planned) {
+    return sizeOf(file.info) == planned.size && writeTimeOf(file.info) == planned.modified;
+}
+
+bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
+    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
+           a.nFileIndexLow == b.nFileIndexLow;
+}
+
+bool notFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
+
+std::wstring systemReason(DWORD error) {
+    std::wstring text = systemErrorText(error);
+    return text.empty() ? L"error " + std::to_wstring(error) : text;
+}
+
+// Reads both files side by side from their starts; a reason when they differ or a read fails.
+std::optional<std::wstring> differenceOf(HANDLE file, HANDLE kept, std::uint64_t size, CompareBuffers& buffers) {
+    std::uint64_t offset = 0;
+    while (offset < size) {
+        const auto want = static_cast<DWORD>(std::min<std::uint64_t>(kCompareBlock, size - offset));
+        DWORD gotFile = 0;
+        DWORD gotKept = 0;
+        if (!ReadFile(file, buffers.a.data(), want, &gotFile, nullptr)) return systemReason(GetLastError());
+        if (!ReadFile(kept, buffers.b.data(), want, &gotKept, nullptr)) return systemReason(GetLastError());
+        // Shorter than its size said a moment ago: it is being changed.
+        if (gotFile != want || gotKept != want) return std::wstring(kReasonNotEqual);
+        if (!sameBytes(buffers.a.data(), buffers.b.data(), want)) return std::wstring(kReasonNotEqual);
+        offset += want;
+    }
+    return std::nullopt;
+}
+
+// What the checks found: a reason to leave the file, or the facts the action needs.
+struct Checked {
+    std::optional<std::wstring> leave;
+    bool alreadyOneFile = false;  // the two paths are names of one file
+    bool onlyName = true;         // the file had no other name: removing it frees its bytes
+};
+
+// Everything that must hold right before the file is touched.
+Checked check(const ReclaimItem& item, ReclaimMethod method, bool compareBytes, CompareBuffers& buffers) {
+    Checked c;
+    if (isInRecycleBinFolder(item.kept.path)) {
+        c.leave = kReasonKeptInRecycleBin;
+        return c;
+    }
+    const OpenedFile kept = openFile(item.kept.path, GENERIC_READ);
+    if (!kept.handle || !asAnalysed(kept, item.kept)) {
+        c.leave = kReasonKeptChanged;
+        return c;
+    }
+    const OpenedFile file = openFile(item.file.path, GENERIC_READ | DELETE);
+    if (!file.handle) {
+        c.leave = notFound(file.error) ? std::wstring(kReasonChanged) : systemReason(file.error);
+        return c;
+    }
+    if (!asAnalysed(file, item.file)) {
+        c.leave = kReasonChanged;
+        return c;
+    }
+    if (method == ReclaimMethod::HardLink && file.info.dwVolumeSerialNumber != kept.info.dwVolumeSerialNumber) {
+        c.leave = kReasonOtherVolume;
+        return c;
+    }
+    c.alreadyOneFile = sameFile(file.info, kept.info);
+    c.onlyName = file.info.nNumberOfLinks <= 1;
+    if (compareBytes && !c.alreadyOneFile) c.leave = differenceOf(file.handle.get(), kept.handle.get(), item.file.size, buffers);
+    return c;
+}
+
+std::wstring folderOf(const std::wstring& path) {
+    const std::size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring(L".") : path.substr(0, slash);
+}
+
+// A link to the kept file under a name of its own in the file's folder, then moved over
+// the file in one replacing rename: the file's path never stands empty, and a failure
+// leaves the file as it was.
+ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& checked) {
+    ReclaimFileOutcome outcome;
+    if (checked.alreadyOneFile) {
+        outcome.done = true;  // nothing to replace, nothing freed
+        return outcome;
+    }
+    const std::wstring folder = folderOf(item.file.path);
+    static std::atomic<std::uint64_t> counter{0};
+    std::wstring link;
+    DWORD error = ERROR_ALREADY_EXISTS;
+    for (int attempt = 0; attempt < 16 && error == ERROR_ALREADY_EXISTS; ++attempt) {
+        link = folder + L"\\~orvane-link-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+               std::to_wstring(counter.fetch_add(1)) + L".tmp";
+        error = CreateHardLinkW(extendedLengthPath(link).c_str(), extendedLengthPath(item.kept.path).c_str(), nullptr)
+                    ? 0
+                    : GetLastError();
+    }
+    if (error != 0) {
+        outcome.reason = systemReason(error);
+        return outcome;
+    }
+    if (!MoveFileExW(extendedLengthPath(link).c_str(), extendedLengthPath(item.file.path).c_str(),
+                     MOVEFILE_REPLACE_EXISTING)) {
+        outcome.reason = systemReason(GetLastError());
+        DeleteFileW(extendedLengthPath(link).c_str());
+        return outcome;
+    }
+    // Proved by the file system: the path now names the kept file.
+    const OpenedFile now = openFile(item.file.path, 0);
+    const OpenedFile kept = openFile(item.kept.path, 0);
+    if (!now.handle || !kept.handle || !sameFile(now.info, kept.info)) {
+        outcome.reason = kReasonChanged;
+        return outcome;
+    }
+    outcome.done = true;
+    outcome.freed = checked.onlyName ? item.file.size : 0;
+    return outcome;
+}
+
+ReclaimFileOutcome deleteForGood(const ReclaimItem& item, const Checked& checked) {
+    ReclaimFileOutcome outcome;
+    if (!DeleteFileW(extendedLengthPath(item.file.path).c_str())) {
+        outcome.reason = systemReason(GetLastError());
+        return outcome;
+    }
+    outcome.done = true;
+    outcome.freed = checked.onlyName && !checked.alreadyOneFile ? item.file.size : 0;
+    return outcome;
+}
+
+class ReclaimRun {
+public:
+    ReclaimRun(const ReclaimJob& job, ReclaimDone& done) : job_(job), done_(done) {}
+
+    void run() {
+        for (std::size_t i = 0; i < job_.items.size(); ++i) {
+            if (cancelled()) {
+                done_.cancelled = true;
+                break;
+            }
+            settle(i);
+        }
+        flushBatch();
+    }
+
+private:
+    bool cancelled() const { return job_.progress && job_.progress->cancel.load(std::memory_order_relaxed); }
+
+    void settled(std::size_t count) {
+        if (job_.progress) job_.progress->filesDone.fetch_add(count, std::memory_order_relaxed);
+    }
+
+    void record(std::size_t index, ReclaimFileOutcome outcome) {
+        outcome.item = index;
+        done_.outcomes.push_back(std::move(outcome));
+        settled(1);
+    }
+
+    void settle(std::size_t index) {
+        const ReclaimItem& item = job_.items[index];
+        const Checked checked = check(item, job_.method, job_.compareBytes, buffers_);
+        if (checked.leave) {
+            ReclaimFileOutcome left;
+            left.reason = *checked.leave;
+            return record(index, std::move(left));
+        }
+        switch (job_.method) {
+        case ReclaimMethod::HardLink: return record(index, replaceWithLink(item, checked));
+        case ReclaimMethod::DeletePermanently: return record(index, deleteForGood(item, checked));
+        default:
+            batch_.emplace_back(index, checked.onlyName && !checked.alreadyOneFile);
+            if (batch_.size() >= kRecycleBatch) flushBatch();
+            return;
+        }
+    }
+
+    void flushBatch() {
+        if (batch_.empty()) return;
+        std::vector<std::wstring> paths;
+        paths.reserve(batch_.size());
+        for (const auto& [index, onlyName] : batch_) paths.push_back(job_.items[index].file.path);
+        const std::vector<RecycleOutcome> recycled = recycleFiles(paths);
+        for (std::size_t k = 0; k < batch_.size(); ++k) {
+            const auto [index, onlyName] = batch_[k];
+            ReclaimFileOutcome outcome;
+            outcome.done = k < recycled.size() && recycled[k].recycled;
+            if (outcome.done)
+                outcome.freed = onlyName ? job_.items[index].file.size : 0;
+            else
+                outcome.reason = k < recycled.size() ? recycled[k].reason : std::wstring(kReasonChanged);
+            record(index, std::move(outcome));
+        }
+        batch_.clear();
+    }
+
+    const ReclaimJob& job_;
+    ReclaimDone& done_;
+    CompareBuffers buffers_;
+    std::vector<std::pair<std::size_t, bool>> batch_;  // checked files waiting for the shell: index, only name
+};
+
+}  // namespace
+
+void runReclaimWorker(std::unique_ptr<ReclaimJob> job) {
+    if (!job) return;
+    std::unique_ptr<ReclaimDone> done;
+    try {
+        done = std::make_unique<ReclaimDone>();
+        done->generation = job->generation;
+        done->method = job->method;
+    } catch (...) {
+        return;  // out of memory even for an empty payload
+    }
+    try {
+        done->outcomes.reserve(job->items.size());
+        ReclaimRun(*job, *done).run();
+    } catch (...) {
+        // Whatever was settled before the failure is reported; the rest was not touched.
+        done->cancelled = done->outcomes.size() < job->items.size();
+    }
+    done->items = std::move(job->items);
+    const HWND window = job->window;
+    job.reset();
+    postResult(window, WM_APP_RECLAIM_DONE, std::move(done));
+}
+
+bool startReclaimWorker(std::unique_ptr<ReclaimJob> job) {
+    try {
+        std::thread([owned = std::move(job)]() mutable {
+            try {
+                runReclaimWorker(std::move(owned));
+            } catch (...) {
+            }
+        }).detach();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

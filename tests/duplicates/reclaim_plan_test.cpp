@@ -1,0 +1,216 @@
+// Which files "Reclaim space" acts on, and the duplicate result kept on screen after
+// files went.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "duplicates/duplicate_export.h"
+#include "duplicates/keep_marks.h"
+#include "duplicates/reclaim_plan.h"
+#include "duplicates/result_after_removal.h"
+
+namespace {
+
+MediaEntry entry(int i, std::int64_t modified = 0, std::uint64_t size = 10) {
+    MediaEntry e;
+    e.path = L"C:\\p\\f" + std::to_wstring(100 + i) + L".jpg";
+    e.modified = modified;
+    e.size = size;
+    e.kind = MediaKind::Image;
+    return e;
+}
+
+std::vector<std::uint64_t> planned(const ReclaimPlan& plan) {
+    std::vector<std::uint64_t> out;
+    for (const ReclaimItem& item : plan.items) out.push_back(item.file.position);
+    return out;
+}
+
+std::vector<std::uint64_t> keptFor(const ReclaimPlan& plan) {
+    std::vector<std::uint64_t> out;
+    for (const ReclaimItem& item : plan.items) out.push_back(item.kept.position);
+    return out;
+}
+
+// The rows the CSV export writes as DELETE, in its order: what the plan must act on.
+std::vector<std::wstring> exportedDeletes(const DuplicateState& state, const std::vector<MediaEntry>& entries) {
+    const std::string csv = duplicateResultCsv(state, entries);
+    std::vector<std::wstring> paths;
+    std::size_t at = 0;
+    while ((at = csv.find(",DELETE,", at)) != std::string::npos) {
+        const std::size_t path = csv.find(',', csv.find(',', at + 8) + 1) + 1;
+        const std::size_t end = csv.find("\r\n", path);
+        const std::string text = csv.substr(path, end - path);
+        paths.emplace_back(text.begin(), text.end());
+        at = end;
+    }
+    return paths;
+}
+
+// Twelve entries; groups {3, 8, 11} (size 10) and {1, 2} (size 10) and {5, 6} (size 10).
+class ReclaimPlanTest : public ::testing::Test {
+protected:
+    std::vector<MediaEntry> entries;
+    DuplicateState state;
+
+    void SetUp() override {
+        for (int i = 0; i < 12; ++i) entries.push_back(entry(i, 100 + i));
+        state.dupResult.groups = {{{3, 8, 11}, 10}, {{1, 2}, 10}, {{5, 6}, 10}};
+        state.dupResult.totalFiles = 7;
+        state.dupGroupRows = {0, 1, 2};
+    }
+};
+
+TEST_F(ReclaimPlanTest, ActsOnExactlyTheRowsTheExportMarksDelete) {
+    struct Case {
+        const char* what;
+        void (*decide)(DuplicateState&, const std::vector<MediaEntry>&);
+        std::vector<std::uint64_t> files;
+        std::vector<std::uint64_t> kept;
+        std::uint64_t undecided;
+        bool asExported;  // a group without a KEEP file is the one difference
+    };
+    const Case cases[] = {
+        {"nothing decided: each group keeps its first member",
+         [](DuplicateState&, const std::vector<MediaEntry>&) {}, {8, 11, 2, 6}, {3, 3, 1, 5}, 3, true},
+        {"keep newest applied to all groups",
+         [](DuplicateState& s, const std::vector<MediaEntry>& e) {
+             s.keepPolicy = KeepPolicy::KeepNewest;
+             ASSERT_FALSE(applyKeepPolicyToAllGroups(s, e));
+         },
+         {3, 8, 1, 5}, {11, 11, 2, 6}, 0, true},
+        {"a hand KEEP beside the default keeps both; the first KEEP member is the kept file",
+         [](DuplicateState& s, const std::vector<MediaEntry>&) { s.groupMarks[0].manualKeep = {11}; },
+         {8, 2, 6}, {3, 1, 5}, 2, true},
+        {"a hand DELETE on the policy's choice: the group keeps no file and is left whole",
+         [](DuplicateState& s, const std::vector<MediaEntry>&) {
+             s.groupMarks[1].policyApplied = true;
+             s.groupMarks[1].policyKeep = 2;
+             s.groupMarks[1].manualDelete = {2};
+         },
+         {8, 11, 6}, {3, 3, 5}, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DuplicateState s = state;
+        c.decide(s, entries);
+        const ReclaimPlan plan = planReclaim(s, entries);
+        EXPECT_EQ(planned(plan), c.files);
+        EXPECT_EQ(keptFor(plan), c.kept);
+        EXPECT_EQ(plan.undecidedGroups, c.undecided);
+        EXPECT_EQ(plan.bytes, 10 * c.files.size());
+        std::vector<std::wstring> paths;
+        for (const ReclaimItem& item : plan.items) paths.push_back(item.file.path);
+        if (c.asExported) {
+            EXPECT_EQ(paths, exportedDeletes(s, entries));
+        }
+    }
+}
+
+TEST_F(ReclaimPlanTest, CarriesWhatTheAnalysisSawAndSkipsGroupsOfOne) {
+    state.dupResult.groups.push_back({{7}, 10});  // not a row of the groups list either
+    const ReclaimPlan plan = planReclaim(state, entries);
+    ASSERT_EQ(plan.items.size(), 4u);
+    EXPECT_EQ(plan.groups, 3u);
+    const ReclaimItem& first = plan.items.front();
+    EXPECT_EQ(first.file.path, entries[8].path);
+    EXPECT_EQ(first.file.modified, 108);
+    EXPECT_EQ(first.kept.path, entries[3].path);
+    EXPECT_EQ(first.kept.size, 10u);
+    EXPECT_EQ(first.group, 0u);
+}
+
+TEST(ApplyPolicyToAllGroups, ManualIsRefusedAndChangesNothing) {
+    std::vector<MediaEntry> entries{entry(0), entry(1)};
+    DuplicateState state;
+    state.dupResult.groups = {{{0, 1}, 10}};
+    state.keepPolicy = KeepPolicy::Manual;
+    const MaybeMessage refused = applyKeepPolicyToAllGroups(state, entries);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->text, L"Choose a keep policy other than Manual to apply it to all groups.");
+    EXPECT_EQ(refused->title, L"Keep policy");
+    EXPECT_TRUE(state.groupMarks.empty());
+}
+
+TEST(RecycleBinFolder, OnlyFolderPartsCountInAnyCase) {
+    const struct {
+        const wchar_t* path;
+        bool inside;
+    } cases[] = {
+        {L"C:\\$RECYCLE.BIN\\S-1-5-21\\$RABC.jpg", true},
+        {L"D:\\$Recycle.Bin\\a.jpg", true},
+        {L"E:\\RECYCLER\\a.jpg", true},
+        {L"E:\\photos\\recycler\\a.jpg", true},
+        {L"C:\\photos\\a.jpg", false},
+        {L"C:\\photos\\RECYCLER", false},          // a file of that name is not a folder of it
+        {L"C:\\photos\\RECYCLER.old\\a.jpg", false},
+        {L"C:\\my$RECYCLE.BIN\\a.jpg", false},
+    };
+    for (const auto& c : cases) {
+        const std::wstring path = c.path;
+        EXPECT_EQ(isInRecycleBinFolder(path), c.inside) << std::string(path.begin(), path.end());
+    }
+}
+
+std::vector<std::vector<std::uint64_t>> membersOf(const DuplicateState& s) {
+    std::vector<std::vector<std::uint64_t>> out;
+    for (const DuplicateGroup& g : s.dupResult.groups) out.push_back(g.members);
+    return out;
+}
+
+TEST_F(ReclaimPlanTest, ResultAfterRemovalKeepsGroupsMarksAndSelection) {
+    // Group 2 ({5, 6}) is selected and has a hand mark; group 0 has the policy.
+    state.groupMarks[0].policyApplied = true;
+    state.groupMarks[0].policyKeep = 11;
+    state.groupMarks[2].manualDelete = {6};
+    state.dupSelectedRow = 2;
+    refreshGroupMarks(state);
+    state.dupFilterActive = true;
+
+    // 8 (group 0) and 2 (group 1) are erased; 3 stays but was linked to its group's kept file.
+    const std::int64_t row = removeFilesFromResult(state, {2, 8}, {3});
+
+    // Group 0 keeps only 11 (now 9): a group of one leaves. Group 1 keeps only 1. Group 2
+    // is {5, 6} -> {4, 5} and is the only group left.
+    EXPECT_EQ(membersOf(state), (std::vector<std::vector<std::uint64_t>>{{4, 5}}));
+    EXPECT_EQ(state.dupResult.totalFiles, 2u);
+    EXPECT_EQ(state.dupResult.reclaimableBytes, 10u);
+    EXPECT_EQ(state.dupGroupRows, (std::vector<std::uint64_t>{0}));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(state.dupSelectedRow, 0);
+    ASSERT_EQ(state.groupMarks.count(0), 1u);
+    EXPECT_EQ(state.groupMarks[0].manualDelete, (EntrySet{5}));
+    EXPECT_EQ(state.keepEntries, (EntrySet{4}));
+    EXPECT_EQ(state.deleteEntries, (EntrySet{5}));
+    EXPECT_TRUE(state.dupFilterActive);
+    EXPECT_EQ(std::set<std::uint64_t>(state.dupFilterEntries.begin(), state.dupFilterEntries.end()),
+              (std::set<std::uint64_t>{4, 5}));
+}
+
+TEST_F(ReclaimPlanTest, ResultAfterRemovalShowsAllDuplicatesWhenTheSelectedGroupWent) {
+    state.dupResult.groups[0].members = {3, 8, 9, 11};
+    state.dupSelectedRow = 1;  // group {1, 2}
+    refreshGroupMarks(state);
+    state.dupFilterActive = true;
+    const std::int64_t row = removeFilesFromResult(state, {1, 9}, {});
+    EXPECT_EQ(row, -1);
+    EXPECT_EQ(state.dupSelectedRow, -1);
+    EXPECT_EQ(membersOf(state), (std::vector<std::vector<std::uint64_t>>{{2, 7, 9}, {4, 5}}));
+    EXPECT_EQ(state.dupResult.totalFiles, 5u);
+    EXPECT_EQ(state.dupResult.reclaimableBytes, 30u);
+    EXPECT_TRUE(state.keepEntries.empty());
+    EXPECT_EQ(std::set<std::uint64_t>(state.dupFilterEntries.begin(), state.dupFilterEntries.end()),
+              (std::set<std::uint64_t>{2, 7, 9, 4, 5}));
+}
+
+TEST(PositionAfterErase, MovesPastEveryErasedPositionBefore) {
+    const std::vector<std::uint64_t> erased{2, 5, 6};
+    EXPECT_EQ(positionAfterErase(erased, 0), 0u);
+    EXPECT_EQ(positionAfterErase(erased, 3), 2u);
+    EXPECT_EQ(positionAfterErase(erased, 7), 4u);
+    EXPECT_EQ(positionAfterErase({}, 7), 7u);
+}
+
+}  // namespace
