@@ -9,6 +9,8 @@
 
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
+#include "listview/list_view_win.h"
+#include "listview/render_pass.h"
 #include "thumbs/thumb_producers_win.h"
 
 namespace {
@@ -221,7 +223,7 @@ void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryInd
     if (row >= top && row <= top + perPage + 2) ListView_RedrawItems(fileList, row, row);
 }
 
-bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, LPARAM payload) {
+bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, bool iconView, LPARAM payload) {
     std::unique_ptr<ThumbResult> result = takePostedResult<ThumbResult>(payload);
     if (!result || result->generation != thumbs.thumbGeneration) return false;  // stale: freed with its bitmap
     // A file that gave no thumbnail stays asked for: the next view tries it again.
@@ -230,7 +232,10 @@ bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list,
         const std::uint64_t cost = thumbnailCost(result->bitmap.get());
         storeThumbnail(thumbs.cache, result->path, OwnedHandle(result->bitmap.release(), deleteBitmap), cost);
     }
-    if (ensureImageSlot(thumbs, result->path)) redrawEntryRow(fileList, list, result->entryIndex);
+    const std::int32_t row = rowOfEntry(list, result->entryIndex);
+    const VisibleWindow sight = listVisibleWindow(fileList, iconView);
+    if (row >= 0 && sight.contains(static_cast<std::uint64_t>(row)) && ensureImageSlot(thumbs, result->path))
+        redrawEntryRow(fileList, list, result->entryIndex);
     ++thumbs.thumbsDone;
     return true;
 }

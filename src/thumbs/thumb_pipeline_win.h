@@ -73,6 +73,9 @@ void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryInd
 // WM_APP_THUMB_READY: takes the result; a current one is cached, given its slot, its
 // row redrawn and counted. Returns whether it was current (the caller then updates
 // the status displays); a stale one is freed with its bitmap.
-bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, LPARAM payload);
+// Only a row in sight (iconView: the Icons view's grid) gets its image-list slot here; the
+// others get theirs when they come into sight, so results for the rest of the view do
+// not each grow the image list.
+bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, bool iconView, LPARAM payload);
 // "Cancel thumbs": a new generation, an empty queue, and the outstanding count given up.
 void cancelThumbnails(ThumbState& thumbs);
