@@ -205,6 +205,10 @@ int benchReclaim(HINSTANCE instance) {
     const Groups groups = readGroups(list, unixRoot);
     const std::wstring dataRoot = widen(data);
     const std::wstring scratchRoot = widen(scratch);
+    if (groups.empty()) {
+        std::fprintf(stderr, "no duplicate groups read from %s\n", list.c_str());
+        return 1;
+    }
     std::size_t files = 0;
     for (const auto& g : groups) files += g.size() - 1;
     std::printf("reclaim: %zu groups, %zu files to reclaim\n", groups.size(), files);

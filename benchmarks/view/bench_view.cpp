@@ -115,6 +115,11 @@ std::vector<Case> makeCases(std::int64_t now) {
     ViewQuery byExtension;
     byExtension.sortColumn = SortColumn::Extension;
     cases.push_back({"view_extension_sort", byExtension});
+    ViewQuery byModified;
+    byModified.sortColumn = SortColumn::Modified;
+    cases.push_back({"view_modified_sort", byModified});
+    byModified.sortAscending = false;
+    cases.push_back({"view_modified_sort_desc", byModified});
     return cases;
 }
 

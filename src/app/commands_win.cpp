@@ -61,6 +61,8 @@ const Route kRoutes[] = {
     {IDM_SHOW_IN_FOLDER, kAnyCode, showSelectedInFolder},
     {IDM_COPY_PATH, kAnyCode, copySelectedPath},
     {IDM_DELETE, kAnyCode, deleteSelectedFile},
+    {IDM_RECYCLE, kAnyCode, recycleSelectedFiles},
+    {IDM_PROPERTIES, kAnyCode, showSelectedProperties},
     {IDM_DUP_QUICK, kAnyCode, [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::SizeOnly); }},
     {IDM_DUP_EXACT, kAnyCode, [](HWND m, AppState& s) { onDuplicateAnalysisCommand(m, s, DuplicateMode::ExactHash); }},
     {IDM_DUP_EXACT_NAME, kAnyCode,

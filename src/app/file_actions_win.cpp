@@ -9,7 +9,9 @@
 #include "app/duplicate_control_win.h"
 #include "app/file_actions.h"
 #include "app/refresh_view_win.h"
+#include "app/removed_files_win.h"
 #include "common/dialogs_win.h"
+#include "common/recycle_bin_win.h"
 #include "common/shell_path_win.h"
 #include "common/system_error_win.h"
 #include "duplicates/duplicate_panel.h"
@@ -69,6 +71,17 @@ std::optional<SelectedEntry> findSelectedEntry(const AppState& state) {
     return SelectedEntry{position, &state.catalog.entries[static_cast<std::size_t>(position)]};
 }
 
+std::vector<SelectedEntry> findSelectedEntries(const AppState& state) {
+    std::vector<SelectedEntry> selected;
+    for (const std::uint64_t row : selectedRows(state.controls.fileList)) {
+        if (row >= state.viewIndex.size()) continue;
+        const std::uint64_t position = state.viewIndex[static_cast<std::size_t>(row)];
+        if (position >= state.catalog.entries.size()) continue;
+        selected.push_back({position, &state.catalog.entries[static_cast<std::size_t>(position)]});
+    }
+    return selected;
+}
+
 void openSelectedFile(AppState& state) {
     const std::optional<SelectedEntry> selected = findSelectedEntry(state);
     if (!selected) return;
@@ -85,15 +98,19 @@ void showSelectedInFolder(HWND main, AppState& state) {
 }
 
 void copySelectedPath(HWND main, AppState& state) {
-    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
-    if (!selected) return;
-    const std::wstring& path = selected->entry->path;
+    const std::vector<SelectedEntry> selected = findSelectedEntries(state);
+    if (selected.empty()) return;
+    std::wstring text;
+    for (const SelectedEntry& entry : selected) {
+        if (!text.empty()) text += L"\r\n";
+        text += entry.entry->path;
+    }
     if (!OpenClipboard(main)) return;
     EmptyClipboard();  // a failure below leaves the clipboard empty
-    const SIZE_T bytes = (path.size() + 1) * sizeof(wchar_t);
+    const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
         if (void* data = GlobalLock(block)) {
-            std::memcpy(data, path.c_str(), bytes);
+            std::memcpy(data, text.c_str(), bytes);
             GlobalUnlock(block);
             if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);  // not taken over
         } else {
@@ -101,6 +118,44 @@ void copySelectedPath(HWND main, AppState& state) {
         }
     }
     CloseClipboard();
+}
+
+void showSelectedProperties(HWND main, AppState& state) {
+    const std::optional<SelectedEntry> selected = findSelectedEntry(state);
+    if (!selected) return;
+    if (!dialogSeam().shellExecute(main, kPropertiesVerb, shellPath(selected->entry->path), L""))
+        showMessageBox(main, L"Could not show the file's properties.", L"Open error", MB_OK | MB_ICONERROR);
+}
+
+void recycleSelectedFiles(HWND main, AppState& state) {
+    const std::vector<SelectedEntry> selected = findSelectedEntries(state);
+    if (selected.empty()) return;
+    // Copied before the question: its message loop may deliver a scan that replaces the entries.
+    std::vector<std::uint64_t> positions;
+    std::vector<std::wstring> paths;
+    for (const SelectedEntry& entry : selected) {
+        positions.push_back(entry.position);
+        paths.push_back(entry.entry->path);
+    }
+    const std::wstring firstName(selected.front().entry->name());
+    const int answer = showMessageBox(main, recycleConfirmationText(selected.size(), firstName), L"Recycle",
+                                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
+    if (answer != IDYES || !IsWindow(main)) return;
+
+    releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading one of them
+    const std::vector<RecycleOutcome> outcomes = recycleFiles(paths);
+    std::vector<std::uint64_t> removed;
+    std::vector<FileLeft> left;
+    for (std::size_t i = 0; i < outcomes.size() && i < paths.size(); ++i) {
+        if (outcomes[i].recycled) {
+            if (const std::optional<std::uint64_t> position = entryPositionOf(state, positions[i], paths[i]))
+                removed.push_back(*position);
+        } else {
+            left.push_back({std::wstring(fileNameOf(paths[i])), outcomes[i].reason});
+        }
+    }
+    if (!removed.empty()) forgetRemovedFiles(main, state, std::move(removed));
+    if (!left.empty()) showMessageBox(main, recycleFailureText(left), L"Recycle", MB_OK | MB_ICONWARNING);
 }
 
 void deleteSelectedFile(HWND main, AppState& state) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "catalog/media_entry.h"
 
@@ -18,10 +19,19 @@ struct SelectedEntry {
 
 // The entry of the lowest selected row, when the row and its position are valid.
 std::optional<SelectedEntry> findSelectedEntry(const AppState& state);
+// The entries of every selected row with a valid position, in row order.
+std::vector<SelectedEntry> findSelectedEntries(const AppState& state);
 
 void openSelectedFile(AppState& state);
 void showSelectedInFolder(HWND mainWindow, AppState& state);
+// Every selected file's full path, one per line (CR LF between them).
 void copySelectedPath(HWND mainWindow, AppState& state);
+// The shell's properties window of the first selected file.
+void showSelectedProperties(HWND mainWindow, AppState& state);
+// Asks once for every selected file (No is the default), moves them to the Recycle Bin
+// in one shell call, and takes the moved ones out of the list (a duplicate result stays
+// on screen without them). Files the Recycle Bin did not take stay, and are named.
+void recycleSelectedFiles(HWND mainWindow, AppState& state);
 // Asks first (No is the default); removes the file permanently, then its entry.
 void deleteSelectedFile(HWND mainWindow, AppState& state);
 

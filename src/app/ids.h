@@ -32,6 +32,8 @@ constexpr int IDM_SHOW_IN_FOLDER = 40102;
 constexpr int IDM_COPY_PATH = 40103;
 constexpr int IDM_DELETE = 40104;
 constexpr int IDM_REFRESH_CONTEXT = 40105;
+constexpr int IDM_RECYCLE = 40106;     // "Move to Recycle Bin", after "Delete"
+constexpr int IDM_PROPERTIES = 40107;  // "Properties", the last item
 
 // Tools menu.
 constexpr int IDM_DUP_QUICK = 41001;

@@ -11,3 +11,8 @@ void onListKeyDown(HWND mainWindow, AppState& state, const NMLVKEYDOWN& key);
 
 // Selects every row of the file list and focuses the first; nothing with no rows.
 void selectAllRows(AppState& state);
+
+// LVN_ODFINDITEMW: the row the list asks for when the user types the start of a name
+// (letters typed quickly are gathered by the list), or an item by its parameter (the
+// entry's position). Returns the row, or -1.
+LRESULT findListItem(const AppState& state, const NMLVFINDITEMW& request);

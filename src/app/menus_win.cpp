@@ -78,8 +78,11 @@ UniqueMenu buildListContextMenu() {
                                           {L"Copy path", IDM_COPY_PATH},
                                           kSeparator,
                                           {L"Delete", IDM_DELETE},
+                                          {L"Move to Recycle Bin", IDM_RECYCLE},
                                           kSeparator,
-                                          {L"Refresh", IDM_REFRESH_CONTEXT}}))
+                                          {L"Refresh", IDM_REFRESH_CONTEXT},
+                                          kSeparator,
+                                          {L"Properties", IDM_PROPERTIES}}))
         menu.reset();
     return menu;
 }

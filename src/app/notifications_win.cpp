@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "app/duplicate_panel_win.h"
 #include "app/ids.h"
+#include "app/list_drag_win.h"
 #include "app/list_keys_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
@@ -35,7 +36,7 @@ void previewSelection(AppState& state) {
     loadPreview(state.controls.previewPanel, state.controls.fileList, state.catalog.entries, state.viewIndex);
 }
 
-void onListNotify(HWND main, AppState& state, const NMHDR& header) {
+LRESULT onListNotify(HWND main, AppState& state, const NMHDR& header) {
     switch (header.code) {
     case LVN_COLUMNCLICK:
         onColumnClicked(main, state, reinterpret_cast<const NMLISTVIEW&>(header).iSubItem);
@@ -51,8 +52,11 @@ void onListNotify(HWND main, AppState& state, const NMHDR& header) {
         if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) previewSelection(state);
         break;
     case LVN_KEYDOWN: onListKeyDown(main, state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
+    case LVN_ODFINDITEMW: return findListItem(state, reinterpret_cast<const NMLVFINDITEMW&>(header));
+    case LVN_BEGINDRAG: dragSelectedFiles(state); break;
     default: break;
     }
+    return 0;
 }
 
 LRESULT onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
@@ -74,7 +78,7 @@ LRESULT routeNotification(HWND main, AppState& state, LPARAM lParam) {
     if (!header) return 0;
     switch (header->idFrom) {
     case IDC_TREE: onTreeNotify(main, state, *header); break;
-    case IDC_LIST: onListNotify(main, state, *header); break;
+    case IDC_LIST: return onListNotify(main, state, *header);
     case IDC_DUP_GROUPS: return onGroupsNotify(main, state, *header);
     default: break;
     }

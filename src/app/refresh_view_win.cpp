@@ -8,6 +8,7 @@
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
+#include "listview/list_cells.h"
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -59,7 +60,12 @@ ViewWorkerStarter& viewWorkerStarter() {
     return starter;
 }
 
+void showCurrentSortArrow(AppState& state) {
+    showSortArrow(state.controls.fileList, headerColumnOfSort(state.view.sortColumn), state.view.sortAscending);
+}
+
 void refreshView(HWND main, AppState& state, std::optional<BuiltView> knownView) {
+    showCurrentSortArrow(state);
     ViewBuildState& builds = state.viewBuild;
     const std::uint64_t generation = advanceViewGeneration(builds);
     if (knownView && builds.keys && viewKeysDescribe(*builds.keys, state.catalog.entries)) {
@@ -159,13 +165,19 @@ void showRowCount(HWND main, AppState& state, std::size_t rows) {
 }
 
 void requestNewView(HWND main, AppState& state) {
-    if (!state.catalog.scanInProgress) refreshView(main, state);
+    // The header shows the sort asked for at once, also while the scan it waits for runs.
+    if (state.catalog.scanInProgress) showCurrentSortArrow(state);
+    else refreshView(main, state);
 }
 
 void onViewModeChanged(HWND main, AppState& state) {
     const LRESULT selected = SendMessageW(state.controls.viewModeCombo, CB_GETCURSEL, 0, 0);
-    state.list.viewMode = selected == 1 ? ViewMode::Icons : ViewMode::Details;
-    setListViewMode(state.controls.fileList, iconView(state), state.dpi);
+    const ViewMode mode = selected == 1 ? ViewMode::Icons : ViewMode::Details;
+    // The switch itself may make the list report a scroll or the rows it caches (when the
+    // Details view had a horizontal scroll bar, say): thumbnails are asked for by the new
+    // view, not for the old one's rows in the middle of the switch.
+    setListViewMode(state.controls.fileList, mode == ViewMode::Icons, state.dpi);
+    state.list.viewMode = mode;
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
     if (!state.catalog.scanInProgress) refreshView(main, state);
 }

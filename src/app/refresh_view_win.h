@@ -37,6 +37,8 @@ ViewWorkerStarter& viewWorkerStarter();
 // Gives the file list rows rows and has its frame drawn by a message of its own
 // (WM_APP_LIST_FRAME), so that neither this message nor the list's paint carries it.
 void showRowCount(HWND mainWindow, AppState& state, std::size_t rows);
+// The file list's header shows the arrow of the current sort column and direction.
+void showCurrentSortArrow(AppState& state);
 // A change of the view parameters: rebuilt now, or when the running scan is accepted.
 void requestNewView(HWND mainWindow, AppState& state);
 // WM_APP_RENDER_STEP with the pass's generation.

@@ -1,6 +1,7 @@
 #include "app/startup_win.h"
 
 #include <objbase.h>
+#include <ole2.h>
 #include <commctrl.h>
 
 #include <algorithm>
@@ -84,11 +85,17 @@ int startLibraries(StartedLibraries& started) {
     } else if (com != RPC_E_CHANGED_MODE) {
         return kExitCom;
     }
+    // Dragging files out needs OLE on this thread; without it the program runs all the
+    // same, and a drag simply does not start.
+    const HRESULT ole = OleInitialize(nullptr);
+    started.uninitializeOle = ole == S_OK || ole == S_FALSE;
 
     Gdiplus::GdiplusStartupInput input;  // version 1, no callback, nothing suppressed
     ULONG_PTR token = 0;
     if (Gdiplus::GdiplusStartup(&token, &input, nullptr) != Gdiplus::Ok) {
+        if (started.uninitializeOle) OleUninitialize();
         if (started.uninitializeCom) CoUninitialize();
+        started.uninitializeOle = false;
         started.uninitializeCom = false;
         return kExitGdiplus;
     }
@@ -100,6 +107,8 @@ int startLibraries(StartedLibraries& started) {
 void stopLibraries(StartedLibraries& started) {
     if (started.gdiplusStarted) Gdiplus::GdiplusShutdown(static_cast<ULONG_PTR>(started.gdiplusToken));
     started.gdiplusStarted = false;
+    if (started.uninitializeOle) OleUninitialize();
+    started.uninitializeOle = false;
     if (started.uninitializeCom) CoUninitialize();
     started.uninitializeCom = false;
 }

@@ -21,15 +21,16 @@ struct StartedLibraries {
     std::uintptr_t gdiplusToken = 0;
     bool gdiplusStarted = false;
     bool uninitializeCom = false;
+    bool uninitializeOle = false;  // OLE (drag and drop of files out of the list)
 };
 
 // The message box text of a start-up exit code ("Could not ...").
 const wchar_t* startupErrorText(int exitCode);
 
-// Common controls, COM (single-threaded apartment), GDI+. Returns 0, or the exit
+// Common controls, COM (single-threaded apartment), OLE where it starts, GDI+. Returns 0, or the exit
 // code after undoing what had started; the caller tells the user.
 int startLibraries(StartedLibraries& started);
-// GDI+ shutdown, then COM.
+// GDI+ shutdown, then OLE and COM.
 void stopLibraries(StartedLibraries& started);
 
 // Registers the main, preview panel and date range classes in this order. On a

@@ -45,6 +45,19 @@ std::optional<std::wstring> platformPickSaveFile(HWND owner, const SaveFileReque
     return chosenPath(*dialog.get());
 }
 
+// The properties verb is a verb of the item's context menu, not of its file type: only
+// the extended call reaches it (SEE_MASK_INVOKEIDLIST).
+bool showShellProperties(HWND owner, const std::wstring& file) {
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_INVOKEIDLIST | SEE_MASK_FLAG_NO_UI;
+    info.hwnd = owner;
+    info.lpVerb = kPropertiesVerb;
+    info.lpFile = file.c_str();
+    info.nShow = SW_SHOWNORMAL;
+    return ShellExecuteExW(&info) != FALSE;
+}
+
 DialogSeam makePlatformSeam() {
     DialogSeam seam;
     seam.messageBox = [](HWND owner, const std::wstring& text, const std::wstring& title, UINT type) {
@@ -54,6 +67,7 @@ DialogSeam makePlatformSeam() {
     seam.pickSaveFile = platformPickSaveFile;
     seam.shellExecute = [](HWND owner, const std::wstring& verb, const std::wstring& file,
                            const std::wstring& params) {
+        if (verb == kPropertiesVerb) return showShellProperties(owner, file);
         HINSTANCE result = ShellExecuteW(owner, verb.empty() ? nullptr : verb.c_str(), file.c_str(),
                                          params.empty() ? nullptr : params.c_str(), nullptr, SW_SHOWNORMAL);
         return reinterpret_cast<INT_PTR>(result) > 32;

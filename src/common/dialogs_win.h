@@ -25,13 +25,16 @@ struct DialogSeam {
     // (e.g. "CSV files (*.csv)", "*.csv"), default extension without the dot and a
     // suggested file name. It asks before replacing a file. An empty result means cancelled.
     std::function<std::optional<std::wstring>(HWND owner, const SaveFileRequest& request)> pickSaveFile;
-    // ShellExecuteW; returns true on success.
+    // ShellExecuteW; returns true on success. The verb kPropertiesVerb opens the shell's
+    // properties window of the file (through its item's context menu, without error dialogs).
     std::function<bool(HWND owner, const std::wstring& verb, const std::wstring& file, const std::wstring& params)>
         shellExecute;
     // TrackPopupMenu: shows the menu at the screen point; a chosen command reaches the
     // owner later as WM_COMMAND.
     std::function<void(HWND owner, HMENU menu, UINT flags, POINT at)> trackPopupMenu;
 };
+
+inline constexpr const wchar_t* kPropertiesVerb = L"properties";
 
 // The seam in use. Starts with the real platform calls.
 DialogSeam& dialogSeam();

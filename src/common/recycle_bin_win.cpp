@@ -120,7 +120,13 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
-enum class ShellResult { Done, NotAvailable };
+// Done: every file has its outcome. Failed: the shell could not be asked (every file
+// stays). NotImplemented: this shell cannot delete through IFileOperation at all (Wine).
+enum class ShellResult { Done, Failed, NotImplemented };
+
+// Whether IFileOperation can delete here at all: once it said it cannot (Wine), every
+// later call goes straight to the fallback.
+std::atomic<bool> fileOperationDeletes{true};
 
 HRESULT newFileOperation(DWORD flags, UniqueCom<IFileOperation>& operation) {
     HRESULT hr = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(operation.put()));
@@ -138,10 +144,12 @@ ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std:
 #endif
     while (!pending.empty()) {
         UniqueCom<IFileOperation> round;
-        if (FAILED(newFileOperation(flags, round))) return ShellResult::NotAvailable;
+        const HRESULT made = newFileOperation(flags, round);
+        if (FAILED(made)) return made == E_NOTIMPL ? ShellResult::NotImplemented : ShellResult::Failed;
         RecycleSink sink;
         DWORD cookie = 0;
-        if (FAILED(round->Advise(&sink, &cookie))) return ShellResult::NotAvailable;
+        const HRESULT advised = round->Advise(&sink, &cookie);
+        if (FAILED(advised)) return advised == E_NOTIMPL ? ShellResult::NotImplemented : ShellResult::Failed;
         std::unordered_map<std::wstring, std::size_t> byName;
         std::vector<std::pair<std::size_t, std::wstring>> queued;  // index, the shell's name of it
         for (std::size_t index : pending) {
@@ -155,7 +163,7 @@ ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std:
             const HRESULT added = round->DeleteItem(item.get(), nullptr);
             if (added == E_NOTIMPL) {
                 round->Unadvise(cookie);
-                return ShellResult::NotAvailable;
+                return ShellResult::NotImplemented;
             }
             if (FAILED(added)) {
                 outcomes[index].reason = reasonOf(HRESULT_CODE(added));
@@ -171,7 +179,7 @@ ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std:
         }
         const HRESULT performed = round->PerformOperations();
         round->Unadvise(cookie);
-        if (performed == E_NOTIMPL) return ShellResult::NotAvailable;
+        if (performed == E_NOTIMPL) return ShellResult::NotImplemented;
 
         for (const std::wstring& name : sink.refused) {
             const auto found = byName.find(name);
@@ -255,13 +263,12 @@ bool wineTrashIsThere() {
     return !trash.empty() && isDirectory(trash + L"\\files") && isDirectory(trash + L"\\info");
 }
 
-// SHFileOperationW: where IFileOperation cannot delete (older shells, Wine). It cannot
-// say which file it would delete for good instead of recycling, so it is only used where
-// that cannot happen: under Wine with the trash folder in place, or on Windows, whose
-// shell recycles every file of a fixed volume that has a Recycle Bin.
+// SHFileOperationW, under Wine, whose IFileOperation cannot delete. It cannot say which
+// file it would delete for good instead of recycling, so it is used only with the trash
+// folder in place (on Windows IFileOperation always can, and its refusals are heard).
 void recycleWithFileOperationStruct(std::vector<RecycleOutcome>& outcomes, const std::vector<std::size_t>& pending) {
     if (pending.empty()) return;
-    if (runningUnderWine() && !wineTrashIsThere()) {
+    if (!wineTrashIsThere()) {
         for (std::size_t index : pending) outcomes[index].reason = kRecycleBinCannotTakeIt;
         return;
     }
@@ -288,12 +295,12 @@ void recycleWithFileOperationStruct(std::vector<RecycleOutcome>& outcomes, const
 
 }  // namespace
 
-std::vector<RecycleOutcome> recycleFiles(const std::vector<std::wstring>& paths) {
+std::vector<RecycleOutcome> recycleFiles(const std::vector<std::wstring>& paths, bool openedForDelete) {
     std::vector<RecycleOutcome> outcomes(paths.size());
     std::vector<std::size_t> pending;
     for (std::size_t i = 0; i < paths.size(); ++i) {
         outcomes[i].path = paths[i];
-        if (const DWORD blocked = deletionBlockedBy(paths[i]))
+        if (const DWORD blocked = openedForDelete ? 0 : deletionBlockedBy(paths[i]))
             outcomes[i].reason = reasonOf(blocked);
         else
             pending.push_back(i);
@@ -301,9 +308,19 @@ std::vector<RecycleOutcome> recycleFiles(const std::vector<std::wstring>& paths)
     if (pending.empty()) return outcomes;
     try {
         ComForThread com;
-        if (recycleWithFileOperation(outcomes, pending) == ShellResult::NotAvailable) {
+        ShellResult result = ShellResult::NotImplemented;
+        if (fileOperationDeletes.load()) result = recycleWithFileOperation(outcomes, pending);
+        if (result == ShellResult::NotImplemented) {
+            fileOperationDeletes = false;
             for (std::size_t index : pending) outcomes[index].reason.clear();
-            recycleWithFileOperationStruct(outcomes, pending);
+            if (runningUnderWine()) {
+                recycleWithFileOperationStruct(outcomes, pending);
+            } else {
+                for (std::size_t index : pending) outcomes[index].reason = kNotMovedReason;
+            }
+        } else if (result == ShellResult::Failed) {
+            for (std::size_t index : pending)
+                if (!outcomes[index].recycled && outcomes[index].reason.empty()) outcomes[index].reason = kNotMovedReason;
         }
     } catch (...) {
         for (std::size_t index : pending)

@@ -19,4 +19,6 @@ inline constexpr const wchar_t* kRecycleBinCannotTakeIt = L"the Recycle Bin cann
 // deleted right now (held open by a program that does not share deletion) stays with
 // the system's reason, as does one the shell did not move. Outcomes come in the order
 // of the paths. Callable from any thread; it initialises COM for itself where needed.
-std::vector<RecycleOutcome> recycleFiles(const std::vector<std::wstring>& paths);
+// A caller that has just opened every file with DELETE access itself (as the reclaim's
+// checks do) passes openedForDelete, which spares the second open of each file.
+std::vector<RecycleOutcome> recycleFiles(const std::vector<std::wstring>& paths, bool openedForDelete = false);

@@ -1,5 +1,7 @@
 #include "duplicates/reclaim_worker_win.h"
 
+#include <objbase.h>
+
 #include <algorithm>
 #include <optional>
 #include <thread>
@@ -23,6 +25,12 @@ struct CompareBuffers {
     std::vector<unsigned char> b = std::vector<unsigned char>(kCompareBlock);
 };
 
+// The form the file system calls take: the path itself where the classic form names the
+// file (it costs Wine less), else the extended-length form.
+std::wstring systemPath(const std::wstring& path) {
+    return classicFormKeepsPath(path) ? path : extendedLengthPath(path);
+}
+
 // A file opened for the checks: its handle and what it says about itself.
 struct OpenedFile {
     UniqueFileHandle handle;
@@ -35,7 +43,7 @@ struct OpenedFile {
 // deletion: then no removal of it could work either.
 OpenedFile openFile(const std::wstring& path, DWORD access) {
     OpenedFile file;
-    file.handle.reset(CreateFileW(extendedLengthPath(path).c_str(), access,
+    file.handle.reset(CreateFileW(systemPath(path).c_str(), access,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (!file.handle) {
@@ -96,6 +104,7 @@ struct Checked {
     std::optional<std::wstring> leave;
     bool alreadyOneFile = false;  // the two paths are names of one file
     bool onlyName = true;         // the file had no other name: removing it frees its bytes
+    BY_HANDLE_FILE_INFORMATION kept{};  // what the kept file said of itself
 };
 
 // Everything that must hold right before the file is touched.
@@ -123,6 +132,7 @@ Checked check(const ReclaimItem& item, ReclaimMethod method, bool compareBytes, 
         c.leave = kReasonOtherVolume;
         return c;
     }
+    c.kept = kept.info;
     c.alreadyOneFile = sameFile(file.info, kept.info);
     c.onlyName = file.info.nNumberOfLinks <= 1;
     if (compareBytes && !c.alreadyOneFile) c.leave = differenceOf(file.handle.get(), kept.handle.get(), item.file.size, buffers);
@@ -150,7 +160,7 @@ ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& check
     for (int attempt = 0; attempt < 16 && error == ERROR_ALREADY_EXISTS; ++attempt) {
         link = folder + L"\\~orvane-link-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                std::to_wstring(counter.fetch_add(1)) + L".tmp";
-        error = CreateHardLinkW(extendedLengthPath(link).c_str(), extendedLengthPath(item.kept.path).c_str(), nullptr)
+        error = CreateHardLinkW(systemPath(link).c_str(), systemPath(item.kept.path).c_str(), nullptr)
                     ? 0
                     : GetLastError();
     }
@@ -158,16 +168,15 @@ ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& check
         outcome.reason = systemReason(error);
         return outcome;
     }
-    if (!MoveFileExW(extendedLengthPath(link).c_str(), extendedLengthPath(item.file.path).c_str(),
+    if (!MoveFileExW(systemPath(link).c_str(), systemPath(item.file.path).c_str(),
                      MOVEFILE_REPLACE_EXISTING)) {
         outcome.reason = systemReason(GetLastError());
-        DeleteFileW(extendedLengthPath(link).c_str());
+        DeleteFileW(systemPath(link).c_str());
         return outcome;
     }
     // Proved by the file system: the path now names the kept file.
     const OpenedFile now = openFile(item.file.path, 0);
-    const OpenedFile kept = openFile(item.kept.path, 0);
-    if (!now.handle || !kept.handle || !sameFile(now.info, kept.info)) {
+    if (!now.handle || !sameFile(now.info, checked.kept)) {
         outcome.reason = kReasonChanged;
         return outcome;
     }
@@ -178,7 +187,7 @@ ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& check
 
 ReclaimFileOutcome deleteForGood(const ReclaimItem& item, const Checked& checked) {
     ReclaimFileOutcome outcome;
-    if (!DeleteFileW(extendedLengthPath(item.file.path).c_str())) {
+    if (!DeleteFileW(systemPath(item.file.path).c_str())) {
         outcome.reason = systemReason(GetLastError());
         return outcome;
     }
@@ -238,7 +247,7 @@ private:
         std::vector<std::wstring> paths;
         paths.reserve(batch_.size());
         for (const auto& [index, onlyName] : batch_) paths.push_back(job_.items[index].file.path);
-        const std::vector<RecycleOutcome> recycled = recycleFiles(paths);
+        const std::vector<RecycleOutcome> recycled = recycleFiles(paths, true);  // the checks opened each for deletion
         for (std::size_t k = 0; k < batch_.size(); ++k) {
             const auto [index, onlyName] = batch_[k];
             ReclaimFileOutcome outcome;
@@ -270,6 +279,9 @@ void runReclaimWorker(std::unique_ptr<ReclaimJob> job) {
     } catch (...) {
         return;  // out of memory even for an empty payload
     }
+    // COM for the whole run: the Recycle Bin's shell calls then find it set up, instead
+    // of setting it up and tearing it down for every batch.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     try {
         done->outcomes.reserve(job->items.size());
         ReclaimRun(*job, *done).run();
@@ -277,6 +289,7 @@ void runReclaimWorker(std::unique_ptr<ReclaimJob> job) {
         // Whatever was settled before the failure is reported; the rest was not touched.
         done->cancelled = done->outcomes.size() < job->items.size();
     }
+    if (SUCCEEDED(com)) CoUninitialize();
     done->items = std::move(job->items);
     const HWND window = job->window;
     job.reset();

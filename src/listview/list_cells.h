@@ -1,17 +1,27 @@
 #pragma once
 // What the file list shows in each column, and which sort each column header selects.
+#include <cstdint>
 #include <string>
 
 #include "catalog/media_entry.h"
 #include "view/view_index.h"
 
 // Column indices of the file list.
-enum FileListColumn : int { ColumnName = 0, ColumnType = 1, ColumnExtension = 2, ColumnSize = 3, ColumnAction = 4 };
+enum FileListColumn : int {
+    ColumnName = 0, ColumnType = 1, ColumnExtension = 2, ColumnSize = 3, ColumnAction = 4, ColumnModified = 5
+};
 
-// The text of one cell: name, kind name, extension, formatted size, or the action text
-// (null counts as empty). Sub-items outside 1 to 4 show the name.
+// The text of one cell: name, kind name, extension, formatted size, the action text (null
+// counts as empty) or the last-write time. Sub-items outside 1 to 5 show the name.
 std::wstring cellText(const MediaEntry& entry, int column, const wchar_t* actionText);
 
-// The sort a click on a column header selects: Type, Extension or Size for columns 1 to 3,
-// Name for every other column (the Action column included).
+// A last-write time (100-ns ticks since 1601-01-01 UTC) in local time as
+// "yyyy-mm-dd hh:mm"; empty when the C library cannot convert it.
+std::wstring formatModifiedTime(std::int64_t modified);
+
+// The sort a click on a column header selects: Type, Extension, Size or Modified for
+// columns 1, 2, 3 and 5, Name for every other column (the Action column included).
 SortColumn sortColumnForHeader(int column);
+
+// The column whose header shows the arrow of a sort.
+int headerColumnOfSort(SortColumn sort);

@@ -16,7 +16,7 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {L"Name", 320}, {L"Type", 80}, {L"Extension", 120}, {L"Size", 120}, {L"Action", 90},
+    {L"Name", 320}, {L"Type", 80}, {L"Extension", 120}, {L"Size", 120}, {L"Action", 90}, {L"Modified", 130},
 };
 
 int clampedRowCount(std::size_t rows) { return static_cast<int>(std::min<std::size_t>(rows, INT_MAX)); }
@@ -34,6 +34,23 @@ void setupListColumns(HWND list) {
         column.pszText = const_cast<wchar_t*>(kColumns[i].title);
         column.iSubItem = i;
         ListView_InsertColumn(list, i, &column);
+    }
+}
+
+void showSortArrow(HWND list, int column, bool ascending) {
+    HWND header = ListView_GetHeader(list);
+    if (!header) return;
+    const int count = Header_GetItemCount(header);
+    for (int i = 0; i < count; ++i) {
+        HDITEMW item{};
+        item.mask = HDI_FORMAT;
+        if (!Header_GetItem(header, i, &item)) continue;
+        int wanted = item.fmt & ~(HDF_SORTUP | HDF_SORTDOWN);
+        if (i == column) wanted |= ascending ? HDF_SORTUP : HDF_SORTDOWN;
+        // Set only when it changes: each set repaints the header.
+        if (wanted == item.fmt) continue;
+        item.fmt = wanted;
+        Header_SetItem(header, i, &item);
     }
 }
 

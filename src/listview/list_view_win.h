@@ -14,9 +14,13 @@
 #include "listview/render_pass.h"
 #include "view/view_index.h"
 
-// Grid lines, full-row selection, double buffering, and the five columns
-// "Name" 320, "Type" 80, "Extension" 120, "Size" 120, "Action" 90, left-aligned.
+// Grid lines, full-row selection, double buffering, and the six columns
+// "Name" 320, "Type" 80, "Extension" 120, "Size" 120, "Action" 90, "Modified" 130, left-aligned.
 void setupListColumns(HWND list);
+
+// The header of column shows the arrow of the direction (up when ascending), every other
+// header none.
+void showSortArrow(HWND list, int column, bool ascending);
 
 // Has the list work out its row metrics before it is first shown; call once, after
 // setupListColumns and the font, while the window is hidden.

@@ -31,6 +31,7 @@ std::uint64_t columnRank(SortColumn column, const ViewKeyCache& cache, std::size
         case SortColumn::Type: return typeRank(static_cast<MediaKind>(cache.kinds[i]));
         case SortColumn::Extension: return cache.extensionRank[i];
         case SortColumn::Size: return cache.sizeRank[i];
+        case SortColumn::Modified: return cache.modifiedRank[i];
         default: return 0;
     }
 }

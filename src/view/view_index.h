@@ -13,7 +13,7 @@
 
 enum class TypeFilter : std::int32_t { AllTypes = 0, Images = 1, Videos = 2, Audio = 3, Other = 4 };
 enum class DateFilter : std::int32_t { AllDates = 0, Today = 1, Last7Days = 2, Last30Days = 3, Custom = 4 };
-enum class SortColumn : std::uint32_t { Name = 0, Type = 1, Extension = 2, Size = 3 };
+enum class SortColumn : std::uint32_t { Name = 0, Type = 1, Extension = 2, Size = 3, Modified = 4 };
 enum class QuickPreset : std::uint32_t {
     None = 0, Recent48h = 1, LargeOver100MB = 2, ImagesOnly = 3, VideosOnly = 4,
     PotentialDuplicates = 5, Top200Largest = 6
@@ -80,6 +80,7 @@ struct ViewKeyCache {
     std::vector<std::uint32_t> sizeRank;        // rank of the size; equal sizes share it
     std::vector<std::uint64_t> distinctSizes;   // the sizes in ascending order; a size rank indexes it
     std::vector<std::uint32_t> extensionRank;   // rank of the folded extension
+    std::vector<std::uint32_t> modifiedRank;    // rank of the last-write time; equal times share it
 
     std::uint64_t sizeOf(std::size_t position) const { return distinctSizes[sizeRank[position]]; }
 };

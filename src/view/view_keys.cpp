@@ -241,6 +241,25 @@ void rankSizes(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     cache.distinctSizes.shrink_to_fit();
 }
 
+// Last-write times ranked like sizes, so that sorting by date compares one 64-bit key
+// (rank and name rank) per pair, as every other column does.
+void rankModified(ViewKeyCache& cache) {
+    struct TimeItem {
+        std::int64_t modified;
+        std::uint32_t position;
+    };
+    const std::size_t count = cache.modified.size();
+    std::vector<TimeItem> items(count);
+    for (std::size_t i = 0; i < count; ++i) items[i] = {cache.modified[i], static_cast<std::uint32_t>(i)};
+    std::sort(items.begin(), items.end(), [](const TimeItem& a, const TimeItem& b) { return a.modified < b.modified; });
+    cache.modifiedRank.resize(count);
+    std::uint32_t rank = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (k > 0 && items[k].modified != items[k - 1].modified) ++rank;
+        cache.modifiedRank[items[k].position] = rank;
+    }
+}
+
 struct FoldedLess {
     using is_transparent = void;
     bool operator()(std::wstring_view a, std::wstring_view b) const { return compareFolded(a, b) < 0; }
@@ -284,6 +303,7 @@ void eraseKeysAt(ViewKeyCache& cache, std::size_t position) {
     eraseAt(cache.nameRank, position);
     eraseAt(cache.sizeRank, position);
     eraseAt(cache.extensionRank, position);
+    eraseAt(cache.modifiedRank, position);
     const std::size_t begin = cache.nameOffsets[position] & kOffsetMask;
     const std::size_t length = storedBytes(cache, position);
     cache.foldedNames.erase(cache.foldedNames.begin() + static_cast<std::ptrdiff_t>(begin),
@@ -317,6 +337,7 @@ void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erase
     eraseAll(cache.nameRank, erased);
     eraseAll(cache.sizeRank, erased);
     eraseAll(cache.extensionRank, erased);
+    eraseAll(cache.modifiedRank, erased);
     // The names that stay move down over the gaps; each offset keeps its wide mark.
     const std::size_t count = cache.entryCount;
     std::size_t next = 0;
@@ -397,6 +418,7 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
     rankNames(cache, entries.size());
     rankSizes(cache, entries);
     rankExtensions(cache, entries);
+    rankModified(cache);
     cache.entryCount = entries.size();
     cache.entryData = entries.data();
     cache.fingerprint = fingerprint;

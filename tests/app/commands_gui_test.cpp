@@ -332,8 +332,11 @@ TEST_F(MainWindowTest, RightClickOnARowMakesItTheOnlySelectedRowBelowTheRowsKeep
                                  {L"Copy path", IDM_COPY_PATH},
                                  kSeparator,
                                  {L"Delete", IDM_DELETE},
+                                 {L"Move to Recycle Bin", IDM_RECYCLE},
                                  kSeparator,
-                                 {L"Refresh", IDM_REFRESH_CONTEXT}}));
+                                 {L"Refresh", IDM_REFRESH_CONTEXT},
+                                 kSeparator,
+                                 {L"Properties", IDM_PROPERTIES}}));
 
     gui::selectRows(list(), {1, 2});
     POINT below = rowPoint(list(), 2, false);

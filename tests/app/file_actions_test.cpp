@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -12,6 +13,20 @@ TEST(FileActionTexts, AreTheProgramsOwn) {
     EXPECT_EQ(deleteFailureText(L"Access is denied."), L"Could not delete selected file.\n\nReason: Access is denied.");
     // The whole path stays one quoted argument, spaces and commas included.
     EXPECT_EQ(showInFolderParameters(L"C:\\My Photos\\a, b.jpg"), L"/select,\"C:\\My Photos\\a, b.jpg\"");
+}
+
+TEST(FileActionTexts, RecycleAsksOnceAndNamesWhatStayed) {
+    EXPECT_EQ(recycleConfirmationText(1, L"a b.jpg"), L"Move file to the Recycle Bin?\na b.jpg");
+    EXPECT_EQ(recycleConfirmationText(12, L"a b.jpg"), L"Move 12 files to the Recycle Bin?");
+    EXPECT_EQ(recycleFailureText({{L"a.jpg", L"The file is in use."}}),
+              L"This file could not be moved to the Recycle Bin and is still there:\n\na.jpg (The file is in use.)");
+    std::vector<FileLeft> many;
+    for (int i = 0; i < 12; ++i) many.push_back({L"f" + std::to_wstring(i) + L".jpg", i == 0 ? L"" : L"busy"});
+    const std::wstring text = recycleFailureText(many);
+    EXPECT_EQ(text.rfind(L"These files could not be moved to the Recycle Bin and are still there:\n\nf0.jpg\nf1.jpg (busy)\n", 0), 0u)
+        << std::string(text.begin(), text.end());
+    EXPECT_NE(text.find(L"\nf9.jpg (busy)\n... and 2 more"), std::wstring::npos);
+    EXPECT_EQ(text.find(L"f10.jpg"), std::wstring::npos);
 }
 
 TEST(ExtendedLengthPath, PrefixesOnlyPathsItCanExpressUnchanged) {

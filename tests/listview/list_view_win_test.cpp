@@ -81,11 +81,11 @@ TEST_F(FileListTest, ColumnsAndExtendedStyles) {
     EXPECT_EQ(styles & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER),
               DWORD(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER));
 
-    const std::wstring titles[] = {L"Name", L"Type", L"Extension", L"Size", L"Action"};
-    const int widths[] = {320, 80, 120, 120, 90};
+    const std::wstring titles[] = {L"Name", L"Type", L"Extension", L"Size", L"Action", L"Modified"};
+    const int widths[] = {320, 80, 120, 120, 90, 130};
     HWND header = ListView_GetHeader(list_);
-    ASSERT_EQ(Header_GetItemCount(header), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(Header_GetItemCount(header), 6);
+    for (int i = 0; i < 6; ++i) {
         wchar_t text[64] = {};
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;

@@ -43,6 +43,10 @@ int compareEntries(const MediaEntry& a, const MediaEntry& b, SortColumn column) 
             else if (a.size > b.size) r = 1;
             else r = compareNoCase(a.name(), b.name());
             break;
+        case SortColumn::Modified:
+            if (a.modified < b.modified) r = -1;
+            else if (a.modified > b.modified) r = 1;
+            break;
         default: r = compareNoCase(a.name(), b.name()); break;
     }
     if (r == 0) r = compareNoCase(a.name(), b.name());

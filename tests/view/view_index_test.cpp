@@ -105,8 +105,22 @@ TEST(ViewIndex, SortsByFoldedExtensionWithNoExtensionFirst) {
     ViewQuery query;
     query.sortColumn = SortColumn::Extension;
     EXPECT_EQ(shownNames(entries, query), (Names{L"noext", L"c.jpeg", L"b.jpg", L"z.JPG", L"a.png"}));
-    query.sortColumn = static_cast<SortColumn>(4);  // the Action column sorts by name
+    query.sortColumn = static_cast<SortColumn>(5);  // a value of no column sorts by name
     EXPECT_EQ(shownNames(entries, query), (Names{L"a.png", L"b.jpg", L"c.jpeg", L"noext", L"z.JPG"}));
+}
+
+TEST(ViewIndex, SortsByLastWriteTimeWithTheNameAsTieBreak) {
+    const std::int64_t t = 1700000000LL * kTicksPerSecond;
+    const std::vector<MediaEntry> entries = {
+        makeEntry(L"late.jpg", 1, MediaKind::Image, t + 1),     makeEntry(L"b.jpg", 1, MediaKind::Image, t),
+        makeEntry(L"early.jpg", 1, MediaKind::Image, -t),      makeEntry(L"A.jpg", 1, MediaKind::Image, t),
+        makeEntry(L"same.jpg", 1, MediaKind::Image, t + 1),
+    };
+    ViewQuery query;
+    query.sortColumn = SortColumn::Modified;
+    EXPECT_EQ(shownNames(entries, query), (Names{L"early.jpg", L"A.jpg", L"b.jpg", L"late.jpg", L"same.jpg"}));
+    query.sortAscending = false;
+    EXPECT_EQ(shownNames(entries, query), (Names{L"same.jpg", L"late.jpg", L"b.jpg", L"A.jpg", L"early.jpg"}));
 }
 
 TEST(ViewIndex, NonAsciiLettersAreNeitherFoldedInSearchNorInSort) {
