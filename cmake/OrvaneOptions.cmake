@@ -23,6 +23,11 @@ if(ORVANE_SANITIZE AND NOT WIN32 AND NOT MSVC)
   target_link_options(orvane_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(ORVANE_BUILD_FUZZERS AND NOT WIN32 AND NOT MSVC)
+  # Coverage feedback for libFuzzer in every library the targets link.
+  target_compile_options(orvane_options INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+
 # Small helper: a subsystem library made of portable sources plus platform glue.
 #   orvane_add_library(name PORTABLE a.cpp ... WIN32 a_win.cpp ... POSIX a_posix.cpp ... DEPS lib ...)
 function(orvane_add_library name)

@@ -3,7 +3,7 @@
 ; list of installed programs; the uninstaller takes all of it away again.
 ;
 ; The build passes: VERSION (0.2), VERSION_QUAD (0.2.0.0), STAGE (the folder holding
-; Orvane.exe, README.txt and LICENSE.txt), ICON and OUTFILE.
+; Orvane.exe, README.txt, LICENSE.txt and the libjpeg-turbo licence texts), ICON and OUTFILE.
 ; Silent use: Orvane-<version>-setup.exe /S [/D=folder]; Uninstall.exe /S.
 
 ; Orvane is a 64-bit program: so is its installer (it also runs where 32-bit programs cannot).
@@ -66,6 +66,8 @@ Section "Orvane"
   File "${STAGE}\Orvane.exe"
   File "${STAGE}\README.txt"
   File "${STAGE}\LICENSE.txt"
+  File "${STAGE}\libjpeg-turbo-LICENSE.txt"
+  File "${STAGE}\libjpeg-turbo-README-IJG.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   SetOutPath "$PROFILE"  ; the shortcut's working folder
@@ -101,6 +103,8 @@ Section "Uninstall"
   removed:
   Delete "$INSTDIR\README.txt"
   Delete "$INSTDIR\LICENSE.txt"
+  Delete "$INSTDIR\libjpeg-turbo-LICENSE.txt"
+  Delete "$INSTDIR\libjpeg-turbo-README-IJG.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   ; The per-user programs folder goes too, but only when nothing else is in it.

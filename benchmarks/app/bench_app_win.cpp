@@ -5,8 +5,8 @@
 // change or a sort takes, and the longest time the user-interface thread spent on one
 // message meanwhile, the controls' paints included.
 // With ORVANE_BENCH_PHOTOS (the photo set of the thumbnail benchmark): the Icons view
-// over 1,800 photos while thumbnails come in and the list is scrolled, and a click on
-// a 4000 x 3000 photo until its preview shows.
+// over 1,800 photos: the first screen of thumbnails, the whole view's, the list scrolled
+// meanwhile, and a click on a 4000 x 3000 photo until its preview is painted.
 // Then, in a process of its own (so that nothing measured before weighs on it), a hundred
 // quick selections in the folder tree: the memory after them against that after the
 // first scan; and in another, "Reclaim space" on scratch copies of the duplicate data
@@ -38,6 +38,7 @@
 #include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "thumbs/thumb_producers_win.h"
 
 namespace {
 
@@ -148,6 +149,28 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     std::printf("Icons view: %s; the first screen of thumbnails (%llu rows in sight) after %.0f ms\n",
                 firstScreen ? "shown" : "NOT shown", static_cast<unsigned long long>(sight.end - sight.start),
                 firstScreenMs);
+    bench::printBench("thumbs-first-screen", firstScreenMs, 500.0, "ms");
+
+    // Then the rest of the view, without a scroll: until every row has its thumbnail or
+    // its failure, against the plain producer making them one after the other on one
+    // thread (timed on a sample of the rows, as it would take minutes for all of them).
+    const bool wholeView = clock.pumpUntil(
+        [&] { return !state.list.rendering && state.thumbs.thumbsDone >= state.thumbs.thumbsRequested; }, 600000);
+    clock.drain();
+    const double wholeViewMs = nowMs() - t0;
+    constexpr std::uint64_t kSample = 40;
+    double sampleMs = 0;
+    std::uint64_t sampled = 0;
+    for (std::uint64_t r = 0; r < state.viewIndex.size() && sampled < kSample; r += state.viewIndex.size() / kSample, ++sampled) {
+        const double s0 = nowMs();
+        UniqueGdiObject<HBITMAP> plain(makeImageThumbnailFullDecode(entryOfRow(state, r)->path, THUMB_SIZE));
+        sampleMs += nowMs() - s0;
+    }
+    const double plainWholeMs = sampled ? sampleMs / static_cast<double>(sampled) * state.viewIndex.size() : 0;
+    std::printf("whole view %s: %d/%d thumbnails after %.0f ms; the plain producer, one by one: %.0f ms each (%llu sampled)\n",
+                wholeView ? "done" : "NOT done", state.thumbs.thumbsDone, state.thumbs.thumbsRequested, wholeViewMs,
+                sampled ? sampleMs / static_cast<double>(sampled) : 0.0, static_cast<unsigned long long>(sampled));
+    bench::printBench("thumbs-whole-view", wholeViewMs, plainWholeMs, "ms");
     int pages = 0;
     for (; pages < 8; ++pages) {
         clock.send(state.controls.fileList, WM_VSCROLL, SB_PAGEDOWN, 0);
@@ -174,6 +197,7 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     clock.send(state.controls.fileList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     const bool previewed = clock.pumpUntil([&] { return state.preview.previewImage != nullptr; }, 60000);
+    UpdateWindow(state.controls.previewPanel);  // the picture painted
     clock.drain();
     const double previewMs = nowMs() - c0;
     RECT panel{};
@@ -181,6 +205,7 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     const double inlineMs = inlinePreviewMs(entryOfRow(state, row)->path, panel.right, panel.bottom);
     std::printf("preview %s after %.0f ms; decoded on the user-interface thread it would hold it %.0f ms\n",
                 previewed ? "shown" : "NOT shown", previewMs, inlineMs);
+    bench::printBench("preview-shown", previewMs, 150.0, "ms");
     std::printf("longest message from the click to the preview: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
     bench::printBench("ui-preview", std::max(clock.longestMs, 0.01), 50.0, "ms");

@@ -93,8 +93,8 @@ int main() {
     for (const auto& [name, t] : byCategory)
         std::printf("%-10s %4d files: ours %8.1f ms each (%d made), plain %8.1f ms each (%d made)\n", name.c_str(),
                     t.files, t.oursMs / t.files, t.oursMade, t.plainMs / t.files, t.plainMade);
-    std::printf("routes: Exif thumbnail %d, reduced JPEG %d, full decode %d, none %d\n", routes[ThumbRoute::ExifThumbnail],
-                routes[ThumbRoute::ReducedJpeg], routes[ThumbRoute::FullDecode], routes[ThumbRoute::None]);
+    std::printf("routes: Exif thumbnail %d, scaled JPEG %d, full decode %d, none %d\n", routes[ThumbRoute::ExifThumbnail],
+                routes[ThumbRoute::ScaledJpeg], routes[ThumbRoute::FullDecode], routes[ThumbRoute::None]);
     const double oursRate = all.files / (all.oursMs / 1000.0), plainRate = all.files / (all.plainMs / 1000.0);
     bench::printBench("thumbs-photos", oursRate, plainRate, "thumbs/s");
     const Totals& plainJpegs = byCategory["jpg_plain"];

@@ -27,8 +27,21 @@ orvane_require_packages() {
 ORVANE_BUILD_PACKAGES=(cmake make g++ g++-mingw-w64-x86-64-posix googletest
   wine wine64 xvfb xauth python3 ccache nsis)
 
+# The fuzz targets: clang with its sanitizer and libFuzzer runtimes.
+ORVANE_FUZZ_PACKAGES=(cmake make clang libclang-rt-dev python3)
+
+# Configures and builds the fuzz preset with the given seconds per CTest entry.
+orvane_build_fuzzers() {
+  local seconds=$1
+  orvane_require_jpeg_turbo
+  orvane_log "building preset fuzz"
+  cmake --preset fuzz -S "$ORVANE_ROOT" -DORVANE_FUZZ_SECONDS="$seconds" >/dev/null
+  cmake --build --preset fuzz --parallel "$ORVANE_JOBS"
+}
+
 orvane_build_preset() {
   local preset=$1
+  orvane_require_jpeg_turbo
   orvane_log "building preset $preset"
   cmake --preset "$preset" -S "$ORVANE_ROOT" >/dev/null
   cmake --build --preset "$preset" --parallel "$ORVANE_JOBS"
@@ -80,3 +93,5 @@ orvane_with_display() {
     orvane_xvfb 1600x1000 "$@"
   fi
 }
+
+source "$ORVANE_ROOT/scripts/lib/jpeg_turbo.sh"

@@ -114,6 +114,7 @@ void showView(HWND main, AppState& state, BuiltView view) {
     state.thumbs.thumbsDone = 0;
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);
+    state.thumbs.restOfViewCancelled = false;
 
     state.viewIndex = std::move(view.rows);
     ls.rowByEntry = std::move(view.rowByEntry);

@@ -52,10 +52,30 @@ void renderRow(AppState& state, std::uint64_t row, bool inSight, RowsToRedraw& r
     }
 }
 
+// After the rows in sight, the rest of the view is asked for, nearest to them first and
+// queued behind them (and behind any row that comes into sight later), so the workers go
+// on while the user looks and a scroll finds its thumbnails made. Only as many as the
+// cache holds beside what it has: asking for more would evict the ones in sight.
+void requestRestOfView(AppState& state) {
+    if (!iconView(state) || !state.thumbs.workerRunning || state.thumbs.restOfViewCancelled) return;
+    const VisibleWindow window = listVisibleWindow(state.controls.fileList, true);
+    const ThumbCache& cache = state.thumbs.cache;
+    const std::uint64_t cost = thumbnailCostOf(32, THUMB_SIZE, THUMB_SIZE);
+    std::uint64_t bytes = cache.cacheBytes;
+    for (std::uint64_t row : rowsNearestFirst(window, state.viewIndex.size())) {
+        std::uint64_t entryIndex = 0;
+        const MediaEntry* entry = thumbnailEntry(state, row, entryIndex);
+        if (!entry || !thumbnailMissing(state.thumbs, entry->path)) continue;
+        if (bytes + cost > cache.cacheBudget) break;
+        if (requestThumbnailAhead(state.thumbs, entryIndex, *entry)) bytes += cost;
+    }
+}
+
 void finishRenderPass(HWND main, AppState& state) {
     state.list.rendering = false;
     state.list.renderDurationMs = GetTickCount64() - state.list.renderStartTick;
     requestVisibleThumbnails(main, state);
+    requestRestOfView(state);
     updateStatusText(state);
     updateThumbnailIndicators(state);
 }

@@ -32,6 +32,7 @@ void resetThumbnailState(AppState& state) {
     ThumbState& t = state.thumbs;
     ++t.thumbGeneration;
     clearThumbQueue(t);
+    t.restOfViewCancelled = false;
     clearThumbCache(t);
     t.thumbsRequested = 0;
     t.thumbsDone = 0;

@@ -61,7 +61,7 @@ void onThumbReady(HWND, AppState* state, LPARAM payload) {
         takePostedResult<ThumbResult>(payload);  // the window's state is gone: freed with its bitmap
         return;
     }
-    if (acceptThumbResult(state->thumbs, state->controls.fileList, state->list, payload))
+    if (acceptThumbResult(state->thumbs, state->controls.fileList, state->list, iconView(*state), payload))
         updateThumbnailDisplays(*state);
 }
 

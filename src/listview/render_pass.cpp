@@ -52,3 +52,15 @@ std::uint64_t adaptRenderChunk(std::uint64_t chunk, std::uint64_t minimum, std::
     if (dtMs < kFastStepMs && chunk < maximum) return std::min(chunk + kChunkGrowth, maximum);
     return chunk;
 }
+
+std::vector<std::uint64_t> rowsNearestFirst(const VisibleWindow& window, std::uint64_t rowCount) {
+    const std::uint64_t start = std::min(window.start, rowCount);
+    const std::uint64_t end = std::clamp(window.end, start, rowCount);
+    std::vector<std::uint64_t> rows;
+    rows.reserve(static_cast<std::size_t>(rowCount - (end - start)));
+    for (std::uint64_t d = 0; end + d < rowCount || d < start; ++d) {
+        if (end + d < rowCount) rows.push_back(end + d);
+        if (d < start) rows.push_back(start - 1 - d);
+    }
+    return rows;
+}

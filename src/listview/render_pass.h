@@ -61,3 +61,7 @@ void renderBatch(ListState& list, const std::vector<std::uint64_t>& batch, const
 // The chunk after a step that took dtMs: x 3/4 (not below the minimum) when slow,
 // + 24 (not above the maximum) when fast, unchanged otherwise.
 std::uint64_t adaptRenderChunk(std::uint64_t chunk, std::uint64_t minimum, std::uint64_t maximum, std::uint64_t dtMs);
+
+// The rows of a view of rowCount rows outside the window, nearest to it first: at each
+// distance the row below the window, then the one above it.
+std::vector<std::uint64_t> rowsNearestFirst(const VisibleWindow& window, std::uint64_t rowCount);

@@ -10,6 +10,8 @@
 #include "listview/list_view_win.h"
 #include "thumbs/file_bytes_win.h"
 #include "thumbs/gdiplus_owner_win.h"
+#include "thumbs/jpeg_layout.h"
+#include "thumbs/jpeg_scaled.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_producers_win.h"
 
@@ -28,6 +30,9 @@ struct PreviewResult {
     UniqueGdiObject<HBITMAP> scaled;
     int width = 0;
     int height = 0;
+    std::uint32_t fullWidth = 0;  // the picture's own size (image may be reduced)
+    std::uint32_t fullHeight = 0;
+    int reduction = 1;
 };
 
 void disposeGdipImage(void* image) { DllExports::GdipDisposeImage(static_cast<GpImage*>(image)); }
@@ -38,12 +43,10 @@ PreviewState* stateOf(HWND panel) {
 }
 
 // The picture drawn at the size it takes in a client area of cw x ch, high-quality
-// bicubic, as a bitmap; null when nothing would show.
-HBITMAP drawScaled(GpImage* image, int cw, int ch) {
-    UINT w = 0, h = 0;
-    DllExports::GdipGetImageWidth(image, &w);
-    DllExports::GdipGetImageHeight(image, &h);
-    const FitRect r = fitCentred(w, h, cw, ch);
+// bicubic, as a bitmap; null when nothing would show. Its place and size follow from
+// the picture's own size (fullW x fullH), whatever the size of the copy decoded.
+HBITMAP drawScaled(GpImage* image, std::uint32_t fullW, std::uint32_t fullH, int cw, int ch) {
+    const FitRect r = fitCentred(fullW, fullH, cw, ch);
     if (r.width <= 0 || r.height <= 0) return nullptr;
     GpBitmap* rawTarget = nullptr;
     DllExports::GdipCreateBitmapFromScan0(r.width, r.height, 0, PixelFormat32bppARGB, nullptr, &rawTarget);
@@ -86,6 +89,53 @@ private:
     PreviewQueue* queue_;
 };
 
+bool isJpeg(const std::vector<std::uint8_t>& bytes) {
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+// A GDI+ bitmap holding the picture's pixels (a copy).
+UniqueGdipImage imageFromPicture(const Picture& picture) {
+    GpBitmap* raw = nullptr;
+    DllExports::GdipCreateBitmapFromScan0(picture.width, picture.height, 0, PixelFormat32bppRGB, nullptr, &raw);
+    UniqueGdipImage image(raw);
+    if (!image) return UniqueGdipImage();
+    const GpRect all(0, 0, picture.width, picture.height);
+    BitmapData data{};
+    if (DllExports::GdipBitmapLockBits(raw, &all, ImageLockModeWrite, PixelFormat32bppRGB, &data) != Ok)
+        return UniqueGdipImage();
+    for (int y = 0; y < picture.height; ++y) {
+        const std::uint8_t* src = picture.rgb.data() + static_cast<std::size_t>(y) * picture.width * 3;
+        auto* dst = static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
+        for (int x = 0; x < picture.width; ++x, src += 3, dst += 4) {
+            dst[0] = src[2];
+            dst[1] = src[1];
+            dst[2] = src[0];
+            dst[3] = 0xFF;
+        }
+    }
+    DllExports::GdipBitmapUnlockBits(raw, &data);
+    return image;
+}
+
+// A JPEG decoded by libjpeg-turbo at the smallest scale that still covers the size the
+// picture takes in the panel: a photo of 3000 rows shown 203 high needs an eighth.
+bool decodeScaledJpeg(const std::vector<std::uint8_t>& bytes, int cw, int ch, PreviewResult& result) {
+    if (!isJpeg(bytes)) return false;
+    const JpegLayout layout = readJpegLayout(bytes.data(), bytes.size());
+    if (!layout.frameFound) return false;
+    const FitRect r = fitCentred(layout.width, layout.height, cw, ch);
+    Picture picture;
+    if (!decodeJpegScaled(bytes.data(), bytes.size(), jpegReductionFor(layout.width, layout.height, r.width, r.height),
+                          picture))
+        return false;
+    result.image = imageFromPicture(picture);
+    if (!result.image) return false;
+    result.fullWidth = picture.fullWidth;
+    result.fullHeight = picture.fullHeight;
+    result.reduction = picture.reduction;
+    return true;
+}
+
 // Decodes the whole file into memory (the file is closed again at once) and draws it
 // for the requested size. An empty result when it does not decode.
 std::unique_ptr<PreviewResult> decodePreview(const PreviewRequest& request, PreviewQueue* queue) {
@@ -100,14 +150,24 @@ std::unique_ptr<PreviewResult> decodePreview(const PreviewRequest& request, Prev
         file = readFileStart(request.path, kMaxPreviewBytes);
     }
     if (file && file->bytes.size() == file->fileSize) {
-        result->image = decodeImageBytes(file->bytes.data(), file->bytes.size());
+        if (!decodeScaledJpeg(file->bytes, request.width, request.height, *result))
+            result->image = decodeImageBytes(file->bytes.data(), file->bytes.size());
     } else if (file) {
         const FileOpenMark loading(queue);
         GpImage* raw = nullptr;
         if (DllExports::GdipLoadImageFromFile(request.path.c_str(), &raw) == Ok) result->image = UniqueGdipImage(raw);
         else if (raw) DllExports::GdipDisposeImage(raw);
     }
-    if (result->image) result->scaled = UniqueGdiObject<HBITMAP>(drawScaled(result->image.get(), request.width, request.height));
+    if (result->image && result->fullWidth == 0) {
+        UINT w = 0, h = 0;
+        DllExports::GdipGetImageWidth(result->image.get(), &w);
+        DllExports::GdipGetImageHeight(result->image.get(), &h);
+        result->fullWidth = w;
+        result->fullHeight = h;
+    }
+    if (result->image)
+        result->scaled = UniqueGdiObject<HBITMAP>(
+            drawScaled(result->image.get(), result->fullWidth, result->fullHeight, request.width, request.height));
     return result;
 }
 
@@ -151,6 +211,21 @@ void takeResult(PreviewState& preview, PreviewResult& result) {
     preview.scaledImage = OwnedHandle(result.scaled.release(), deleteBitmap);
     preview.scaledForWidth = result.width;
     preview.scaledForHeight = result.height;
+    preview.fullWidth = result.fullWidth;
+    preview.fullHeight = result.fullHeight;
+    preview.reduction = result.reduction;
+}
+
+void requestDecode(HWND panel, PreviewState& preview, const std::wstring& path);
+
+// Whether the reduced copy shown has fewer pixels than the picture now takes.
+bool copyTooSmall(const PreviewState& preview, const FitRect& r) {
+    if (preview.reduction <= 1) return false;
+    auto* image = static_cast<GpImage*>(preview.previewImage.get());
+    UINT w = 0, h = 0;
+    DllExports::GdipGetImageWidth(image, &w);
+    DllExports::GdipGetImageHeight(image, &h);
+    return static_cast<std::int64_t>(w) < r.width || static_cast<std::int64_t>(h) < r.height;
 }
 
 void onPreviewReady(HWND panel, LPARAM payload) {
@@ -158,27 +233,27 @@ void onPreviewReady(HWND panel, LPARAM payload) {
     PreviewState* preview = stateOf(panel);
     if (!preview || !result || result->generation != preview->previewGeneration) return;  // stale
     preview->decoding = false;
-    if (!result->image) {  // did not decode: the panel keeps "Preview"
-        preview->previewPath.clear();
+    if (!result->image) {  // did not decode: the panel keeps "Preview" (or the copy it shows)
+        if (!preview->previewImage) preview->previewPath.clear();
         return;
     }
     takeResult(*preview, *result);
     InvalidateRect(panel, nullptr, TRUE);
 }
 
-void paintPicture(HDC dc, PreviewState& preview, int cw, int ch) {
+void paintPicture(HWND panel, HDC dc, PreviewState& preview, int cw, int ch) {
     auto* image = static_cast<GpImage*>(preview.previewImage.get());
+    const FitRect r = fitCentred(preview.fullWidth, preview.fullHeight, cw, ch);
     if (!preview.scaledImage || preview.scaledForWidth != cw || preview.scaledForHeight != ch) {
-        // The panel changed size since the picture was drawn for it: draw it again.
-        preview.scaledImage = OwnedHandle(drawScaled(image, cw, ch), deleteBitmap);
+        // The panel changed size since the picture was drawn for it: draw it again, and
+        // when it grew past what the reduced copy holds, decode a larger one meanwhile.
+        preview.scaledImage =
+            OwnedHandle(drawScaled(image, preview.fullWidth, preview.fullHeight, cw, ch), deleteBitmap);
         preview.scaledForWidth = cw;
         preview.scaledForHeight = ch;
+        if (!preview.decoding && copyTooSmall(preview, r)) requestDecode(panel, preview, preview.previewPath);
     }
     if (!preview.scaledImage) return;
-    UINT w = 0, h = 0;
-    DllExports::GdipGetImageWidth(image, &w);
-    DllExports::GdipGetImageHeight(image, &h);
-    const FitRect r = fitCentred(w, h, cw, ch);
     UniqueMemoryDc memory(CreateCompatibleDC(dc));
     if (!memory) return;
     const HGDIOBJ old = SelectObject(memory.get(), preview.scaledImage.get());
@@ -194,7 +269,7 @@ void paintInto(HWND panel, HDC dc) {
     PreviewState* preview = stateOf(panel);
     if (preview && preview->previewImage) {
         const int cw = client.right - client.left, ch = client.bottom - client.top;
-        if (cw > 0 && ch > 0) paintPicture(dc, *preview, cw, ch);
+        if (cw > 0 && ch > 0) paintPicture(panel, dc, *preview, cw, ch);
     } else {
         DrawTextW(dc, L"Preview", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
@@ -212,6 +287,8 @@ void dropPicture(PreviewState& preview) {
     preview.previewImage.reset();
     preview.scaledImage.reset();
     preview.scaledForWidth = preview.scaledForHeight = 0;
+    preview.fullWidth = preview.fullHeight = 0;
+    preview.reduction = 1;
     preview.previewPath.clear();
 }
 

@@ -32,6 +32,9 @@ struct PreviewQueue {
 struct PreviewState {
     std::wstring previewPath;               // path of the image shown; empty when none
     OwnedHandle previewImage = noHandle();  // the decoded picture (a GDI+ image held in memory)
+    std::uint32_t fullWidth = 0;            // the picture's own size; previewImage may be a
+    std::uint32_t fullHeight = 0;           // reduced copy of it (a JPEG decoded at a scale)
+    int reduction = 1;                      // picture pixels per previewImage pixel
     OwnedHandle scaledImage = noHandle();   // the picture as last drawn (HBITMAP)
     int scaledForWidth = 0;                 // the client size scaledImage was drawn for
     int scaledForHeight = 0;

@@ -10,7 +10,7 @@
 #include "thumbs/file_bytes_win.h"
 #include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/grey_square.h"
-#include "thumbs/jpeg_eighth.h"
+#include "thumbs/jpeg_scaled.h"
 #include "thumbs/jpeg_layout.h"
 #include "thumbs/thumb_pixels.h"
 
@@ -93,7 +93,7 @@ bool fromExifThumbnail(const std::vector<std::uint8_t>& head, const JpegLayout& 
 bool fromReducedJpeg(const std::vector<std::uint8_t>& bytes, const JpegLayout& layout, int minSide, Picture& out) {
     if (!layout.frameFound || (layout.frameMarker != 0xC0 && layout.frameMarker != 0xC1)) return false;
     if (std::min(layout.width, layout.height) / 8 < static_cast<std::uint32_t>(minSide)) return false;
-    return decodeJpegEighth(bytes.data(), bytes.size(), out);
+    return decodeJpegScaled(bytes.data(), bytes.size(), 8, out);
 }
 
 bool fromFile(const std::wstring& path, int minSide, Picture& out) {

@@ -9,6 +9,8 @@
 
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
+#include "listview/list_view_win.h"
+#include "listview/render_pass.h"
 #include "thumbs/thumb_producers_win.h"
 
 namespace {
@@ -33,15 +35,22 @@ void runThumbWorker(HWND mainWindow, ThumbState* thumbs) {
         ThumbWorkerHooks hooks;
         const ThumbProducer produce = thumbProducer();
         hooks.produceAndDeliver = [&](const ThumbRequest& request) {
-            UniqueGdiObject<HBITMAP> bitmap(produce(request));
-            if (!bitmap) return false;
+            UniqueGdiObject<HBITMAP> bitmap;
+            try {
+                bitmap = UniqueGdiObject<HBITMAP>(produce(request));
+            } catch (...) {
+                // A production that threw is a failed one; its result still goes back.
+            }
+            const bool produced = static_cast<bool>(bitmap);
+            // Every request gets its result, an empty one when no bitmap came of it, so
+            // that the view counts the file as done and its progress reaches the end.
             auto result = std::make_unique<ThumbResult>();
             result->generation = request.generation;
             result->entryIndex = request.entryIndex;
             result->path = request.path;
             result->bitmap = std::move(bitmap);
             postResult(mainWindow, WM_APP_THUMB_READY, std::move(result));  // freed here if the window is gone
-            return true;
+            return produced;
         };
         hooks.sleep = [](int ms) { Sleep(static_cast<DWORD>(ms)); };
         runThumbWorkerLoop(thumbs->queue, thumbs->thumbFailureStreak, hooks);
@@ -51,13 +60,16 @@ void runThumbWorker(HWND mainWindow, ThumbState* thumbs) {
     if (SUCCEEDED(com)) CoUninitialize();
 }
 
-bool startWorkerThread(ThumbState& thumbs, HWND mainWindow) {
-    try {
-        thumbs.thumbWorker = std::thread(runThumbWorker, mainWindow, &thumbs);
-        return true;
-    } catch (...) {
-        return false;
+bool startWorkerThreads(ThumbState& thumbs, HWND mainWindow) {
+    const int count = thumbWorkerCount(std::thread::hardware_concurrency());
+    for (int i = 0; i < count; ++i) {
+        try {
+            thumbs.thumbWorkers.emplace_back(runThumbWorker, mainWindow, &thumbs);
+        } catch (...) {
+            break;  // as many as could be started
+        }
     }
+    return !thumbs.thumbWorkers.empty();
 }
 
 }  // namespace
@@ -68,7 +80,7 @@ ThumbProducer& thumbProducer() {
 }
 
 ThumbWorkerStarter& thumbWorkerStarter() {
-    static ThumbWorkerStarter starter = startWorkerThread;
+    static ThumbWorkerStarter starter = startWorkerThreads;
     return starter;
 }
 
@@ -78,7 +90,9 @@ void startThumbWorker(ThumbState& thumbs, HWND mainWindow) {
 
 void stopThumbWorker(ThumbState& thumbs, HWND mainWindow) {
     requestThumbStop(thumbs.queue);
-    if (thumbs.thumbWorker.joinable()) thumbs.thumbWorker.join();
+    for (std::thread& worker : thumbs.thumbWorkers)
+        if (worker.joinable()) worker.join();
+    thumbs.thumbWorkers.clear();
     thumbs.workerRunning = false;
     // Results the worker posted before it stopped would die with the window unopened.
     MSG msg;
@@ -125,9 +139,23 @@ bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path) {
 }
 
 void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry) {
-    if (!thumbs.workerRunning || thumbs.requestedPaths.count(entry.path) != 0) return;
+    if (!thumbs.workerRunning) return;
+    if (thumbs.requestedPaths.count(entry.path) != 0) {
+        // Asked for already: if it still waits at the back, it moves to the front.
+        promoteThumbRequest(thumbs.queue, entry.path);
+        return;
+    }
     if (enqueueThumbRequest(thumbs.queue, ThumbRequest{thumbs.thumbGeneration, entryIndex, entry.path, entry.kind}, true))
         thumbs.requestedPaths.insert(entry.path);
+}
+
+bool requestThumbnailAhead(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry) {
+    if (!thumbs.workerRunning || thumbs.requestedPaths.count(entry.path) != 0) return false;
+    ThumbRequest request{thumbs.thumbGeneration, entryIndex, entry.path, entry.kind};
+    request.background = true;
+    if (!enqueueThumbRequest(thumbs.queue, std::move(request), false)) return false;
+    thumbs.requestedPaths.insert(entry.path);
+    return true;
 }
 
 namespace {
@@ -195,21 +223,26 @@ void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryInd
     if (row >= top && row <= top + perPage + 2) ListView_RedrawItems(fileList, row, row);
 }
 
-bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, LPARAM payload) {
+bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, bool iconView, LPARAM payload) {
     std::unique_ptr<ThumbResult> result = takePostedResult<ThumbResult>(payload);
     if (!result || result->generation != thumbs.thumbGeneration) return false;  // stale: freed with its bitmap
-    thumbs.requestedPaths.erase(result->path);
+    // A file that gave no thumbnail stays asked for: the next view tries it again.
+    if (result->bitmap) thumbs.requestedPaths.erase(result->path);
     if (result->bitmap) {
         const std::uint64_t cost = thumbnailCost(result->bitmap.get());
         storeThumbnail(thumbs.cache, result->path, OwnedHandle(result->bitmap.release(), deleteBitmap), cost);
     }
-    if (ensureImageSlot(thumbs, result->path)) redrawEntryRow(fileList, list, result->entryIndex);
+    const std::int32_t row = rowOfEntry(list, result->entryIndex);
+    const VisibleWindow sight = listVisibleWindow(fileList, iconView);
+    if (row >= 0 && sight.contains(static_cast<std::uint64_t>(row)) && ensureImageSlot(thumbs, result->path))
+        redrawEntryRow(fileList, list, result->entryIndex);
     ++thumbs.thumbsDone;
     return true;
 }
 
 void cancelThumbnails(ThumbState& thumbs) {
     ++thumbs.thumbGeneration;
+    thumbs.restOfViewCancelled = true;
     clearThumbQueue(thumbs);
     thumbs.thumbsRequested = thumbs.thumbsDone;
 }

@@ -55,6 +55,10 @@ bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path);
 // was asked for under this generation and its result is still to come (a file that gave
 // no thumbnail is asked for again only by the next view).
 void requestThumbnail(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry);
+// Queues a request for a row out of sight at the back, behind every row in sight, unless
+// its path was asked for under this generation. A later requestThumbnail of the same
+// path moves it to the front. Returns whether it was queued.
+bool requestThumbnailAhead(ThumbState& thumbs, std::uint64_t entryIndex, const MediaEntry& entry);
 
 // The path's image-list slot, copying its cached bitmap into the image list when it has
 // none yet; none when nothing is cached (or the list could not take it).
@@ -69,6 +73,9 @@ void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryInd
 // WM_APP_THUMB_READY: takes the result; a current one is cached, given its slot, its
 // row redrawn and counted. Returns whether it was current (the caller then updates
 // the status displays); a stale one is freed with its bitmap.
-bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, LPARAM payload);
+// Only a row in sight (iconView: the Icons view's grid) gets its image-list slot here; the
+// others get theirs when they come into sight, so results for the rest of the view do
+// not each grow the image list.
+bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, bool iconView, LPARAM payload);
 // "Cancel thumbs": a new generation, an empty queue, and the outstanding count given up.
 void cancelThumbnails(ThumbState& thumbs);

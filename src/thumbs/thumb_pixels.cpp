@@ -33,11 +33,6 @@ std::vector<std::vector<Tap>> coverage(int out, double extent, int limit) {
 
 }  // namespace
 
-bool eighthIsEnough(std::uint32_t fullWidth, std::uint32_t fullHeight, int size) {
-    const FitRect r = fitCentred(fullWidth, fullHeight, size, size);
-    return fullWidth / 8 >= static_cast<std::uint32_t>(r.width) && fullHeight / 8 >= static_cast<std::uint32_t>(r.height);
-}
-
 bool embeddedThumbnailFits(std::uint32_t fullWidth, std::uint32_t fullHeight, std::uint32_t thumbWidth,
                            std::uint32_t thumbHeight, int size) {
     if (std::max(thumbWidth, thumbHeight) < static_cast<std::uint32_t>(size)) return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The pixels of thumbnails that GDI+ does not draw: the same square, background and
 // placement as every other thumbnail, the picture area-averaged into its rectangle.
-// Also the rules for when a smaller stand-in for a picture may be used.
+// Also the rule for when an embedded thumbnail may stand in for its picture.
 #include <cstdint>
 #include <vector>
 
@@ -17,10 +17,6 @@ std::vector<std::uint8_t> thumbnailPixels(const Picture& picture, int size);
 // A 32-bit picture with premultiplied alpha (blue, green, red, alpha) laid over the
 // thumbnail background. All alpha 0 means the bitmap carries no alpha: taken as opaque.
 Picture overBackground(const std::uint8_t* bgra, int width, int height);
-
-// Whether a copy at one eighth still has at least as many pixels as the thumbnail
-// shows of the picture, so that nothing is enlarged.
-bool eighthIsEnough(std::uint32_t fullWidth, std::uint32_t fullHeight, int size);
 
 // Whether an embedded thumbnail can stand in for its picture: at least `size` pixels
 // on its long side, and drawn at exactly the picture's place and size.

@@ -8,8 +8,8 @@
 
 #include "common/gdi_owner_win.h"
 #include "thumbs/file_bytes_win.h"
-#include "thumbs/jpeg_eighth.h"
 #include "thumbs/jpeg_layout.h"
+#include "thumbs/jpeg_scaled.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_pixels.h"
 
@@ -95,13 +95,20 @@ HBITMAP fromExifThumbnail(const std::vector<std::uint8_t>& head, const JpegLayou
     return thumbnailFromImage(image.get(), size);
 }
 
-// The picture decoded at one eighth from its DC coefficients, when that is still at
-// least as large as what the thumbnail shows.
-HBITMAP fromReducedJpeg(const std::vector<std::uint8_t>& bytes, const JpegLayout& layout, int size) {
-    if (!layout.frameFound || (layout.frameMarker != 0xC0 && layout.frameMarker != 0xC1)) return nullptr;
-    if (!eighthIsEnough(layout.width, layout.height, size)) return nullptr;
+// The picture decoded by libjpeg-turbo at the smallest scale that still has at least
+// as many pixels as the thumbnail shows of it. A picture the thumbnail enlarges is left
+// to the full decode, whose bicubic enlargement looks better than blocks.
+HBITMAP fromScaledJpeg(const std::vector<std::uint8_t>& bytes, const JpegLayout& layout, int size) {
+    if (!layout.frameFound) return nullptr;
+    const FitRect r = fitCentred(layout.width, layout.height, size, size);
+    if (r.width <= 0 || r.height <= 0 || layout.width < static_cast<std::uint32_t>(r.width) ||
+        layout.height < static_cast<std::uint32_t>(r.height))
+        return nullptr;
     Picture picture;
-    if (!decodeJpegEighth(bytes.data(), bytes.size(), picture)) return nullptr;
+    if (!decodeJpegScaled(bytes.data(), bytes.size(), jpegReductionFor(layout.width, layout.height, r.width, r.height),
+                          picture))
+        return nullptr;
+    if (picture.fullWidth != layout.width || picture.fullHeight != layout.height) return nullptr;
     return bitmapFromPixels(thumbnailPixels(picture, size), size, size);
 }
 
@@ -125,7 +132,7 @@ HBITMAP imageThumbnail(const std::wstring& path, int size, ThumbRoute& route) {
         if (!start) return nullptr;
     }
     if (layout.frameFound) {
-        if (HBITMAP b = fromReducedJpeg(start->bytes, layout, size)) return route = ThumbRoute::ReducedJpeg, b;
+        if (HBITMAP b = fromScaledJpeg(start->bytes, layout, size)) return route = ThumbRoute::ScaledJpeg, b;
     }
     return fromFullDecode(start->bytes, size);
 }

@@ -10,11 +10,12 @@
 #include "thumbs/gdiplus_owner_win.h"
 
 // How an image thumbnail was made.
-enum class ThumbRoute { None, ExifThumbnail, ReducedJpeg, FullDecode };
+enum class ThumbRoute { None, ExifThumbnail, ScaledJpeg, FullDecode };
 
 // size x size pixels: the picture scaled to fit, centred on the light grey background.
-// Large JPEG photos take a shortcut with the same placement: the thumbnail the camera
-// embedded, or the picture decoded at one eighth; anything else is decoded in full.
+// JPEG photos take a shortcut with the same placement: the thumbnail the camera
+// embedded, or the picture decoded by libjpeg-turbo at a reduced scale; anything else
+// is decoded in full.
 HBITMAP makeImageThumbnail(const std::wstring& path, int size, ThumbRoute* route = nullptr);
 
 // The same picture by the plain route: the whole file decoded by GDI+ from the file,

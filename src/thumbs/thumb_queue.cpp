@@ -14,6 +14,19 @@ bool enqueueThumbRequest(ThumbQueue& queue, ThumbRequest request, bool toFront) 
     return true;
 }
 
+bool promoteThumbRequest(ThumbQueue& queue, const std::wstring& path) {
+    std::lock_guard<std::mutex> lock(queue.thumbMutex);
+    if (queue.pendingThumbPaths.count(path) == 0) return false;
+    auto queued = std::find_if(queue.thumbQueue.begin(), queue.thumbQueue.end(),
+                               [&](const ThumbRequest& r) { return r.background && r.path == path; });
+    if (queued == queue.thumbQueue.end()) return false;
+    ThumbRequest request = std::move(*queued);
+    queue.thumbQueue.erase(queued);
+    request.background = false;
+    queue.thumbQueue.push_front(std::move(request));
+    return true;
+}
+
 void clearThumbQueue(ThumbQueue& queue) {
     std::lock_guard<std::mutex> lock(queue.thumbMutex);
     queue.thumbQueue.clear();
@@ -33,6 +46,11 @@ void requestThumbStop(ThumbQueue& queue) {
         queue.pendingThumbPaths.clear();
     }
     queue.thumbWake.notify_all();
+}
+
+int thumbWorkerCount(unsigned cores) {
+    if (cores == 0) return 2;
+    return static_cast<int>(std::min(cores, 4u));
 }
 
 int pauseAfterDeliveryMs(std::size_t backlog) {

@@ -24,9 +24,13 @@ struct ThumbRequest {
     std::uint64_t entryIndex = 0;  // position of the entry in entries
     std::wstring path;
     MediaKind kind = MediaKind::Other;
+    // Asked for ahead of need (a row out of sight), queued at the back; a request for
+    // the same path in sight moves it to the front.
+    bool background = false;
 };
 
-// Shared between the two threads; every field is guarded by thumbMutex.
+// Shared between the user-interface thread and the workers; every field is guarded by
+// thumbMutex.
 struct ThumbQueue {
     std::mutex thumbMutex;
     std::condition_variable thumbWake;
@@ -38,12 +42,19 @@ struct ThumbQueue {
 // Queues the request unless its path is already queued (a queued request keeps its
 // place). Returns whether it was queued.
 bool enqueueThumbRequest(ThumbQueue& queue, ThumbRequest request, bool toFront);
+// Moves a background request for the path to the front (its row came into sight).
+// Returns whether there was one; a path not queued, or queued in sight, is left alone.
+bool promoteThumbRequest(ThumbQueue& queue, const std::wstring& path);
 // Empties the queue and the pending paths.
 void clearThumbQueue(ThumbQueue& queue);
 // Requests still queued.
 std::size_t queuedThumbRequests(ThumbQueue& queue);
 // Sets the stop flag, empties the queue and wakes the worker.
 void requestThumbStop(ThumbQueue& queue);
+
+// How many workers take from the queue: one per core, at most four, two when the
+// number of cores is not known.
+int thumbWorkerCount(unsigned cores);
 
 // Pause after a delivered thumbnail, by the requests still queued: none above 200,
 // 1 ms from 81, 2 ms from 26, else 4 ms.
@@ -52,12 +63,14 @@ int pauseAfterDeliveryMs(std::size_t backlog);
 int failureBackoffMs(std::int32_t streak);
 
 struct ThumbWorkerHooks {
-    // Produces the request's thumbnail and posts it on; false when no bitmap came of it
-    // (a bitmap whose post failed still counts as produced).
+    // Produces the request's thumbnail and posts its result on (an empty one when no
+    // bitmap came of it); false when no bitmap came of it (a bitmap whose post failed
+    // still counts as produced).
     std::function<bool(const ThumbRequest&)> produceAndDeliver;
     std::function<void(int ms)> sleep;
 };
 
-// The worker's body: waits for requests, newest first, until the stop flag is set.
-// failureStreak counts productions in a row that gave no bitmap.
+// A worker's body: waits for requests, newest first, until the stop flag is set. Any
+// number of workers may run it on one queue; each request goes to exactly one of them.
+// failureStreak, shared by them, counts productions in a row that gave no bitmap.
 void runThumbWorkerLoop(ThumbQueue& queue, std::atomic<std::int32_t>& failureStreak, const ThumbWorkerHooks& hooks);

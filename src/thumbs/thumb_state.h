@@ -2,12 +2,13 @@
 // The thumbnail pipeline's part of the application state: the request queue shared
 // with the worker, the worker itself, the cache with the image list's slots, and the
 // counters the status bar shows. Only the queue (under its mutex) and the failure
-// streak are touched by the worker; everything else belongs to the user-interface thread.
+// streak are touched by the workers; everything else belongs to the user-interface thread.
 #include <atomic>
 #include <cstdint>
 #include <string>
 #include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "thumbs/owned_handle.h"
 #include "thumbs/thumb_cache.h"
@@ -17,14 +18,16 @@ struct ThumbState {
     std::uint64_t thumbGeneration = 0;  // generation of thumbnail requests
     std::int32_t thumbsRequested = 0;   // thumbnails the current view needs
     std::int32_t thumbsDone = 0;        // thumbnails accepted since the last refresh
-    std::thread thumbWorker;            // joined at window destruction
-    bool workerRunning = false;         // false when the worker could not be started
+    std::vector<std::thread> thumbWorkers;  // all take from the one queue; joined at window destruction
+    bool workerRunning = false;             // false when no worker could be started
     ThumbQueue queue;
-    std::atomic<std::int32_t> thumbFailureStreak{0};  // written by the worker
+    std::atomic<std::int32_t> thumbFailureStreak{0};  // written by the workers
     // Paths asked for under the current generation whose result has not come in: not
     // asked for again while their production is under way or its result is in the
     // message queue. Emptied with the queue.
     std::unordered_set<std::wstring> requestedPaths;
+    // "Cancel thumbs" stops the rest of the view from being asked for until the next view.
+    bool restOfViewCancelled = false;
 
     ThumbCache cache;
     OwnedHandle imageList = noHandle();  // the Icons view's image list (HIMAGELIST)

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/ids.h"
+#include "app/refresh_view_win.h"
 #include "catalog/scan.h"
 #include "common/post_result_win.h"
 #include "common/app_messages.h"
@@ -48,6 +49,7 @@ public:
                 cv_.wait(lock, [&] { return !held_; });
             }
             if (delayMs_ > 0) Sleep(static_cast<DWORD>(delayMs_));
+            if (failing(request.path)) return HBITMAP{};
             HBITMAP bitmap = real ? original(request) : solidBitmap();
             std::lock_guard<std::mutex> lock(m_);
             if (bitmap) made_.push_back(bitmap);
@@ -68,6 +70,11 @@ public:
         cv_.notify_all();
     }
     void delay(int ms) { delayMs_ = ms; }
+    // Paths containing this text give no bitmap.
+    void failFor(const std::wstring& part) {
+        std::lock_guard<std::mutex> lock(m_);
+        failPart_ = part;
+    }
     // Pumps the window's messages until n productions have begun.
     bool waitForStarted(std::size_t n) { return gui::pumpUntil([&] { return started() >= n; }); }
     std::size_t started() {
@@ -87,6 +94,11 @@ private:
     std::atomic<int> delayMs_{0};
     std::vector<std::wstring> paths_;
     std::vector<HBITMAP> made_;
+    std::wstring failPart_;
+    bool failing(const std::wstring& path) {
+        std::lock_guard<std::mutex> lock(m_);
+        return !failPart_.empty() && path.find(failPart_) != std::wstring::npos;
+    }
 };
 
 class ThumbnailsTest : public MainWindowTest {
@@ -124,6 +136,14 @@ protected:
     bool thumbnailsSettled() {
         return !state->list.rendering && state->thumbs.thumbsDone >= state->thumbs.thumbsRequested &&
                queuedThumbRequests(state->thumbs.queue) == 0;
+    }
+
+    // The workers busy with the first view's two files: as many as there are workers.
+    std::size_t busyWorkers() const { return std::min<std::size_t>(state->thumbs.thumbWorkers.size(), 2); }
+
+    std::vector<ThumbRequest> queuedRequests() {
+        std::lock_guard<std::mutex> lock(state->thumbs.queue.thumbMutex);
+        return {state->thumbs.queue.thumbQueue.begin(), state->thumbs.queue.thumbQueue.end()};
     }
 
     int rowOf(const std::wstring& name) {
@@ -185,16 +205,15 @@ TEST_F(ThumbnailsTest, ARefreshDuringAProductionDropsItsResultAndDeletesItsBitma
     probe.hold();
     openWindowAndWaitForScan();
     switchToIcons();
-    ASSERT_TRUE(probe.waitForStarted(1));
-    gui::clickColumn(window, list(), 3);  // a new view while the worker is busy
+    const std::size_t busy = busyWorkers();
+    ASSERT_TRUE(probe.waitForStarted(busy));
+    gui::clickColumn(window, list(), 3);  // a new view while the workers are busy
     probe.release();
-    ASSERT_TRUE(gui::pumpUntil([&] { return probe.started() >= 3 && thumbnailsSettled(); }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return probe.started() >= busy + 2 && thumbnailsSettled(); }));
     gui::pumpFor(100);
     const std::vector<HBITMAP> made = probe.made();
-    ASSERT_EQ(made.size(), 3u);  // the stale one, then both rows of the new view
-    EXPECT_TRUE(deleted(made[0]));
-    EXPECT_FALSE(deleted(made[1]));
-    EXPECT_FALSE(deleted(made[2]));
+    ASSERT_EQ(made.size(), busy + 2);  // the stale ones, and both rows of the new view
+    EXPECT_EQ(static_cast<std::size_t>(std::count_if(made.begin(), made.end(), deleted)), busy);
     EXPECT_EQ(state->thumbs.thumbsDone, 2);
     EXPECT_EQ(state->thumbs.cache.cachedThumbs.size(), 2u);
 }
@@ -204,9 +223,10 @@ TEST_F(ThumbnailsTest, CancelThumbsEmptiesTheQueueAndEvensTheCounts) {
     probe.hold();
     openWindowAndWaitForScan();
     switchToIcons();
-    ASSERT_TRUE(probe.waitForStarted(1));
+    const std::size_t busy = busyWorkers();
+    ASSERT_TRUE(probe.waitForStarted(busy));
     gui::pumpFor(50);
-    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 1u);
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 2u - busy);
     EXPECT_TRUE(gui::shown(state->controls.cancelThumbsButton));
     EXPECT_TRUE(gui::shown(state->controls.progressBar));
 
@@ -219,8 +239,11 @@ TEST_F(ThumbnailsTest, CancelThumbsEmptiesTheQueueAndEvensTheCounts) {
     EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
     EXPECT_FALSE(gui::shown(state->controls.progressBar));
 
-    probe.release();  // the production under way finishes and is dropped as stale
-    ASSERT_TRUE(gui::pumpUntil([&] { return probe.made().size() == 1 && deleted(probe.made()[0]); }));
+    probe.release();  // the productions under way finish and are dropped as stale
+    ASSERT_TRUE(gui::pumpUntil([&] {
+        const std::vector<HBITMAP> made = probe.made();
+        return made.size() == busy && std::all_of(made.begin(), made.end(), deleted);
+    }));
     EXPECT_EQ(state->thumbs.thumbsDone, 0);
     EXPECT_TRUE(state->thumbs.cache.cachedThumbs.empty());
 }
@@ -235,9 +258,10 @@ TEST_F(ThumbnailsTest, ClosingWithHundredsQueuedStopsAfterTheFileInProduction) {
         requestThumbnail(state->thumbs, static_cast<std::uint64_t>(i), entry);
     }
     ASSERT_TRUE(probe.waitForStarted(1));
+    const std::size_t workers = state->thumbs.thumbWorkers.size();
     const std::size_t before = probe.started();
     DestroyWindow(window);
-    EXPECT_LE(probe.started(), before + 1);
+    EXPECT_LE(probe.started(), before + workers);  // each finishes at most the file it is producing
     EXPECT_FALSE(IsWindow(window));
     for (HBITMAP bitmap : probe.made()) EXPECT_TRUE(deleted(bitmap));  // posted ones freed with the window
 }
@@ -314,12 +338,12 @@ void deliverImages(HWND window, AppState& state, std::size_t count) {
     ASSERT_TRUE(gui::pumpUntil([&] { return state.catalog.entries.size() == count; }));
 }
 
-TEST_F(ThumbnailsTest, TheRenderPassAsksOnlyForRowsInSightAndEachOnce) {
+TEST_F(ThumbnailsTest, RowsInSightAreAskedForFirstThenTheRestNearestFirstEachOnce) {
     ProducerProbe& probe = installProbe();
     probe.hold();
     openWindowAndWaitForScan();
     switchToIcons();
-    ASSERT_TRUE(probe.waitForStarted(1));  // the worker is held by a file of the first view
+    ASSERT_TRUE(probe.waitForStarted(busyWorkers()));  // the workers are held by files of the first view
     deliverImages(window, *state, 1800);
     ASSERT_EQ(state->list.viewMode, ViewMode::Icons);
     EXPECT_EQ(state->thumbs.thumbsRequested, 1800);
@@ -329,9 +353,22 @@ TEST_F(ThumbnailsTest, TheRenderPassAsksOnlyForRowsInSightAndEachOnce) {
                             [](std::uint8_t f) { return f == 1; }));
     const VisibleWindow sight = listVisibleWindow(list(), true);
     const std::size_t inSight = static_cast<std::size_t>(sight.end - sight.start);
-    // Requests only for the rows in sight.
-    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), inSight);
-    EXPECT_LT(inSight, 200u);
+    ASSERT_LT(inSight, 200u);
+    // Every row once: those in sight at the front, then the others from the nearest on.
+    std::vector<ThumbRequest> queued = queuedRequests();
+    ASSERT_EQ(queued.size(), 1800u);
+    std::vector<std::int32_t> rows;
+    for (const ThumbRequest& r : queued) rows.push_back(rowOfEntry(state->list, r.entryIndex));
+    std::vector<std::int32_t> front(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(inSight));
+    std::sort(front.begin(), front.end());
+    for (std::size_t i = 0; i < inSight; ++i) {
+        EXPECT_EQ(front[i], static_cast<std::int32_t>(sight.start + i));
+        EXPECT_FALSE(queued[i].background);
+    }
+    for (std::size_t i = inSight; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i], static_cast<std::int32_t>(i)) << "request " << i;
+        ASSERT_TRUE(queued[i].background);
+    }
 
     // The grid the window is computed from is the control's own: a row of the icon view
     // holds client width / spacing items.
@@ -346,7 +383,55 @@ TEST_F(ThumbnailsTest, TheRenderPassAsksOnlyForRowsInSightAndEachOnce) {
     EXPECT_EQ(nextRow.y, first.y + kIconSpacing.y);
     // Scrolled down three rows, the window starts three rows further.
     ListView_Scroll(list(), 0, 3 * kIconSpacing.y);
-    EXPECT_EQ(listVisibleWindow(list(), true).start, static_cast<std::uint64_t>(3 * perRow));
+    const VisibleWindow below = listVisibleWindow(list(), true);
+    EXPECT_EQ(below.start, static_cast<std::uint64_t>(3 * perRow));
+    // The rows that came into sight go ahead of everything else; nothing is queued twice.
+    requestVisibleThumbnails(window, *state);
+    queued = queuedRequests();
+    ASSERT_EQ(queued.size(), 1800u);
+    const std::size_t arrived = static_cast<std::size_t>(below.end - sight.end);
+    std::vector<std::int32_t> moved;
+    for (std::size_t i = 0; i < arrived; ++i) {
+        moved.push_back(rowOfEntry(state->list, queued[i].entryIndex));
+        EXPECT_FALSE(queued[i].background);
+    }
+    std::sort(moved.begin(), moved.end());
+    for (std::size_t i = 0; i < arrived; ++i) EXPECT_EQ(moved[i], static_cast<std::int32_t>(sight.end + i));
+
+    // "Cancel thumbs" stops it: a later end of the pass asks for the rows in sight only.
+    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_THUMBS, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(state->controls.cancelThumbsButton));
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 0u);
+    PostMessageW(window, WM_APP_RENDER_STEP, static_cast<WPARAM>(state->list.renderGeneration), 0);
+    gui::pumpFor(100);
+    EXPECT_LE(queuedThumbRequests(state->thumbs.queue), static_cast<std::size_t>(below.end - below.start));
+}
+
+// With the rows in sight done, the workers go on through the whole view: the counter
+// reaches its total (failures count as done), and the progress indicators go by themselves.
+TEST_F(ThumbnailsTest, EveryRowOfTheViewGetsItsThumbnailOrItsFailureAndTheIndicatorsGo) {
+    ProducerProbe& probe = installProbe();
+    probe.failFor(L"img10001");  // ten files give no thumbnail
+    openWindowAndWaitForScan();
+    switchToIcons();
+    deliverImages(window, *state, 400);
+    ASSERT_EQ(state->list.viewMode, ViewMode::Icons);
+    EXPECT_EQ(state->thumbs.thumbsRequested, 400);
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.thumbsDone == 400 && thumbnailsSettled(); }))
+        << state->thumbs.thumbsDone << "/" << state->thumbs.thumbsRequested;
+    gui::pumpFor(100);
+    EXPECT_EQ(state->thumbs.thumbsDone, 400);
+    EXPECT_EQ(state->thumbs.cache.cachedThumbs.size(), 390u);
+    EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
+    EXPECT_FALSE(gui::shown(state->controls.progressBar));
+    EXPECT_TRUE(contains(status(), L" | Thumbnails: 400/400")) << std::string(status().begin(), status().end());
+    // A scroll finds its thumbnails made: nothing more is asked for, failures included.
+    const std::size_t produced = probe.started();
+    ListView_Scroll(list(), 0, 20 * kIconSpacing.y);
+    requestVisibleThumbnails(window, *state);
+    gui::pumpFor(100);
+    EXPECT_EQ(probe.started(), produced);
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 0u);
 }
 
 TEST_F(ThumbnailsTest, TheLowestSelectedImageIsPreviewedAndAnythingElseShowsPreview) {
@@ -424,6 +509,22 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     EXPECT_NE(at(308, 70), faceBgr);
     EXPECT_NE(at(491, 70), faceBgr);
     EXPECT_EQ(at(494, 70), faceBgr);
+    // Decoded at an eighth (500 x 375 covers 186 x 140), placed by the picture's own size.
+    EXPECT_EQ(state->preview.reduction, 8);
+    EXPECT_EQ(state->preview.fullWidth, 4000u);
+    EXPECT_EQ(state->preview.fullHeight, 3000u);
+
+    // A panel that outgrows the copy gets a larger one: 800 x 600 needs a quarter.
+    SetWindowPos(panel, nullptr, 0, 0, 800 + 4, 600 + 4, SWP_NOMOVE | SWP_NOZORDER);
+    int w2 = 0, h2 = 0;
+    panelPixels(panel, w2, h2);  // painted at the new size: the smaller copy, enlarged, meanwhile
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.reduction == 4 && state->preview.previewImage != nullptr; }))
+        << state->preview.scaledForWidth << "x" << state->preview.scaledForHeight << " decoding " << state->preview.decoding
+        << " reduction " << state->preview.reduction;
+    const std::vector<std::uint32_t> larger = panelPixels(panel, w2, h2);
+    ASSERT_EQ(w2, 800);
+    ASSERT_EQ(h2, 600);
+    EXPECT_NE(larger[static_cast<std::size_t>(300) * w2 + 400] & 0xFFFFFF, faceBgr);
 
     // Deleting the previewed file: released first, then removed.
     clearPreview(panel);

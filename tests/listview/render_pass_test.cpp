@@ -109,4 +109,26 @@ TEST(RenderStep, ARowTakenByBothPartsIsRenderedOnceAndOnlyRowsInSightAskForThumb
     EXPECT_EQ(sightRows, (std::vector<std::uint64_t>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
 }
 
+
+TEST(RestOfView, RowsOutOfSightComeNearestFirstBelowBeforeAbove) {
+    struct Case {
+        std::uint64_t start, end, rows;
+        std::vector<std::uint64_t> order;
+    };
+    const Case cases[] = {
+        {3, 5, 8, {5, 2, 6, 1, 7, 0}},  // in the middle
+        {0, 3, 6, {3, 4, 5}},           // at the top
+        {4, 6, 6, {3, 2, 1, 0}},        // at the bottom
+        {0, 38, 10, {}},                // the whole view in sight
+        {12, 50, 10, {9, 8, 7, 6, 5, 4, 3, 2, 1, 0}},  // a window past a view that shrank
+    };
+    for (const Case& c : cases) {
+        VisibleWindow w;
+        w.top = static_cast<std::int64_t>(c.start);
+        w.start = c.start;
+        w.end = c.end;
+        EXPECT_EQ(rowsNearestFirst(w, c.rows), c.order) << c.start << ".." << c.end << " of " << c.rows;
+    }
+}
+
 }  // namespace

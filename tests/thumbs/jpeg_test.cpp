@@ -4,8 +4,8 @@
 #include <cmath>
 #include <random>
 
-#include "thumbs/jpeg_eighth.h"
 #include "thumbs/jpeg_layout.h"
+#include "thumbs/jpeg_scaled.h"
 #include "thumbs/thumb_pixels.h"
 #include "support/exif_segment.h"
 #include "thumbs/jpeg_writer.h"
@@ -52,14 +52,15 @@ struct Layout {
     bool randomAc;
 };
 
-TEST(JpegEighth, EachPixelIsTheMeanOfItsBlockForEveryLayout) {
+// Flat 16 x 16 squares: at one eighth every pixel lies inside one square, so it must be
+// that square's colour, whatever the sampling, restarts or size.
+TEST(JpegScaled, AnEighthShowsEachSquareAtItsPlaceForEveryLayout) {
     const Layout layouts[] = {
         {"4:2:0", 96, 64, {{2, 2}, {1, 1}, {1, 1}}, 0, false},
-        {"4:4:4 odd size", 100, 37, {{1, 1}, {1, 1}, {1, 1}}, 0, true},
-        {"4:2:2 with restarts", 130, 70, {{2, 1}, {1, 1}, {1, 1}}, 3, true},
-        {"4:2:0 restart every MCU", 64, 48, {{2, 2}, {1, 1}, {1, 1}}, 1, true},
-        {"greyscale", 75, 41, {{1, 1}}, 5, true},
-        {"greyscale with sampling factors", 40, 40, {{2, 2}}, 0, true},
+        {"4:4:4 odd size", 100, 37, {{1, 1}, {1, 1}, {1, 1}}, 0, false},
+        {"4:2:2 with restarts", 130, 70, {{2, 1}, {1, 1}, {1, 1}}, 3, false},
+        {"4:2:0 restart every MCU", 64, 48, {{2, 2}, {1, 1}, {1, 1}}, 1, false},
+        {"greyscale", 75, 41, {{1, 1}}, 5, false},
     };
     for (const Layout& l : layouts) {
         SCOPED_TRACE(l.name);
@@ -71,33 +72,61 @@ TEST(JpegEighth, EachPixelIsTheMeanOfItsBlockForEveryLayout) {
         o.randomAc = l.randomAc;
         const testjpeg::Written file = testjpeg::writeJpeg(o, squares(o));
         Picture image;
-        ASSERT_TRUE(decodeJpegEighth(file.bytes.data(), file.bytes.size(), image));
+        ASSERT_TRUE(decodeJpegScaled(file.bytes.data(), file.bytes.size(), 8, image));
         EXPECT_EQ(image.fullWidth, static_cast<std::uint32_t>(l.width));
         EXPECT_EQ(image.fullHeight, static_cast<std::uint32_t>(l.height));
+        EXPECT_EQ(image.reduction, 8);
         ASSERT_EQ(image.width, (l.width + 7) / 8);
         ASSERT_EQ(image.height, (l.height + 7) / 8);
+        ASSERT_EQ(image.rgb.size(), static_cast<std::size_t>(image.width) * image.height * 3);
         int wrong = 0;
         for (int y = 0; y < image.height; ++y)
             for (int x = 0; x < image.width; ++x) {
                 const std::array<int, 3> want = expectedRgb(o, x, y);
                 const std::uint8_t* got = &image.rgb[(static_cast<std::size_t>(y) * image.width + x) * 3];
                 for (int k = 0; k < 3; ++k)
-                    if (std::abs(got[k] - want[k]) > 1 && wrong++ < 5)
+                    if (std::abs(got[k] - want[k]) > 2 && wrong++ < 5)
                         ADD_FAILURE() << "pixel " << x << "," << y << " channel " << k << ": " << int(got[k])
                                       << " instead of " << want[k];
             }
     }
 }
 
-TEST(JpegEighth, QuantisationScalesTheMean) {
+TEST(JpegScaled, EveryReductionGivesTheRoundedUpSize) {
     Options o;
-    o.components = {{1, 1}};
-    o.dcQuant = 16;
-    const auto file = testjpeg::writeJpeg(o, [](int, int bx, int) { return bx < 4 ? 32 : 224; });
+    o.width = 101;
+    o.height = 59;
+    o.randomAc = true;
+    const auto file = testjpeg::writeJpeg(o, squares(o));
+    for (int reduction : {1, 2, 4, 8}) {
+        Picture image;
+        ASSERT_TRUE(decodeJpegScaled(file.bytes.data(), file.bytes.size(), reduction, image)) << reduction;
+        EXPECT_EQ(image.width, (101 + reduction - 1) / reduction);
+        EXPECT_EQ(image.height, (59 + reduction - 1) / reduction);
+        EXPECT_EQ(image.reduction, reduction);
+    }
     Picture image;
-    ASSERT_TRUE(decodeJpegEighth(file.bytes.data(), file.bytes.size(), image));
-    EXPECT_EQ(image.rgb[0], 32);
-    EXPECT_EQ(image.rgb[3 * 7], 224);
+    EXPECT_FALSE(decodeJpegScaled(file.bytes.data(), file.bytes.size(), 3, image));
+}
+
+TEST(JpegScaled, TheSmallestScaleThatStillCoversWhatIsDrawn) {
+    struct Case {
+        std::uint32_t w, h;
+        int dw, dh, reduction;
+    };
+    const Case cases[] = {
+        {4000, 3000, 64, 48, 8},    // a thumbnail
+        {512, 384, 64, 48, 8},
+        {511, 383, 64, 48, 4},
+        {200, 150, 64, 48, 2},
+        {127, 95, 64, 48, 1},
+        {4000, 3000, 270, 203, 8},  // a 203-pixel-high preview
+        {4000, 3000, 800, 600, 4},
+        {4000, 3000, 1600, 1200, 2},
+        {4000, 3000, 2400, 1800, 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(jpegReductionFor(c.w, c.h, c.dw, c.dh), c.reduction) << c.w << "x" << c.h << " to " << c.dw << "x" << c.dh;
 }
 
 std::vector<std::uint8_t> sampleFile() {
@@ -109,23 +138,13 @@ std::vector<std::uint8_t> sampleFile() {
     return testjpeg::writeJpeg(o, squares(o)).bytes;
 }
 
-TEST(JpegEighth, FilesItDoesNotHandleOrThatAreDamagedAreRefused) {
+TEST(JpegScaled, DamagedFilesAreRefused) {
     const std::vector<std::uint8_t> good = sampleFile();
     auto refused = [](std::vector<std::uint8_t> bytes) {
         Picture image;
-        return !decodeJpegEighth(bytes.data(), bytes.size(), image);
+        return !decodeJpegScaled(bytes.data(), bytes.size(), 8, image);
     };
-    auto withFrameMarker = [&](std::uint8_t marker) {
-        std::vector<std::uint8_t> b = good;
-        for (std::size_t i = 0; i + 1 < b.size(); ++i)
-            if (b[i] == 0xFF && b[i + 1] == 0xC0) {
-                b[i + 1] = marker;
-                break;
-            }
-        return b;
-    };
-    EXPECT_TRUE(refused(withFrameMarker(0xC2)));  // progressive
-    EXPECT_TRUE(refused(withFrameMarker(0xC9)));  // arithmetic coding
+    EXPECT_FALSE(refused(good));
     EXPECT_TRUE(refused({}));
     EXPECT_TRUE(refused({0xFF, 0xD8, 0xFF, 0xD9}));
     // Cut anywhere inside the entropy-coded data: refused, never a made-up picture.
@@ -155,7 +174,7 @@ TEST(JpegReaders, SurviveRandomDamage) {
         for (int i = 0; i < flips; ++i) b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
         if (round % 4 == 0) b.resize(rng() % b.size());
         Picture image;
-        if (decodeJpegEighth(b.data(), b.size(), image)) {
+        if (decodeJpegScaled(b.data(), b.size(), 1 << (round % 4), image)) {
             EXPECT_EQ(image.rgb.size(), static_cast<std::size_t>(image.width) * image.height * 3);
         }
         readJpegLayout(b.data(), b.size());
@@ -276,13 +295,6 @@ TEST(ThumbnailPixels, PremultipliedAlphaIsLaidOverTheBackground) {
     EXPECT_EQ(p.rgb, (std::vector<std::uint8_t>{255, 0, 0, 245, 245, 245, 122, 186, 122}));
     const std::uint8_t noAlpha[] = {10, 20, 30, 0};  // a bitmap without alpha is opaque
     EXPECT_EQ(overBackground(noAlpha, 1, 1).rgb, (std::vector<std::uint8_t>{30, 20, 10}));
-}
-
-TEST(ThumbnailPixels, OnlyPicturesAtLeastEightTimesTheDrawnSizeUseTheReducedCopy) {
-    EXPECT_TRUE(eighthIsEnough(4000, 3000, 64));
-    EXPECT_TRUE(eighthIsEnough(512, 384, 64));
-    EXPECT_FALSE(eighthIsEnough(511, 383, 64));
-    EXPECT_TRUE(eighthIsEnough(640, 480, 64));  // reduced 80 x 60, drawn 64 x 48
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "common/gdi_owner_win.h"
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
-#include "thumbs/jpeg_eighth.h"
+#include "thumbs/jpeg_scaled.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_producers_win.h"
 
@@ -183,10 +183,10 @@ TEST(ImageThumbnail, LargeJpegsTakeAShortcutToTheSamePicture) {
     const Case cases[] = {
         {L"exif-ii.jpg", photos::withSegment(jpeg, photos::exifSegmentWith(thumb, true)), ThumbRoute::ExifThumbnail},
         {L"exif-mm.jpg", photos::withSegment(jpeg, photos::exifSegmentWith(thumb, false)), ThumbRoute::ExifThumbnail},
-        {L"plain.jpg", jpeg, ThumbRoute::ReducedJpeg},
+        {L"plain.jpg", jpeg, ThumbRoute::ScaledJpeg},
         // A thumbnail of another shape would be placed differently: not used.
-        {L"other-shape.jpg", photos::withSegment(jpeg, photos::exifSegmentWith(wideThumb, true)), ThumbRoute::ReducedJpeg},
-        {L"bad-exif.jpg", photos::withSegment(jpeg, badOffsets), ThumbRoute::ReducedJpeg},
+        {L"other-shape.jpg", photos::withSegment(jpeg, photos::exifSegmentWith(wideThumb, true)), ThumbRoute::ScaledJpeg},
+        {L"bad-exif.jpg", photos::withSegment(jpeg, badOffsets), ThumbRoute::ScaledJpeg},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name, c.name + std::wcslen(c.name)));
@@ -211,14 +211,14 @@ TEST(ImageThumbnail, LargeJpegsTakeAShortcutToTheSamePicture) {
     }
 }
 
-// Our DC decoder against the platform's full decode of a file the platform encoded.
+// The scaled decode against the platform's full decode of a file the platform encoded.
 // Compared over 16 x 16 areas: colour is stored at half resolution, so one block's
 // mean colour is only defined to the precision of the 16 x 16 area around it.
-TEST(JpegEighth, AgreesWithTheFullDecodeOfAPlatformJpeg) {
+TEST(JpegScaled, AnEighthAgreesWithTheFullDecodeOfAPlatformJpeg) {
     const photos::Pixels picture = photo(240, 144, 9);
     const std::vector<std::uint8_t> jpeg = photos::encodeJpeg(picture, 90);
     Picture eighth;
-    ASSERT_TRUE(decodeJpegEighth(jpeg.data(), jpeg.size(), eighth));
+    ASSERT_TRUE(decodeJpegScaled(jpeg.data(), jpeg.size(), 8, eighth));
     ASSERT_EQ(eighth.width, 30);
     ASSERT_EQ(eighth.height, 18);
     UniqueGdipImage full = decodeImageBytes(jpeg.data(), jpeg.size());

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -36,6 +38,23 @@ TEST(ThumbQueue, APendingPathIsNotQueuedTwiceAndKeepsItsPlace) {
     EXPECT_TRUE(q.thumbQueue.empty());
     EXPECT_TRUE(q.pendingThumbPaths.empty());
     EXPECT_TRUE(enqueueThumbRequest(q, request(L"a"), true));  // pending no more
+}
+
+TEST(ThumbQueue, ABackgroundRequestMovesToTheFrontWhenItsRowComesIntoSight) {
+    ThumbQueue q;
+    ThumbRequest ahead = request(L"far");
+    ahead.background = true;
+    EXPECT_TRUE(enqueueThumbRequest(q, ahead, false));
+    EXPECT_TRUE(enqueueThumbRequest(q, request(L"sight"), true));
+    EXPECT_TRUE(enqueueThumbRequest(q, request(L"sight2"), false));
+    EXPECT_FALSE(promoteThumbRequest(q, L"sight2"));  // in sight already: keeps its place
+    EXPECT_FALSE(promoteThumbRequest(q, L"gone"));     // not queued (in production or done): nothing queued
+    EXPECT_EQ(queuedPaths(q), (std::vector<std::wstring>{L"sight", L"far", L"sight2"}));
+    EXPECT_TRUE(promoteThumbRequest(q, L"far"));
+    EXPECT_EQ(queuedPaths(q), (std::vector<std::wstring>{L"far", L"sight", L"sight2"}));
+    EXPECT_FALSE(q.thumbQueue.front().background);
+    EXPECT_FALSE(promoteThumbRequest(q, L"far"));  // once in front, it stays where it is
+    EXPECT_EQ(q.pendingThumbPaths.size(), 3u);
 }
 
 TEST(ThumbQueue, PacingAndBackOff) {
@@ -171,6 +190,68 @@ TEST(ThumbWorker, FailuresInARowBackOffLongerUpTo20MsAndOneSuccessResets) {
     expected.push_back(2);
     EXPECT_EQ(w.sleepsCopy(), expected);
     EXPECT_EQ(w.streak.load(), 2);
+}
+
+
+TEST(ThumbWorker, WorkersCountTheCoresUpToFour) {
+    struct Case {
+        unsigned cores;
+        int workers;
+    };
+    for (const Case& c : {Case{0, 2}, Case{1, 1}, Case{2, 2}, Case{3, 3}, Case{4, 4}, Case{64, 4}})
+        EXPECT_EQ(thumbWorkerCount(c.cores), c.workers) << c.cores;
+}
+
+// Two workers on one queue: they produce side by side, every request exactly once and
+// the newest first, and a stop ends both after the files they are producing.
+TEST(ThumbWorker, TwoWorkersShareTheQueueEachRequestOnce) {
+    ThumbQueue queue;
+    std::atomic<std::int32_t> streak{0};
+    std::mutex m;
+    std::condition_variable cv;
+    std::vector<std::wstring> produced;
+    int inProduction = 0, mostAtOnce = 0;
+    bool gateOpen = false;
+    ThumbWorkerHooks hooks;
+    hooks.produceAndDeliver = [&](const ThumbRequest& r) {
+        std::unique_lock<std::mutex> lock(m);
+        produced.push_back(r.path);
+        mostAtOnce = std::max(mostAtOnce, ++inProduction);
+        cv.notify_all();
+        // The first productions wait until both workers are busy at once.
+        cv.wait_for(lock, std::chrono::seconds(20), [&] { return gateOpen || inProduction >= 2; });
+        gateOpen = true;
+        --inProduction;
+        cv.notify_all();
+        return r.path.rfind(L"bad", 0) != 0;
+    };
+    hooks.sleep = [](int) {};
+    for (int i = 0; i < 200; ++i) enqueueThumbRequest(queue, request(L"p" + std::to_wstring(i)), true);
+    enqueueThumbRequest(queue, request(L"bad"), true);
+    std::thread a([&] { runThumbWorkerLoop(queue, streak, hooks); });
+    std::thread b([&] { runThumbWorkerLoop(queue, streak, hooks); });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return produced.size() == 201; }));
+    }
+    // A request queued while both wait is still taken, by one of them.
+    enqueueThumbRequest(queue, request(L"late"), true);
+    {
+        std::unique_lock<std::mutex> lock(m);
+        ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(20), [&] { return produced.size() >= 202; }));
+    }
+    requestThumbStop(queue);
+    a.join();
+    b.join();
+    EXPECT_EQ(mostAtOnce, 2);
+    std::vector<std::wstring> sorted = produced;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "a request produced twice";
+    // The two newest were taken first (in either worker's order).
+    ASSERT_GE(produced.size(), 2u);
+    EXPECT_TRUE((produced[0] == L"bad" && produced[1] == L"p199") || (produced[0] == L"p199" && produced[1] == L"bad"));
+    EXPECT_EQ(produced.back(), L"late");
+    EXPECT_TRUE(queue.thumbQueue.empty());
 }
 
 }  // namespace
