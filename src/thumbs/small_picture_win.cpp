@@ -118,7 +118,7 @@ bool smallPicture(const std::wstring& path, int minSide, Picture& out, ThumbRout
         if (!start) return false;
     }
     if (layout.frameFound && fromReducedJpeg(start->bytes, layout, minSide, out))
-        return route = ThumbRoute::ReducedJpeg, true;
+        return route = ThumbRoute::ScaledJpeg, true;
     UniqueGdipImage image = decodeImageBytes(start->bytes.data(), start->bytes.size());
     return image && pictureFromImage(image.get(), minSide, out);
 }

@@ -61,7 +61,7 @@ TEST(SmallPicture, EachKindOfFileTakesItsRouteAndAllHashAlike) {
     };
     const std::vector<Case> cases = {
         {L"exif.jpg", withExif, ThumbRoute::ExifThumbnail, 160, 120},
-        {L"big.jpg", photos::encodeJpeg(big, 90), ThumbRoute::ReducedJpeg, 200, 150},
+        {L"big.jpg", photos::encodeJpeg(big, 90), ThumbRoute::ScaledJpeg, 200, 150},
         {L"small.jpg", photos::encodeJpeg(photos::scaledDown(big, 200, 150), 60), ThumbRoute::FullDecode, 200, 150},
         {L"big.png", photos::encodePng(big), ThumbRoute::FullDecode, 178, 134},  // means of 9 x 9 blocks
         {L"tiny.png", photos::encodePng(photos::scaledDown(big, 40, 30)), ThumbRoute::FullDecode, 40, 30},
