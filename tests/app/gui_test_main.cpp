@@ -2,10 +2,20 @@
 // the way the program's entry point does, then run every test on this thread.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "app/startup_win.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
+    // Every window shows file times in local time. Under Wine the C runtime stops applying
+    // daylight saving time for good once it has used the system's zone, so the process
+    // starts in a fixed one; tests that check local times set their own (ScopedTimeZone).
+    if (!std::getenv("TZ")) {
+        _putenv_s("TZ", "UTC0");
+        _tzset();
+    }
     StartedLibraries started;
     if (startLibraries(started) != kExitNormal) return 1;
     int exitCode = 0;
