@@ -21,19 +21,6 @@ using gui::sendCommand;
 
 const gui::RecordedMenuItem kSeparator{L"", 0};
 
-std::wstring clipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 std::vector<int> selectedRows(HWND list) {
     std::vector<int> rows;
     for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
@@ -181,7 +168,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
              EXPECT_EQ(seam.launches[0].params, L"/select,\"" + alpha + L"\"");
          }},
         {"copy path", IDM_COPY_PATH, 0, [&] { gui::selectRows(list(), {0}); },
-         [&] { EXPECT_EQ(clipboardText(), alpha); }},
+         [&] { EXPECT_EQ(gui::clipboardText(), alpha); }},
         {"delete", IDM_DELETE, 0, [&] { gui::selectRows(list(), {0}); },
          [&] {
              EXPECT_EQ(lastBox(), L"Confirm delete");  // answered No

@@ -79,19 +79,6 @@ double typeInList(HWND list, const std::wstring& letters) {
 // The list gathers letters typed in quick succession; a pause starts a new word.
 void pauseTyping() { gui::pumpFor(1200); }
 
-std::wstring clipboardText() {
-    std::wstring text;
-    if (!OpenClipboard(nullptr)) return text;
-    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
-        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
-            text = chars;
-            GlobalUnlock(data);
-        }
-    }
-    CloseClipboard();
-    return text;
-}
-
 TEST_F(MainWindowTest, ModifiedColumnShowsTheLocalTimeAndSortsOldestThenNewestFirst) {
     const ScopedTimeZone berlin(kBerlin);
     setModified(tree.root() / L"alpha.jpg", 1700000000);  // 2023-11-14 22:13:20 UTC
@@ -200,11 +187,11 @@ TEST_F(MainWindowTest, CopyPathOfSeveralFilesPutsOnePathPerLine) {
     const std::wstring root = tree.root().wstring();
     gui::selectRows(list(), {2, 0, 1});
     sendCommand(window, IDM_COPY_PATH);
-    EXPECT_EQ(clipboardText(), root + L"\\alpha.jpg\r\n" + root + L"\\beta.mp3\r\n" + root + L"\\gamma.MP4");
+    EXPECT_EQ(gui::clipboardText(), root + L"\\alpha.jpg\r\n" + root + L"\\beta.mp3\r\n" + root + L"\\gamma.MP4");
 
     gui::selectRows(list(), {2});
     sendCommand(window, IDM_COPY_PATH);
-    EXPECT_EQ(clipboardText(), root + L"\\gamma.MP4");  // one file: its path alone
+    EXPECT_EQ(gui::clipboardText(), root + L"\\gamma.MP4");  // one file: its path alone
     EXPECT_TRUE(seam.boxes.empty());
 }
 

@@ -232,6 +232,19 @@ bool sameFile(const std::wstring& a, const std::wstring& b) {
     return identity(a) == identity(b);
 }
 
+std::wstring clipboardText() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* chars = static_cast<const wchar_t*>(GlobalLock(data))) {
+            text = chars;
+            GlobalUnlock(data);
+        }
+    }
+    CloseClipboard();
+    return text;
+}
+
 HWND openWindowOfClass(const wchar_t* className) {
     struct Search {
         const wchar_t* name;

@@ -129,6 +129,9 @@ RECT childRect(HWND child);
 // The height, in pixels, of the font the control draws with; 0 when it has none.
 int fontHeight(HWND control);
 
+// The clipboard's Unicode text; empty when it holds none.
+std::wstring clipboardText();
+
 // The first window of this thread of the given class; null when there is none.
 HWND openWindowOfClass(const wchar_t* className);
 
