@@ -31,10 +31,14 @@ std::wstring systemPath(const std::wstring& path) {
     return classicFormKeepsPath(path) ? path : extendedLengthPath(path);
 }
 
-// A file opened for the checks: its handle and what it says about itself.
+// A file opened for the checks: its handle and what it says about itself. Only the
+// size, time and link count are asked for: the whole BY_HANDLE_FILE_INFORMATION costs
+// Wine a volume query per call, several times what the check itself costs.
 struct OpenedFile {
     UniqueFileHandle handle;
-    BY_HANDLE_FILE_INFORMATION info{};
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    DWORD links = 1;
     DWORD error = 0;
 };
 
@@ -50,29 +54,23 @@ OpenedFile openFile(const std::wstring& path, DWORD access) {
         file.error = GetLastError();
         return file;
     }
-    if (!GetFileInformationByHandle(file.handle.get(), &file.info)) {
+    FILE_STANDARD_INFO standard{};
+    FILETIME written{};
+    if (!GetFileInformationByHandleEx(file.handle.get(), FileStandardInfo, &standard, sizeof standard) ||
+        !GetFileTime(file.handle.get(), nullptr, nullptr, &written)) {
         file.error = GetLastError();
         file.handle.reset();
+        return file;
     }
+    file.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
+    file.links = standard.NumberOfLinks;
+    file.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) |
+                                              written.dwLowDateTime);
     return file;
 }
 
-std::uint64_t sizeOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return (static_cast<std::uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-}
-
-std::int64_t writeTimeOf(const BY_HANDLE_FILE_INFORMATION& info) {
-    return static_cast<std::int64_t>((static_cast<std::uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) |
-                                     info.ftLastWriteTime.dwLowDateTime);
-}
-
 bool asAnalysed(const OpenedFile& file, const PlannedFile& planned) {
-    return sizeOf(file.info) == planned.size && writeTimeOf(file.info) == planned.modified;
-}
-
-bool sameFile(const BY_HANDLE_FILE_INFORMATION& a, const BY_HANDLE_FILE_INFORMATION& b) {
-    return a.dwVolumeSerialNumber == b.dwVolumeSerialNumber && a.nFileIndexHigh == b.nFileIndexHigh &&
-           a.nFileIndexLow == b.nFileIndexLow;
+    return file.size == planned.size && file.modified == planned.modified;
 }
 
 bool notFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
@@ -102,9 +100,9 @@ std::optional<std::wstring> differenceOf(HANDLE file, HANDLE kept, std::uint64_t
 // What the checks found: a reason to leave the file, or the facts the action needs.
 struct Checked {
     std::optional<std::wstring> leave;
-    bool alreadyOneFile = false;  // the two paths are names of one file
-    bool onlyName = true;         // the file had no other name: removing it frees its bytes
-    BY_HANDLE_FILE_INFORMATION kept{};  // what the kept file said of itself
+    // The file had no other name: removing it frees its bytes. (A file that is already
+    // another name of the kept file has two, so it frees nothing, rightly.)
+    bool onlyName = true;
 };
 
 // Everything that must hold right before the file is touched.
@@ -128,14 +126,9 @@ Checked check(const ReclaimItem& item, ReclaimMethod method, bool compareBytes, 
         c.leave = kReasonChanged;
         return c;
     }
-    if (method == ReclaimMethod::HardLink && file.info.dwVolumeSerialNumber != kept.info.dwVolumeSerialNumber) {
-        c.leave = kReasonOtherVolume;
-        return c;
-    }
-    c.kept = kept.info;
-    c.alreadyOneFile = sameFile(file.info, kept.info);
-    c.onlyName = file.info.nNumberOfLinks <= 1;
-    if (compareBytes && !c.alreadyOneFile) c.leave = differenceOf(file.handle.get(), kept.handle.get(), item.file.size, buffers);
+    (void)method;  // two volumes show when the link is made: ERROR_NOT_SAME_DEVICE
+    c.onlyName = file.links <= 1;
+    if (compareBytes) c.leave = differenceOf(file.handle.get(), kept.handle.get(), item.file.size, buffers);
     return c;
 }
 
@@ -149,10 +142,6 @@ std::wstring folderOf(const std::wstring& path) {
 // leaves the file as it was.
 ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& checked) {
     ReclaimFileOutcome outcome;
-    if (checked.alreadyOneFile) {
-        outcome.done = true;  // nothing to replace, nothing freed
-        return outcome;
-    }
     const std::wstring folder = folderOf(item.file.path);
     static std::atomic<std::uint64_t> counter{0};
     std::wstring link;
@@ -165,7 +154,7 @@ ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& check
                     : GetLastError();
     }
     if (error != 0) {
-        outcome.reason = systemReason(error);
+        outcome.reason = error == ERROR_NOT_SAME_DEVICE ? std::wstring(kReasonOtherVolume) : systemReason(error);
         return outcome;
     }
     if (!MoveFileExW(systemPath(link).c_str(), systemPath(item.file.path).c_str(),
@@ -174,9 +163,10 @@ ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& check
         DeleteFileW(systemPath(link).c_str());
         return outcome;
     }
-    // Proved by the file system: the path now names the kept file.
+    // Proved by the file system: the path now names a file of several names, the link
+    // just made to the kept file.
     const OpenedFile now = openFile(item.file.path, 0);
-    if (!now.handle || !sameFile(now.info, checked.kept)) {
+    if (!now.handle || now.links < 2) {
         outcome.reason = kReasonChanged;
         return outcome;
     }
@@ -192,7 +182,7 @@ ReclaimFileOutcome deleteForGood(const ReclaimItem& item, const Checked& checked
         return outcome;
     }
     outcome.done = true;
-    outcome.freed = checked.onlyName && !checked.alreadyOneFile ? item.file.size : 0;
+    outcome.freed = checked.onlyName ? item.file.size : 0;
     return outcome;
 }
 
@@ -236,7 +226,7 @@ private:
         case ReclaimMethod::HardLink: return record(index, replaceWithLink(item, checked));
         case ReclaimMethod::DeletePermanently: return record(index, deleteForGood(item, checked));
         default:
-            batch_.emplace_back(index, checked.onlyName && !checked.alreadyOneFile);
+            batch_.emplace_back(index, checked.onlyName);
             if (batch_.size() >= kRecycleBatch) flushBatch();
             return;
         }
