@@ -162,11 +162,7 @@ void acceptRange(HWND main, AppState& state, const DateRangeRequest& request) {
 
 LRESULT CALLBACK DateRangeDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCCREATE: {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return DefWindowProcW(dialog, message, wParam, lParam);  // sets the title
-    }
+    case WM_NCCREATE: return keepCreateParam(dialog, message, wParam, lParam);
     case WM_CREATE: return onCreate(dialog);
     case WM_COMMAND: return onCommand(dialog, wParam);
     case WM_CLOSE: return onClose(dialog);
@@ -182,26 +178,17 @@ void runDateRangeDialog(AppState& state, HWND main) {
     request.from = dateOf(state.view.customStart);
     request.to = dateOf(state.view.customEnd);
     const DateRangeGeometry g = dateRangeGeometryForDpi(state.dpi);
-    HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, L"Orvane_DateRangeClass", L"Select date range",
-                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  g.outerWidth, g.outerHeight, main, nullptr,
-                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(main, GWLP_HINSTANCE)), &request);
+    HWND dialog = createDialogWindow(main, L"Orvane_DateRangeClass", L"Select date range", g.outerWidth,
+                                     g.outerHeight, &request);
     if (dialog) {
-        HWND focusBefore = GetFocus();
         // Opened on a display of another DPI than the main window's: sized for its own.
         if (request.dpi != state.dpi) {
             const DateRangeGeometry own = dateRangeGeometryForDpi(request.dpi);
             SetWindowPos(dialog, nullptr, 0, 0, own.outerWidth, own.outerHeight,
                          SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         }
-        SetFocus(request.fromPicker);
-        EnableWindow(main, FALSE);
-        runModalLoop(dialog, request.done);
         // The main window may have been closed while the dialog was open: then the state is gone.
-        if (!IsWindow(main)) return;
-        EnableWindow(main, TRUE);
-        SetActiveWindow(main);
-        if (focusBefore && IsWindow(focusBefore)) SetFocus(focusBefore);
+        if (!runOwnedDialog(dialog, main, request.fromPicker, request.done)) return;
     }
     if (request.accepted) {
         acceptRange(main, state, request);

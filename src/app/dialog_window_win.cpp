@@ -2,6 +2,33 @@
 
 #include <utility>
 
+#include "app/modal_loop_win.h"
+
+HWND createDialogWindow(HWND owner, const wchar_t* className, const wchar_t* title, int width, int height,
+                        void* request) {
+    return CreateWindowExW(WS_EX_DLGMODALFRAME, className, title, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
+                           CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner, nullptr,
+                           reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), request);
+}
+
+LRESULT keepCreateParam(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+    SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    return DefWindowProcW(dialog, message, wParam, lParam);  // sets the title
+}
+
+bool runOwnedDialog(HWND dialog, HWND owner, HWND firstFocus, const bool& done) {
+    HWND focusBefore = GetFocus();
+    SetFocus(firstFocus);
+    EnableWindow(owner, FALSE);
+    runModalLoop(dialog, done);
+    if (!IsWindow(owner)) return false;
+    EnableWindow(owner, TRUE);
+    SetActiveWindow(owner);
+    if (focusBefore && IsWindow(focusBefore)) SetFocus(focusBefore);
+    return true;
+}
+
 HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
                        int id) {
     return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height, dialog,

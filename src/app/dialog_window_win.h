@@ -9,6 +9,19 @@
 #include "app/date_range_layout.h"
 #include "common/message_font_win.h"
 
+// The dialog's window, owned by owner, with request as the window's user data from
+// WM_NCCREATE on (see keepCreateParam); null when it could not be made.
+HWND createDialogWindow(HWND owner, const wchar_t* className, const wchar_t* title, int width, int height,
+                        void* request);
+
+// WM_NCCREATE of a dialog made by createDialogWindow: keeps the request as user data.
+LRESULT keepCreateParam(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Runs the dialog modally: the owner disabled, firstFocus focused, the caller's loop
+// until done; then the owner enabled, activated and given its focus back. False when
+// the owner was closed meanwhile (its state is gone then).
+bool runOwnedDialog(HWND dialog, HWND owner, HWND firstFocus, const bool& done);
+
 // A visible child control of the dialog at the given place.
 HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
                        int id);

@@ -101,11 +101,7 @@ LRESULT onNcDestroy(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT CALLBACK ReclaimDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-    case WM_NCCREATE: {
-        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-        SetWindowLongPtrW(dialog, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        return DefWindowProcW(dialog, message, wParam, lParam);  // sets the title
-    }
+    case WM_NCCREATE: return keepCreateParam(dialog, message, wParam, lParam);
     case WM_CREATE: return onCreate(dialog);
     case WM_COMMAND: return onCommand(dialog, wParam);
     case WM_CLOSE: return onClose(dialog);
@@ -120,25 +116,15 @@ std::optional<ReclaimMethod> runReclaimDialog(HWND main, int dpi, const std::wst
     request.owner = main;
     request.summary = summary;
     const ReclaimGeometry g = reclaimGeometryForDpi(dpi);
-    HWND dialog = CreateWindowExW(WS_EX_DLGMODALFRAME, L"Orvane_ReclaimClass", L"Reclaim space",
-                                  WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  g.outerWidth, g.outerHeight, main, nullptr,
-                                  reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(main, GWLP_HINSTANCE)), &request);
+    HWND dialog = createDialogWindow(main, L"Orvane_ReclaimClass", L"Reclaim space", g.outerWidth, g.outerHeight,
+                                     &request);
     if (!dialog) return std::nullopt;
-    HWND focusBefore = GetFocus();
     if (request.dpi != dpi) {
         const ReclaimGeometry own = reclaimGeometryForDpi(request.dpi);
         SetWindowPos(dialog, nullptr, 0, 0, own.outerWidth, own.outerHeight,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    SetFocus(request.methodCombo);
-    EnableWindow(main, FALSE);
-    runModalLoop(dialog, request.done);
     // The main window may have been closed while the dialog was open.
-    if (!IsWindow(main)) return std::nullopt;
-    EnableWindow(main, TRUE);
-    SetActiveWindow(main);
-    if (focusBefore && IsWindow(focusBefore)) SetFocus(focusBefore);
-    if (!request.accepted) return std::nullopt;
+    if (!runOwnedDialog(dialog, main, request.methodCombo, request.done) || !request.accepted) return std::nullopt;
     return request.method;
 }
