@@ -5,6 +5,13 @@
 //    algorithm and, natively, against jdupes, rmlint and fdupes on the same tree
 //    with a warm page cache; the groups are checked against the expected ones; the
 //    bytes read are printed.
+//  - The same data set read cold: when the benchmark may drop the page cache
+//    (ORVANE_BENCH_DROP_CACHES names a program that does, which works for root
+//    only), every run of ours, of the read floors (one thread, and the best
+//    of several threads) and, natively, of jdupes, rmlint and rdfind starts with
+//    the cache dropped; the variants take turns, each round in another order, and
+//    the first round is left out (the first reader of freshly written data pays
+//    for the host's cache under this machine's).
 //  - SizeOnly over 1,000,000 synthetic entries against a literal size stage,
 //    with memory figures.
 #include <algorithm>
@@ -147,6 +154,89 @@ void benchDataSet(const std::string& folder) {
 #endif
 }
 
+// Drops the page cache with the program ORVANE_BENCH_DROP_CACHES names (under
+// Wine a Unix program on the Z: drive, which Wine starts as it is); false when
+// that is not set or fails (not root).
+bool dropCaches() {
+    const std::string command = bench::envOr("ORVANE_BENCH_DROP_CACHES", "");
+    return !command.empty() && std::system(("\"" + command + "\"").c_str()) == 0;
+}
+
+struct ColdVariant {
+    std::string name;
+    std::function<void()> run;
+};
+
+// Median cold time of every variant: rounds of one run each with the cache
+// dropped first, the first round left out, each round starting one variant later.
+std::vector<double> coldMedians(int rounds, const std::vector<ColdVariant>& variants) {
+    std::vector<std::vector<double>> times(variants.size());
+    for (int r = 0; r <= rounds; ++r) {
+        for (std::size_t k = 0; k < variants.size(); ++k) {
+            const std::size_t i = (k + static_cast<std::size_t>(r)) % variants.size();
+            dropCaches();
+            const double ms = bench::medianMs(1, variants[i].run);
+            if (r > 0) times[i].push_back(ms);
+            std::printf("cold round %d: %s %.0f ms\n", r, variants[i].name.c_str(), ms);
+            std::fflush(stdout);
+        }
+    }
+    std::vector<double> medians;
+    for (auto& t : times) {
+        std::sort(t.begin(), t.end());
+        medians.push_back(t[t.size() / 2]);
+    }
+    return medians;
+}
+
+void benchDataSetCold(const std::string& folder) {
+    if (!dropCaches()) {
+        std::printf("cold-cache cases skipped: the page cache cannot be dropped (needs root and "
+                    "ORVANE_BENCH_DROP_CACHES)\n");
+        return;
+    }
+    const std::wstring root = std::filesystem::path(folder).wstring();
+    std::vector<MediaEntry> entries = scanFolderRecursive(root);
+    AnalysisStats stats;
+    analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, AnalysisOptions{}, &stats);
+    const std::vector<FloorRead> reads = floorReads(entries, stats.fileReads);
+    std::vector<ColdVariant> variants{
+        {"ours", [&] {
+             std::vector<MediaEntry> scanned = scanFolderRecursive(root);
+             analyzeDuplicates(scanned, DuplicateMode::ExactHash, 0);
+         }}};
+    const std::vector<unsigned> floorThreads{1, 4, 8, 16};
+    for (unsigned threads : floorThreads)
+        variants.push_back({"read floor, " + std::to_string(threads) + " thread(s)", [&, threads] {
+                                scanFolderRecursive(root);
+                                readFloor(reads, threads);
+                            }});
+#ifndef _WIN32
+    const std::string q = quoted(folder);
+    const std::string rdfindResults = std::filesystem::temp_directory_path().string() + "/orvane-rdfind.txt";
+    variants.push_back({"jdupes", [&] { runCommand("jdupes -r -q " + q); }});
+    variants.push_back({"rmlint", [&] { runCommand("rmlint -T df -o fdupes " + q); }});
+    variants.push_back({"rdfind", [&] { runCommand("rdfind -dryrun true -outputname " + quoted(rdfindResults) + " " + q); }});
+#endif
+    const int rounds = std::max(3, std::atoi(bench::envOr("ORVANE_BENCH_COLD_ROUNDS", "3").c_str()));
+    const std::vector<double> medians = coldMedians(rounds, variants);
+    double bestParallel = medians[2];
+    for (std::size_t i = 2; i < 1 + floorThreads.size(); ++i) bestParallel = std::min(bestParallel, medians[i]);
+    for (std::size_t i = 1; i <= floorThreads.size(); ++i)
+        std::printf("cold read floor, %u thread(s): %.0f ms\n", floorThreads[i - 1], medians[i]);
+#ifdef _WIN32
+    bench::printBench("dup_exact_cold_wine_vs_read_floor", medians[0], bestParallel, "ms");
+    bench::printBench("dup_exact_cold_wine_vs_sequential_read_floor", medians[0], medians[1], "ms");
+#else
+    const std::size_t tools = 1 + floorThreads.size();
+    bench::printBench("dup_exact_cold_vs_read_floor", medians[0], bestParallel, "ms");
+    bench::printBench("dup_exact_cold_vs_sequential_read_floor", medians[0], medians[1], "ms");
+    bench::printBench("dup_exact_cold_vs_jdupes", medians[0], medians[tools], "ms");
+    bench::printBench("dup_exact_cold_vs_rmlint", medians[0], medians[tools + 1], "ms");
+    bench::printBench("dup_exact_cold_vs_rdfind", medians[0], medians[tools + 2], "ms");
+#endif
+}
+
 std::vector<MediaEntry> syntheticEntries(std::size_t count) {
     std::mt19937_64 rng(42);
     std::uniform_real_distribution<double> logSize(std::log(10e3), std::log(4e9));
@@ -202,12 +292,16 @@ void benchSizeOnlyMillion() {
 
 }  // namespace
 
-int main() {
+// --cold: only the cold-cache cases.
+int main(int argc, char** argv) {
+    const bool coldOnly = argc > 1 && std::string(argv[1]) == "--cold";
     const std::string dupdata = bench::envOr("ORVANE_BENCH_DUPDATA", "");
-    if (!dupdata.empty() && std::filesystem::is_directory(std::filesystem::path(dupdata)))
-        benchDataSet(dupdata);
-    else
+    if (!dupdata.empty() && std::filesystem::is_directory(std::filesystem::path(dupdata))) {
+        if (!coldOnly) benchDataSet(dupdata);
+        benchDataSetCold(dupdata);
+    } else {
         std::printf("ORVANE_BENCH_DUPDATA not set or missing: data-set benchmarks skipped\n");
-    benchSizeOnlyMillion();
+    }
+    if (!coldOnly) benchSizeOnlyMillion();
     return 0;
 }

@@ -70,19 +70,22 @@ void splitByNameKey(const std::vector<MediaEntry>& entries, const std::vector<Si
 // Adds tasks reading files [begin, end) of the file array from offset with state;
 // split into several hashed tasks when there are too many files to read side by
 // side. A task holding all of them compares them directly.
+// positionOf gives each file's scan position, which orders the tasks.
 void addTasks(std::vector<HashTask>& tasks, std::uint32_t begin, std::uint32_t end,
-              const std::vector<std::uint32_t>& fileOrder, std::uint64_t offset, std::uint64_t state,
-              std::uint64_t limit, std::uint64_t expectedBytes) {
+              const std::vector<std::uint32_t>& fileOrder, const std::vector<std::uint64_t>& positionOf,
+              std::uint64_t offset, std::uint64_t state, std::uint64_t limit) {
     const bool whole = end - begin <= kMaxTaskFiles && limit == std::numeric_limits<std::uint64_t>::max();
     for (std::uint32_t chunk = begin; chunk < end; chunk += kMaxTaskFiles) {
         HashTask task;
-        for (std::uint32_t i = chunk; i < std::min<std::uint32_t>(end, chunk + kMaxTaskFiles); ++i)
+        task.walkOrder = std::numeric_limits<std::uint64_t>::max();
+        for (std::uint32_t i = chunk; i < std::min<std::uint32_t>(end, chunk + kMaxTaskFiles); ++i) {
             task.files.push_back(fileOrder[i]);
+            task.walkOrder = std::min(task.walkOrder, positionOf[fileOrder[i]]);
+        }
         task.offset = offset;
         task.startState = state;
         task.limit = limit;
         task.whole = whole;
-        task.expectedBytes = expectedBytes;
         tasks.push_back(std::move(task));
     }
 }
@@ -121,6 +124,7 @@ std::vector<std::uint64_t> distinctFiles(const std::vector<HashFile>& files, con
 void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucket>& buckets,
                  const AnalysisOptions& options, DuplicateResult& result, AnalysisStats* stats) {
     std::vector<HashFile> files;
+    std::vector<std::uint64_t> positionOf;
     std::vector<std::uint32_t> bucketStart;
     std::uint64_t toRead = 0;
     for (const Bucket& bucket : buckets) {
@@ -130,6 +134,7 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
             file.path = &entries[position].path;
             file.size = entries[position].size;
             files.push_back(file);
+            positionOf.push_back(position);
             toRead += file.size;
         }
     }
@@ -141,18 +146,16 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
     // Small buckets are read whole, side by side. Large ones first read one
     // block of every file; then only files sharing that block's state go on,
     // from where they stopped.
-    HashEngineOptions engine{options.hashThreads, options.open, options.progress};
+    HashEngineOptions engine{options.hashThreads, options.readers, options.open, options.progress};
     std::vector<HashTask> tasks;
     std::vector<std::size_t> large;
     for (std::size_t b = 0; b < buckets.size(); ++b) {
-        const std::uint64_t size = entries[buckets[b].front()].size;
         if (buckets[b].size() <= kMaxTaskFiles) {
-            addTasks(tasks, bucketStart[b], bucketStart[b + 1], identity, 0, kFnvOffsetBasis,
-                     std::numeric_limits<std::uint64_t>::max(), size);
+            addTasks(tasks, bucketStart[b], bucketStart[b + 1], identity, positionOf, 0, kFnvOffsetBasis,
+                     std::numeric_limits<std::uint64_t>::max());
         } else {
             large.push_back(b);
-            addTasks(tasks, bucketStart[b], bucketStart[b + 1], identity, 0, kFnvOffsetBasis, kHashBlock,
-                     std::min<std::uint64_t>(size, kHashBlock));
+            addTasks(tasks, bucketStart[b], bucketStart[b + 1], identity, positionOf, 0, kFnvOffsetBasis, kHashBlock);
         }
     }
     HashEngineCounts counts;
@@ -169,9 +172,8 @@ void hashBuckets(const std::vector<MediaEntry>& entries, const std::vector<Bucke
             std::size_t e = a + 1;
             while (e < stopped.size() && files[stopped[e]].state == files[stopped[a]].state) ++e;
             if (e - a >= 2) {
-                addTasks(tasks, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(e), stopped, kHashBlock,
-                         files[stopped[a]].state, std::numeric_limits<std::uint64_t>::max(),
-                         entries[buckets[b].front()].size);
+                addTasks(tasks, static_cast<std::uint32_t>(a), static_cast<std::uint32_t>(e), stopped, positionOf,
+                         kHashBlock, files[stopped[a]].state, std::numeric_limits<std::uint64_t>::max());
             } else {
                 HashFile& lone = files[stopped[a]];
                 lone.outcome = HashOutcome::Dropped;

@@ -11,10 +11,12 @@
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
 #include "duplicates/file_reader.h"
+#include "duplicates/hash_engine.h"
 #include "duplicates/similar_analysis.h"
 
 struct AnalysisOptions {
     unsigned hashThreads = 2;
+    unsigned readers = kReadersInFlight;  // exact modes: threads reading files at once (at least hashThreads)
     OpenByteSource open;  // empty: the real file system (tests replace it)
     DuplicateProgress* progress = nullptr;  // optional; updated while files are read (see its header)
     PictureHasher hashPicture;  // similar pictures only: how a picture file becomes its hash

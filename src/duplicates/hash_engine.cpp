@@ -342,7 +342,7 @@ void afterStep(EngineRun& run, Slot& slot) {
     settleGroups(run, slot);
 }
 
-void workerLoop(EngineRun& run) {
+void workerLoop(EngineRun& run, int slotCount) {
     Slot slots[kSlotsPerThread];
     std::vector<HashJob> jobs;
     std::uint64_t bytesRead = 0;
@@ -353,8 +353,9 @@ void workerLoop(EngineRun& run) {
         jobs.clear();
         bool busy = false;
         const std::uint64_t readBefore = bytesRead;
-        for (Slot& slot : slots) {
-            if (!slot.task && wholeLeft && &slot == &slots[0]) wholeLeft = startTask(slot, run, run.whole);
+        for (int s = 0; s < slotCount; ++s) {
+            Slot& slot = slots[s];
+            if (!slot.task && wholeLeft && s == 0) wholeLeft = startTask(slot, run, run.whole);
             if (!slot.task && hashedLeft) hashedLeft = startTask(slot, run, run.hashed);
             if (!slot.task) continue;
             busy = true;
@@ -378,32 +379,33 @@ void runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& files, co
     if (tasks.empty()) return;
     EngineRun run{tasks, files, options.open, options.progress, {}, {}, {}, {}};
     for (std::size_t i = 0; i < tasks.size(); ++i) (tasks[i].whole ? run.whole : run.hashed).order.push_back(i);
-    // The longest tasks first, so that no long file starts last and runs alone.
+    // In the order of the folder walk, so that the disk moves on rather than back and forth.
     for (TaskQueue* queue : {&run.whole, &run.hashed})
         std::stable_sort(queue->order.begin(), queue->order.end(), [&](std::size_t a, std::size_t b) {
-            return tasks[a].expectedBytes > tasks[b].expectedBytes;
+            return tasks[a].walkOrder < tasks[b].walkOrder;
         });
 
     std::mutex failureLock;
     std::exception_ptr failure;
-    auto body = [&] {
+    auto body = [&](int slotCount) {
         try {
-            workerLoop(run);
+            workerLoop(run, slotCount);
         } catch (...) {
             std::lock_guard<std::mutex> lock(failureLock);
             if (!failure) failure = std::current_exception();
         }
     };
-    const std::size_t wanted = std::min<std::size_t>(std::max(options.threads, 1u), tasks.size());
+    const unsigned hashing = std::max(options.threads, 1u);
+    const std::size_t wanted = std::min<std::size_t>(std::max(options.readers, hashing), tasks.size());
     std::vector<std::thread> helpers;
     for (std::size_t i = 1; i < wanted; ++i) {
         try {
-            helpers.emplace_back(body);
+            helpers.emplace_back(body, i < hashing ? kSlotsPerThread : 1);
         } catch (...) {
-            break;  // no thread to spare: this one does the rest
+            break;  // no thread to spare: those running do the rest
         }
     }
-    body();
+    body(kSlotsPerThread);
     for (std::thread& helper : helpers) helper.join();
     if (failure) std::rethrow_exception(failure);
     counts.bytesRead += run.bytesRead.load();

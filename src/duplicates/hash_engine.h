@@ -16,9 +16,14 @@
 // differs when it is opened, that ends early, or that has more bytes after that
 // size is reported as changed and matches nothing.
 //
-// Work runs on up to two threads. Each runs one whole task at a time (its
-// blocks are compared while they are still in the cache) and interleaves up to
-// four hashed tasks (independent FNV streams keep the multiplier busy).
+// Work runs on several threads, each reading its own files: a disk that is not
+// in the page cache answers faster with several requests in hand, and each
+// thread has one in flight. Each thread runs one whole task at a time (its
+// blocks are compared while they are still in the cache); the hashing threads
+// also interleave up to four hashed tasks (independent FNV streams keep the
+// multiplier busy), the further readers take one task at a time. Tasks start in
+// the order of their first file in the scan, which is the order of the folder
+// walk: files close in the walk are usually close on the disk.
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -55,18 +60,26 @@ struct HashTask {
     std::uint64_t startState = 0;      // ...with this state (hashed tasks)
     std::uint64_t limit = std::numeric_limits<std::uint64_t>::max();  // bytes to read per file at most
     bool whole = false;                // holds every file that could match: compare, hash nothing
-    std::uint64_t expectedBytes = 0;   // scheduling: the longest first
+    std::uint64_t walkOrder = 0;       // scheduling: the scan position of its first file
 };
 
+// Threads reading at once: measured on a cold disk, eight threads finish the
+// data set about a quarter sooner than two, and more than eight gain nothing
+// clear; with the files in the page cache the extra threads cost nothing measurable.
+constexpr unsigned kReadersInFlight = 8;
+
 struct HashEngineOptions {
-    unsigned threads = 2;
+    unsigned threads = 2;                   // hashing threads, each interleaving several hashed tasks
+    unsigned readers = kReadersInFlight;    // threads in all (at least `threads`), each with one read in flight
     OpenByteSource open;                    // empty: the real file system
     DuplicateProgress* progress = nullptr;  // optional; bytesRead grows, bytesToRead shrinks by bytes not needed
 };
 
 // Most files one task reads side by side (open handles and buffers per task).
 constexpr std::size_t kMaxTaskFiles = 16;
-// Bytes read from each file per step.
+// Bytes read from each file per step. The buffers held at once are at most
+// kMaxTaskFiles blocks per task: four tasks on each hashing thread and one on
+// each further reader (2 x 4 + 6 tasks of 1 MiB, 14 MiB, with the defaults).
 constexpr std::size_t kHashBlock = 65536;
 
 struct HashEngineCounts {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <memory>
 #include <random>
 
@@ -18,6 +21,10 @@
 #endif
 
 namespace {
+
+// (hashing threads, readers): one thread alone, the hashing threads alone, and
+// the default of further readers beside them.
+constexpr std::pair<unsigned, unsigned> kThreadings[] = {{1, 1}, {2, 2}, {2, kReadersInFlight}};
 
 MediaEntry sized(std::uint64_t size, const std::wstring& name = L"x.jpg") {
     MediaEntry e;
@@ -200,9 +207,10 @@ TEST_F(ExactHash, BucketLargerThanOneTask) {
     // Two groups of two files tie: the one with the first file listed first comes first.
     Members expected{positions['A'], positions['B'], positions['C'], positions['F']};
     if (positions['F'].front() < positions['C'].front()) std::swap(expected[2], expected[3]);
-    for (unsigned threads : {1u, 2u}) {
+    for (auto [threads, readers] : kThreadings) {
         AnalysisOptions options;
         options.hashThreads = threads;
+        options.readers = readers;
         const DuplicateResult r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
         EXPECT_EQ(membersOf(r), expected);
         EXPECT_EQ(r.skippedFiles, 2u);
@@ -369,9 +377,10 @@ TEST(ExactHashRandomized, MatchesLiteralAlgorithm) {
     for (DuplicateMode mode : {DuplicateMode::SizeOnly, DuplicateMode::ExactHash, DuplicateMode::ExactHashNameExt}) {
         const DuplicateResult expected = reference::literalAnalyzeSizeChecked(entries, mode, 0);
         ASSERT_FALSE(expected.groups.empty());
-        for (unsigned threads : {1u, 2u}) {
+        for (auto [threads, readers] : kThreadings) {
             AnalysisOptions options;
             options.hashThreads = threads;
+            options.readers = readers;
             const DuplicateResult got = analyzeDuplicates(entries, mode, 0, options, nullptr);
             EXPECT_EQ(membersOf(got), membersOf(expected)) << "mode " << static_cast<int>(mode);
             EXPECT_EQ(got.totalFiles, expected.totalFiles);
@@ -383,6 +392,65 @@ TEST(ExactHashRandomized, MatchesLiteralAlgorithm) {
         const DuplicateResult minSized = analyzeDuplicates(entries, mode, 65537);
         EXPECT_EQ(membersOf(minSized), membersOf(reference::literalAnalyzeSizeChecked(entries, mode, 65537)));
     }
+}
+
+// Reads that wait for one another: each read holds on until `wanted` reads are
+// in flight at once (or a second has passed, after which nobody waits any more).
+struct ReadsInFlight {
+    std::mutex lock;
+    std::condition_variable changed;
+    int inFlight = 0;
+    int most = 0;
+    int wanted = 0;
+    bool reached = false;
+};
+
+struct WaitingSource : ByteSource {
+    std::unique_ptr<ByteSource> inner;
+    ReadsInFlight* shared = nullptr;
+    std::int64_t read(std::uint64_t offset, void* buffer, std::size_t size) override {
+        {
+            std::unique_lock<std::mutex> hold(shared->lock);
+            shared->most = std::max(shared->most, ++shared->inFlight);
+            if (shared->inFlight >= shared->wanted) shared->reached = true;
+            shared->changed.notify_all();
+            if (!shared->changed.wait_for(hold, std::chrono::seconds(1), [&] { return shared->reached; }))
+                shared->reached = true;  // not coming: stop waiting
+        }
+        const std::int64_t got = inner->read(offset, buffer, size);
+        std::lock_guard<std::mutex> hold(shared->lock);
+        --shared->inFlight;
+        return got;
+    }
+    bool facts(FileFacts& out) override { return inner->facts(out); }
+    bool identity(FileIdentity& out) override { return inner->identity(out); }
+};
+
+TEST_F(ExactHash, ReadersKeepSeveralReadsInFlight) {
+    // A cold disk answers sooner with several requests in hand: twelve pairs of
+    // files are read by as many threads at once as there are readers.
+    Members expected;
+    for (int pair = 0; pair < 12; ++pair) {
+        const std::string bytes = randomBytes(1000 + pair, 40 + pair);
+        expected.push_back({entries.size(), entries.size() + 1});
+        add(L"p" + std::to_wstring(pair) + L"a.jpg", bytes);
+        add(L"p" + std::to_wstring(pair) + L"b.jpg", bytes);
+    }
+    std::reverse(expected.begin(), expected.end());  // larger files first
+    ReadsInFlight shared;
+    shared.wanted = static_cast<int>(kReadersInFlight);
+    AnalysisOptions options;
+    options.open = [&shared](const std::wstring& path) -> std::unique_ptr<ByteSource> {
+        std::unique_ptr<ByteSource> real = openFileSource(path);
+        if (!real) return real;
+        auto waiting = std::make_unique<WaitingSource>();
+        waiting->inner = std::move(real);
+        waiting->shared = &shared;
+        return waiting;
+    };
+    const DuplicateResult r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
+    EXPECT_EQ(membersOf(r), expected);
+    EXPECT_EQ(shared.most, static_cast<int>(kReadersInFlight));
 }
 
 TEST(ExactHashFailure, EngineFailureReachesTheCaller) {
