@@ -53,7 +53,9 @@ Groups readGroups(const std::string& listPath, const std::string& unixRoot) {
     return groups;
 }
 
-// A fresh copy of every grouped file under root, folders as in the data set.
+// A fresh copy of every grouped file under root, folders as in the data set, written
+// through to the disk: otherwise whichever run comes first shares the disk with the
+// write-back of a gigabyte of copies.
 bool copyGroups(const Groups& groups, const std::wstring& data, const std::wstring& root) {
     std::error_code ec;
     fs::remove_all(root, ec);
@@ -62,6 +64,9 @@ bool copyGroups(const Groups& groups, const std::wstring& data, const std::wstri
             const fs::path target = fs::path(root + relative);
             fs::create_directories(target.parent_path(), ec);
             if (!CopyFileW((data + relative).c_str(), target.c_str(), FALSE)) return false;
+            UniqueFileHandle copy(CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                              FILE_ATTRIBUTE_NORMAL, nullptr));
+            if (!copy || !FlushFileBuffers(copy.get())) return false;
         }
     }
     return true;

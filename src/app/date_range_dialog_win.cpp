@@ -96,7 +96,7 @@ void onOk(HWND dialog, DateRangeRequest& request) {
     request.done = true;
     request.from = from;
     request.to = to;
-    DestroyWindow(dialog);
+    closeOwnedDialog(dialog);
 }
 
 LRESULT onCommand(HWND dialog, WPARAM wParam) {
@@ -106,7 +106,7 @@ LRESULT onCommand(HWND dialog, WPARAM wParam) {
     case IDC_RANGE_OK: onOk(dialog, *request); break;
     case IDC_RANGE_CANCEL:
         request->done = true;
-        DestroyWindow(dialog);
+        closeOwnedDialog(dialog);
         break;
     default: break;  // IDOK and IDCANCEL from the keyboard included
     }
@@ -118,7 +118,7 @@ LRESULT onClose(HWND dialog) {
         request->accepted = false;
         request->done = true;
     }
-    DestroyWindow(dialog);
+    closeOwnedDialog(dialog);
     return 0;
 }
 

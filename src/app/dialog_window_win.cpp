@@ -22,11 +22,17 @@ bool runOwnedDialog(HWND dialog, HWND owner, HWND firstFocus, const bool& done) 
     SetFocus(firstFocus);
     EnableWindow(owner, FALSE);
     runModalLoop(dialog, done);
+    if (IsWindow(dialog)) closeOwnedDialog(dialog);  // the loop left for the program's quit message
     if (!IsWindow(owner)) return false;
     EnableWindow(owner, TRUE);
     SetActiveWindow(owner);
     if (focusBefore && IsWindow(focusBefore)) SetFocus(focusBefore);
     return true;
+}
+
+void closeOwnedDialog(HWND dialog) {
+    if (HWND owner = GetWindow(dialog, GW_OWNER)) EnableWindow(owner, TRUE);
+    DestroyWindow(dialog);
 }
 
 HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,

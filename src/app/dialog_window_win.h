@@ -22,6 +22,11 @@ LRESULT keepCreateParam(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
 // the owner was closed meanwhile (its state is gone then).
 bool runOwnedDialog(HWND dialog, HWND owner, HWND firstFocus, const bool& done);
 
+// Ends a dialog run by runOwnedDialog: its owner is enabled first, as the system's own
+// dialogs do, so that activation goes back to the owner and not to another program's
+// window (a disabled owner cannot take it when the dialog goes).
+void closeOwnedDialog(HWND dialog);
+
 // A visible child control of the dialog at the given place.
 HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
                        int id);

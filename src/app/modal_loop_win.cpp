@@ -19,7 +19,6 @@ void runModalLoop(HWND window, const bool& done) {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    if (IsWindow(window)) DestroyWindow(window);
 }
 
 void wakeModalLoop(HWND owner) {

@@ -6,7 +6,7 @@
 // Runs until done is set (by the window's own code, however it ends), also when that
 // happens inside a message sent from another thread. The accelerators are not offered
 // here: while the window is open only its own keys count. A quit message is left for the
-// program's own loop.
+// program's own loop; the window is then still there, for the caller to close.
 void runModalLoop(HWND window, const bool& done);
 
 // Called when a modal window finishes: its loop may be waiting for a message that never

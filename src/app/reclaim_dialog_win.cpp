@@ -64,7 +64,7 @@ void finish(HWND dialog, ReclaimRequest& request, bool accepted) {
         request.method = item >= 0 && item <= 2 ? static_cast<ReclaimMethod>(item) : ReclaimMethod::RecycleBin;
     }
     request.done = true;
-    DestroyWindow(dialog);
+    closeOwnedDialog(dialog);
 }
 
 LRESULT onCommand(HWND dialog, WPARAM wParam) {
@@ -82,7 +82,7 @@ LRESULT onCommand(HWND dialog, WPARAM wParam) {
 
 LRESULT onClose(HWND dialog) {
     if (ReclaimRequest* request = requestOf(dialog)) return finish(dialog, *request, false), 0;
-    DestroyWindow(dialog);
+    closeOwnedDialog(dialog);
     return 0;
 }
 
