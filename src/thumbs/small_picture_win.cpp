@@ -112,13 +112,14 @@ bool smallPicture(const std::wstring& path, int minSide, Picture& out, ThumbRout
         if (fromExifThumbnail(start->bytes, layout, minSide, out)) return route = ThumbRoute::ExifThumbnail, true;
     }
     route = ThumbRoute::FullDecode;
-    if (start->fileSize > kMaxBytesInMemory) return fromFile(path, minSide, out);
+    // Other formats are decoded by GDI+ from the file itself, which Wine does sooner
+    // than from a copy in memory.
+    if (!layout.frameFound || start->fileSize > kMaxBytesInMemory) return fromFile(path, minSide, out);
     if (start->bytes.size() < start->fileSize) {
         start = readFileStart(path, kMaxBytesInMemory);
         if (!start) return false;
     }
-    if (layout.frameFound && fromReducedJpeg(start->bytes, layout, minSide, out))
-        return route = ThumbRoute::ScaledJpeg, true;
+    if (fromReducedJpeg(start->bytes, layout, minSide, out)) return route = ThumbRoute::ScaledJpeg, true;
     UniqueGdipImage image = decodeImageBytes(start->bytes.data(), start->bytes.size());
     return image && pictureFromImage(image.get(), minSide, out);
 }

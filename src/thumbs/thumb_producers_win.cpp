@@ -126,14 +126,14 @@ HBITMAP imageThumbnail(const std::wstring& path, int size, ThumbRoute& route) {
         if (HBITMAP b = fromExifThumbnail(start->bytes, layout, size)) return route = ThumbRoute::ExifThumbnail, b;
     }
     route = ThumbRoute::FullDecode;
-    if (start->fileSize > kMaxBytesInMemory) return makeImageThumbnailFullDecode(path, size);
+    // Other formats are decoded by GDI+ from the file itself: from a copy in memory it
+    // took Wine a quarter longer (126 against 100 ms for a 12-megapixel PNG).
+    if (!layout.frameFound || start->fileSize > kMaxBytesInMemory) return makeImageThumbnailFullDecode(path, size);
     if (start->bytes.size() < start->fileSize) {
         start = readFileStart(path, kMaxBytesInMemory);
         if (!start) return nullptr;
     }
-    if (layout.frameFound) {
-        if (HBITMAP b = fromScaledJpeg(start->bytes, layout, size)) return route = ThumbRoute::ScaledJpeg, b;
-    }
+    if (HBITMAP b = fromScaledJpeg(start->bytes, layout, size)) return route = ThumbRoute::ScaledJpeg, b;
     return fromFullDecode(start->bytes, size);
 }
 
