@@ -143,7 +143,8 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_VIEW_MODE, CBN_SELCHANGE),
                reinterpret_cast<LPARAM>(state.controls.viewModeCombo));
     const bool firstScreen = clock.pumpUntil([&] { return thumbnailsInSight(state); }, 120000);
-    clock.drain();
+    // Painted, without waiting for the rest of the view the workers go on with.
+    clock.drainPaints();
     const double firstScreenMs = nowMs() - t0;
     const VisibleWindow sight = listVisibleWindow(state.controls.fileList, true);
     std::printf("Icons view: %s; the first screen of thumbnails (%llu rows in sight) after %.0f ms\n",

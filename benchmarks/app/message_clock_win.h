@@ -46,6 +46,11 @@ struct MessageClock {
     void drain() {
         pumpUntil([] { return HIWORD(GetQueueStatus(QS_ALLINPUT & ~QS_TIMER)) == 0; }, 10000);
     }
+    // Handles messages until no window waits to be painted: what is on screen is then
+    // drawn, while workers may still be posting results (which drain would wait out).
+    void drainPaints() {
+        pumpUntil([] { return (HIWORD(GetQueueStatus(QS_PAINT)) & QS_PAINT) == 0; }, 10000);
+    }
     // A message sent as a user's action would send it, timed like a queued one.
     LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const double t0 = bench::nowMs();

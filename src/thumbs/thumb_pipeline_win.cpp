@@ -107,10 +107,15 @@ void clearThumbQueue(ThumbState& thumbs) {
 
 void clearThumbCache(ThumbState& thumbs) { clearThumbCache(thumbs.cache); }
 
+constexpr int kImageListGrowth = 256;
+
 void createImageList(ThumbState& thumbs, HWND fileList) {
     forgetImageSlots(thumbs.cache);
     thumbs.iconOther = thumbs.iconImage = thumbs.iconVideo = thumbs.iconAudio = 0;
-    HIMAGELIST list = ImageList_Create(THUMB_SIZE, THUMB_SIZE, ILC_COLOR32 | ILC_MASK, 4, 4);
+    // The list grows 256 images at a time: each growth copies every image it holds, so
+    // growing by a few made each page of newly shown thumbnails copy the whole list a
+    // dozen times (125 ms in one scroll message at 1,800 thumbnails; 4 MiB a step now).
+    HIMAGELIST list = ImageList_Create(THUMB_SIZE, THUMB_SIZE, ILC_COLOR32 | ILC_MASK, 4, kImageListGrowth);
     if (fileList) ListView_SetImageList(fileList, list, LVSIL_NORMAL);  // the old list is ours to destroy
     thumbs.imageList = list ? OwnedHandle(list, destroyImageListHandle) : noHandle();
     if (!list) return;
