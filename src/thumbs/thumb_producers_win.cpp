@@ -12,6 +12,7 @@
 #include "thumbs/jpeg_scaled.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_pixels.h"
+#include "thumbs/wic_picture_win.h"
 
 namespace {
 
@@ -126,9 +127,16 @@ HBITMAP imageThumbnail(const std::wstring& path, int size, ThumbRoute& route) {
         if (HBITMAP b = fromExifThumbnail(start->bytes, layout, size)) return route = ThumbRoute::ExifThumbnail, b;
     }
     route = ThumbRoute::FullDecode;
-    // Other formats are decoded by GDI+ from the file itself: from a copy in memory it
-    // took Wine a quarter longer (126 against 100 ms for a 12-megapixel PNG).
-    if (!layout.frameFound || start->fileSize > kMaxBytesInMemory) return makeImageThumbnailFullDecode(path, size);
+    if (!layout.frameFound) {
+        // Other formats: the platform's imaging component decodes them and the picture is
+        // reduced a band at a time (for a 12-megapixel PNG under Wine 95 ms, where GDI+
+        // took 126 from a copy in memory and 100 from the file, its bicubic drawing
+        // included); GDI+ from the file itself for what that cannot do.
+        Picture picture;
+        if (decodeReducedPicture(path, size, picture)) return bitmapFromPixels(thumbnailPixels(picture, size), size, size);
+        return makeImageThumbnailFullDecode(path, size);
+    }
+    if (start->fileSize > kMaxBytesInMemory) return makeImageThumbnailFullDecode(path, size);
     if (start->bytes.size() < start->fileSize) {
         start = readFileStart(path, kMaxBytesInMemory);
         if (!start) return nullptr;

@@ -34,12 +34,12 @@ bool encoderFor(const wchar_t* mime, CLSID& clsid) {
     return false;
 }
 
-std::vector<std::uint8_t> encode(const Pixels& pixels, const wchar_t* mime, const EncoderParameters* parameters) {
+std::vector<std::uint8_t> encode(const Pixels& pixels, const wchar_t* mime, const EncoderParameters* parameters,
+                                 PixelFormat format = PixelFormat32bppRGB) {
     CLSID clsid{};
     if (!encoderFor(mime, clsid)) return {};
-    // The pixels are handed over as a 32-bit opaque bitmap.
-    Bitmap bitmap(pixels.width, pixels.height, pixels.width * 4, PixelFormat32bppRGB,
-                  const_cast<BYTE*>(pixels.bgra.data()));
+    // The pixels are handed over as a 32-bit bitmap, opaque unless asked otherwise.
+    Bitmap bitmap(pixels.width, pixels.height, pixels.width * 4, format, const_cast<BYTE*>(pixels.bgra.data()));
     IStream* stream = SHCreateMemStream(nullptr, 0);
     if (!stream) return {};
     std::vector<std::uint8_t> bytes;
@@ -88,6 +88,10 @@ std::vector<std::uint8_t> encodeJpeg(const Pixels& pixels, int quality) {
 }
 
 std::vector<std::uint8_t> encodePng(const Pixels& pixels) { return encode(pixels, L"image/png", nullptr); }
+
+std::vector<std::uint8_t> encodePngWithAlpha(const Pixels& pixels) {
+    return encode(pixels, L"image/png", nullptr, PixelFormat32bppARGB);
+}
 
 Pixels scaledDown(const Pixels& pixels, int width, int height) {
     Pixels out;

@@ -21,6 +21,8 @@ Pixels makePixels(int width, int height, const std::function<std::uint32_t(int x
 // The encoded file's bytes; empty when GDI+ could not encode it.
 std::vector<std::uint8_t> encodeJpeg(const Pixels& pixels, int quality);
 std::vector<std::uint8_t> encodePng(const Pixels& pixels);
+// A PNG that keeps the pixels' alpha (straight, not premultiplied).
+std::vector<std::uint8_t> encodePngWithAlpha(const Pixels& pixels);
 
 // The pixels scaled down to the given size (high-quality GDI+ scaling).
 Pixels scaledDown(const Pixels& pixels, int width, int height);

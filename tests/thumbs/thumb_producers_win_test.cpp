@@ -123,6 +123,34 @@ TEST(ImageThumbnail, ThePictureFitsTheSquareCentredOnGrey) {
     }
 }
 
+TEST(ImageThumbnail, TransparentPixelsShowTheBackground) {
+    // A wide PNG, transparent on its left half and red on its right, large enough to be
+    // reduced on the way (1,000 x 500 into a 64 x 32 rectangle).
+    TempFolder folder;
+    const std::array<int, 3> red{200, 30, 40};
+    photos::Pixels pixels = photos::makePixels(1000, 500, [&](int, int) { return rgbOf(red); });
+    for (int y = 0; y < 500; ++y)
+        for (int x = 0; x < 1000; ++x) pixels.bgra[(static_cast<std::size_t>(y) * 1000 + x) * 4 + 3] = x < 500 ? 0 : 255;
+    const fs::path file = folder.write(L"half.png", photos::encodePngWithAlpha(pixels));
+    for (bool plain : {false, true}) {
+        SCOPED_TRACE(plain ? "plain" : "ours");
+        UniqueGdiObject<HBITMAP> bitmap(plain ? makeImageThumbnailFullDecode(file.wstring(), 64)
+                                              : makeImageThumbnail(file.wstring(), 64));
+        ASSERT_TRUE(bitmap);
+        const Read thumb = readBitmap(bitmap.get());
+        // Where the halves meet, the columns blend; away from there each shows its own.
+        for (int y = 17; y < 47; ++y) {
+            for (int x = 1; x < 30; ++x) ASSERT_EQ(thumb.rgb(x, y), kGrey) << x << "," << y;
+            for (int x = 34; x < 63; ++x)
+                for (int k = 0; k < 3; ++k) ASSERT_LE(std::abs(thumb.rgb(x, y)[k] - red[k]), 2) << x << "," << y;
+        }
+        for (int x = 0; x < 64; ++x) {
+            ASSERT_EQ(thumb.rgb(x, 8), kGrey);  // above and below the picture
+            ASSERT_EQ(thumb.rgb(x, 56), kGrey);
+        }
+    }
+}
+
 TEST(ImageThumbnail, BrokenEmptyOrMissingFilesGiveNoBitmap) {
     TempFolder folder;
     std::vector<std::uint8_t> noise(5000);
