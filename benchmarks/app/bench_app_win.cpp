@@ -147,9 +147,10 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     clock.drainPaints();
     const double firstScreenMs = nowMs() - t0;
     const VisibleWindow sight = listVisibleWindow(state.controls.fileList, true);
-    std::printf("Icons view: %s; the first screen of thumbnails (%llu rows in sight) after %.0f ms\n",
+    std::printf("Icons view: %s; the first screen of thumbnails (%llu rows in sight) after %.0f ms, %.0f ms of "
+                "it in the window's messages\n",
                 firstScreen ? "shown" : "NOT shown", static_cast<unsigned long long>(sight.end - sight.start),
-                firstScreenMs);
+                firstScreenMs, clock.totalMs);
     bench::printBench("thumbs-first-screen", firstScreenMs, 500.0, "ms");
 
     // Then the rest of the view, without a scroll: until every row has its thumbnail or

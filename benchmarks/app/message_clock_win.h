@@ -13,8 +13,10 @@ struct MessageClock {
     double longestMs = 0;
     UINT longestMessage = 0;
     std::wstring longestWindowClass;
+    double totalMs = 0;  // the thread's time in handled messages
 
     void note(double ms, UINT message, HWND window) {
+        totalMs += ms;
         if (ms > longestMs) {
             longestMs = ms;
             longestMessage = message;

@@ -65,8 +65,10 @@ constexpr int IDC_RECLAIM_CANCEL = 5104;
 // Timers of the main window.
 constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box
 constexpr unsigned TIMER_PROGRESS = 2;  // spinner of the busy label
+constexpr unsigned TIMER_THUMB_DISPLAYS = 3;  // one-shot: the thumbnail counters reach the displays
 constexpr unsigned kSearchDelayMs = 220;
 constexpr unsigned kProgressPeriodMs = 120;
+constexpr unsigned kThumbDisplaysDelayMs = 100;
 
 // Text of the search box, in UTF-16 units, that the search keeps.
 constexpr int kSearchTextMax = 511;

@@ -127,6 +127,7 @@ LRESULT onSize(HWND window, AppState* state) {
 LRESULT onTimer(HWND window, AppState* state, UINT message, WPARAM id, LPARAM lParam) {
     if (state && id == TIMER_PROGRESS) return onProgressTimer(*state), 0;
     if (state && id == TIMER_SEARCH) return onSearchTimer(window, *state), 0;
+    if (state && id == TIMER_THUMB_DISPLAYS) return onThumbDisplaysTimer(*state), 0;
     return DefWindowProcW(window, message, id, lParam);
 }
 

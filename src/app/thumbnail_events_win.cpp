@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/app_state.h"
+#include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
 #include "common/post_result_win.h"
@@ -61,8 +62,22 @@ void onThumbReady(HWND, AppState* state, LPARAM payload) {
         takePostedResult<ThumbResult>(payload);  // the window's state is gone: freed with its bitmap
         return;
     }
-    if (acceptThumbResult(state->thumbs, state->controls.fileList, state->list, iconView(*state), payload))
+    if (!acceptThumbResult(state->thumbs, state->controls.fileList, state->list, iconView(*state), payload)) return;
+    // The status bar, progress bar and busy label cost the window several milliseconds
+    // each time they change (Wine repaints them on the spot): with thumbnails arriving
+    // every few milliseconds they follow at most every 100 ms, and at once when the last
+    // one is in.
+    if (state->thumbs.thumbsDone >= state->thumbs.thumbsRequested) {
+        KillTimer(state->window, TIMER_THUMB_DISPLAYS);
         updateThumbnailDisplays(*state);
+    } else {
+        SetTimer(state->window, TIMER_THUMB_DISPLAYS, kThumbDisplaysDelayMs, nullptr);
+    }
+}
+
+void onThumbDisplaysTimer(AppState& state) {
+    KillTimer(state.window, TIMER_THUMB_DISPLAYS);
+    updateThumbnailDisplays(state);
 }
 
 void onCancelThumbs(AppState& state) {

@@ -6,6 +6,8 @@ struct AppState;
 
 // WM_APP_THUMB_READY: a current result is cached and shown; the status displays follow.
 void onThumbReady(HWND mainWindow, AppState* state, LPARAM payload);
+// TIMER_THUMB_DISPLAYS: the displays catch up with the thumbnails delivered meanwhile.
+void onThumbDisplaysTimer(AppState& state);
 // "Cancel thumbs".
 void onCancelThumbs(AppState& state);
 // The file list's own scrolling (scroll bar, wheel, keys) reaches the scroll hook too
