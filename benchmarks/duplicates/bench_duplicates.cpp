@@ -56,18 +56,23 @@ void writeGroups(const std::vector<MediaEntry>& entries, const DuplicateResult& 
 }
 #endif
 
-// Medians of runs that take turns, so that a change in the machine's load
-// falls on every variant alike.
-std::vector<double> alternatingMedians(int runs, const std::vector<std::function<void()>>& variants) {
-    std::vector<std::vector<double>> times(variants.size());
-    for (int r = 0; r < runs; ++r)
-        for (std::size_t i = 0; i < variants.size(); ++i) times[i].push_back(bench::medianMs(1, variants[i]));
+// The median of each variant's times.
+std::vector<double> mediansOf(std::vector<std::vector<double>>& times) {
     std::vector<double> medians;
     for (auto& t : times) {
         std::sort(t.begin(), t.end());
         medians.push_back(t[t.size() / 2]);
     }
     return medians;
+}
+
+// Medians of runs that take turns, so that a change in the machine's load
+// falls on every variant alike.
+std::vector<double> alternatingMedians(int runs, const std::vector<std::function<void()>>& variants) {
+    std::vector<std::vector<double>> times(variants.size());
+    for (int r = 0; r < runs; ++r)
+        for (std::size_t i = 0; i < variants.size(); ++i) times[i].push_back(bench::medianMs(1, variants[i]));
+    return mediansOf(times);
 }
 
 void benchDataSet(const std::string& folder) {
@@ -181,12 +186,7 @@ std::vector<double> coldMedians(int rounds, const std::vector<ColdVariant>& vari
             std::fflush(stdout);
         }
     }
-    std::vector<double> medians;
-    for (auto& t : times) {
-        std::sort(t.begin(), t.end());
-        medians.push_back(t[t.size() / 2]);
-    }
-    return medians;
+    return mediansOf(times);
 }
 
 void benchDataSetCold(const std::string& folder) {
