@@ -90,9 +90,10 @@ const MediaEntry* entryOfRow(const AppState& state, std::uint64_t row) {
     return position < state.catalog.entries.size() ? &state.catalog.entries[static_cast<std::size_t>(position)] : nullptr;
 }
 
-// Every row in sight shows its thumbnail (broken files never get one).
+// Every row in sight shows its thumbnail (broken files never get one): each has its
+// slot, and none waits to be drawn.
 bool thumbnailsInSight(AppState& state) {
-    if (state.list.rendering) return false;
+    if (state.list.rendering || state.thumbs.redrawFirst >= 0) return false;
     const VisibleWindow sight = listVisibleWindow(state.controls.fileList, true);
     const std::uint64_t end = std::min<std::uint64_t>(sight.end, state.viewIndex.size());
     for (std::uint64_t row = sight.start; row < end; ++row) {

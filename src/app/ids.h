@@ -66,9 +66,11 @@ constexpr int IDC_RECLAIM_CANCEL = 5104;
 constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box
 constexpr unsigned TIMER_PROGRESS = 2;  // spinner of the busy label
 constexpr unsigned TIMER_THUMB_DISPLAYS = 3;  // one-shot: the thumbnail counters reach the displays
+constexpr unsigned TIMER_THUMB_REDRAW = 4;    // one-shot: rows given thumbnails are drawn again
 constexpr unsigned kSearchDelayMs = 220;
 constexpr unsigned kProgressPeriodMs = 120;
 constexpr unsigned kThumbDisplaysDelayMs = 100;
+constexpr unsigned kThumbRedrawDelayMs = 30;
 
 // Text of the search box, in UTF-16 units, that the search keeps.
 constexpr int kSearchTextMax = 511;

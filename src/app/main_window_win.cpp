@@ -128,6 +128,7 @@ LRESULT onTimer(HWND window, AppState* state, UINT message, WPARAM id, LPARAM lP
     if (state && id == TIMER_PROGRESS) return onProgressTimer(*state), 0;
     if (state && id == TIMER_SEARCH) return onSearchTimer(window, *state), 0;
     if (state && id == TIMER_THUMB_DISPLAYS) return onThumbDisplaysTimer(*state), 0;
+    if (state && id == TIMER_THUMB_REDRAW) return onThumbRedrawTimer(*state), 0;
     return DefWindowProcW(window, message, id, lParam);
 }
 

@@ -62,22 +62,40 @@ void onThumbReady(HWND, AppState* state, LPARAM payload) {
         takePostedResult<ThumbResult>(payload);  // the window's state is gone: freed with its bitmap
         return;
     }
-    if (!acceptThumbResult(state->thumbs, state->controls.fileList, state->list, iconView(*state), payload)) return;
-    // The status bar, progress bar and busy label cost the window several milliseconds
-    // each time they change (Wine repaints them on the spot): with thumbnails arriving
-    // every few milliseconds they follow at most every 100 ms, and at once when the last
-    // one is in.
-    if (state->thumbs.thumbsDone >= state->thumbs.thumbsRequested) {
+    ThumbState& thumbs = state->thumbs;
+    const bool redrawWaiting = thumbs.redrawFirst >= 0;  // its timer is set
+    if (!acceptThumbResult(thumbs, state->controls.fileList, state->list, iconView(*state), payload)) return;
+    // With thumbnails arriving every few milliseconds, each drawn on its own costs the
+    // list a paint, and the status bar, progress bar and busy label several milliseconds
+    // each time they change (Wine repaints them on the spot): the rows are drawn together
+    // at most every 30 ms and the displays follow at most every 100 ms; both at once when
+    // the last thumbnail is in. A timer is set only when none is waiting: setting it
+    // again would put it off with every thumbnail.
+    if (thumbs.thumbsDone >= thumbs.thumbsRequested) {
+        KillTimer(state->window, TIMER_THUMB_REDRAW);
         KillTimer(state->window, TIMER_THUMB_DISPLAYS);
+        thumbs.displaysPending = false;
+        redrawWaitingRows(thumbs, state->controls.fileList);
         updateThumbnailDisplays(*state);
-    } else {
+        return;
+    }
+    if (!redrawWaiting && thumbs.redrawFirst >= 0)
+        SetTimer(state->window, TIMER_THUMB_REDRAW, kThumbRedrawDelayMs, nullptr);
+    if (!thumbs.displaysPending) {
+        thumbs.displaysPending = true;
         SetTimer(state->window, TIMER_THUMB_DISPLAYS, kThumbDisplaysDelayMs, nullptr);
     }
 }
 
 void onThumbDisplaysTimer(AppState& state) {
     KillTimer(state.window, TIMER_THUMB_DISPLAYS);
+    state.thumbs.displaysPending = false;
     updateThumbnailDisplays(state);
+}
+
+void onThumbRedrawTimer(AppState& state) {
+    KillTimer(state.window, TIMER_THUMB_REDRAW);
+    redrawWaitingRows(state.thumbs, state.controls.fileList);
 }
 
 void onCancelThumbs(AppState& state) {

@@ -8,6 +8,8 @@ struct AppState;
 void onThumbReady(HWND mainWindow, AppState* state, LPARAM payload);
 // TIMER_THUMB_DISPLAYS: the displays catch up with the thumbnails delivered meanwhile.
 void onThumbDisplaysTimer(AppState& state);
+// TIMER_THUMB_REDRAW: the rows given thumbnails meanwhile are drawn again.
+void onThumbRedrawTimer(AppState& state);
 // "Cancel thumbs".
 void onCancelThumbs(AppState& state);
 // The file list's own scrolling (scroll bar, wheel, keys) reaches the scroll hook too

@@ -1,5 +1,6 @@
 #include "thumbs/thumb_pipeline_win.h"
 
+#include <algorithm>
 #include <commctrl.h>
 #include <objbase.h>
 
@@ -219,13 +220,9 @@ std::uint64_t thumbnailCost(HBITMAP bitmap) {
     return thumbnailCostOf(desc.bmBitsPixel, desc.bmWidth, std::abs(desc.bmHeight));
 }
 
-void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryIndex) {
-    const std::int32_t row = rowOfEntry(list, entryIndex);
-    if (row < 0 || !fileList) return;
-    const LRESULT top = SendMessageW(fileList, LVM_GETTOPINDEX, 0, 0);
-    LRESULT perPage = SendMessageW(fileList, LVM_GETCOUNTPERPAGE, 0, 0);
-    if (perPage <= 0) perPage = 30;
-    if (row >= top && row <= top + perPage + 2) ListView_RedrawItems(fileList, row, row);
+void redrawWaitingRows(ThumbState& thumbs, HWND fileList) {
+    if (thumbs.redrawFirst >= 0 && fileList) ListView_RedrawItems(fileList, thumbs.redrawFirst, thumbs.redrawLast);
+    thumbs.redrawFirst = thumbs.redrawLast = -1;
 }
 
 bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, bool iconView, LPARAM payload) {
@@ -239,8 +236,10 @@ bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list,
     }
     const std::int32_t row = rowOfEntry(list, result->entryIndex);
     const VisibleWindow sight = listVisibleWindow(fileList, iconView);
-    if (row >= 0 && sight.contains(static_cast<std::uint64_t>(row)) && ensureImageSlot(thumbs, result->path))
-        redrawEntryRow(fileList, list, result->entryIndex);
+    if (row >= 0 && sight.contains(static_cast<std::uint64_t>(row)) && ensureImageSlot(thumbs, result->path)) {
+        thumbs.redrawFirst = thumbs.redrawFirst < 0 ? row : std::min(thumbs.redrawFirst, row);
+        thumbs.redrawLast = std::max(thumbs.redrawLast, row);
+    }
     ++thumbs.thumbsDone;
     return true;
 }

@@ -67,11 +67,11 @@ std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path)
 int rowImage(const ThumbState& thumbs, const MediaEntry& entry);
 // Estimated bytes of a bitmap.
 std::uint64_t thumbnailCost(HBITMAP bitmap);
-// Redraws the entry's row when it is within a page of the top of the list.
-void redrawEntryRow(HWND fileList, const ListState& list, std::uint64_t entryIndex);
+// Draws the rows that got their thumbnails since the last call again (see ThumbState).
+void redrawWaitingRows(ThumbState& thumbs, HWND fileList);
 
 // WM_APP_THUMB_READY: takes the result; a current one is cached, given its slot, its
-// row redrawn and counted. Returns whether it was current (the caller then updates
+// row marked to be drawn again (redrawWaitingRows) and counted. Returns whether it was current (the caller then updates
 // the status displays); a stale one is freed with its bitmap.
 // Only a row in sight (iconView: the Icons view's grid) gets its image-list slot here; the
 // others get theirs when they come into sight, so results for the rest of the view do

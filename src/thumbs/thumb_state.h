@@ -28,6 +28,13 @@ struct ThumbState {
     std::unordered_set<std::wstring> requestedPaths;
     // "Cancel thumbs" stops the rest of the view from being asked for until the next view.
     bool restOfViewCancelled = false;
+    // Rows in sight given their thumbnail since the list was last drawn again: drawn
+    // together, so that thumbnails arriving every few milliseconds do not each cost a
+    // paint of the list. -1 when there are none.
+    std::int32_t redrawFirst = -1;
+    std::int32_t redrawLast = -1;
+    // The status displays wait for a timer to catch up with the counters.
+    bool displaysPending = false;
 
     ThumbCache cache;
     OwnedHandle imageList = noHandle();  // the Icons view's image list (HIMAGELIST)

@@ -57,6 +57,12 @@ protected:
 
     HWND list() const { return state->controls.fileList; }
     std::wstring status() const { return gui::statusText(state->controls.statusBar); }
+    // The status text for a failure's message, each character cut to a byte: one reading,
+    // so that the range does not run between two different strings.
+    std::string statusForMessage() const {
+        const std::wstring text = status();
+        return std::string(text.begin(), text.end());
+    }
 
     gui::TempTree tree;
     gui::SeamRecorder seam;

@@ -55,7 +55,7 @@ TEST_F(MainWindowTest, StartsInTheCurrentFolderAndShowsItsMediaFiles) {
     for (int row = 0; row < 3; ++row) EXPECT_EQ(rowOfEntry(state->list, state->viewIndex[row]), row);
     EXPECT_TRUE(startsWith(status(), L"Folder: " + root + L" | Files: 3/3 | Size: 7.2 KB | Mode: Current folder | "
                                                            L"Date: All dates | Preset: None | Scan: "))
-        << std::string(status().begin(), status().end());
+        << statusForMessage();
     EXPECT_FALSE(gui::shown(state->controls.progressBar));
     EXPECT_FALSE(gui::shown(state->controls.busyLabel));
     EXPECT_TRUE(seam.boxes.empty());
@@ -105,7 +105,7 @@ TEST_F(MainWindowTest, RecursiveBoxRescansTheSelectedFolder) {
     EXPECT_EQ(status(), L"Scanning: " + tree.root().wstring() + L" (recursive) ...");
     ASSERT_TRUE(waitForScan());
     EXPECT_EQ(gui::rowCount(list()), 8);
-    EXPECT_TRUE(contains(status(), L" | Files: 8/8 | ")) << std::string(status().begin(), status().end());
+    EXPECT_TRUE(contains(status(), L" | Files: 8/8 | ")) << statusForMessage();
     EXPECT_TRUE(contains(status(), L" | Mode: Recursive | "));
 
     SendMessageW(box, BM_CLICK, 0, 0);
@@ -177,7 +177,7 @@ TEST_F(MainWindowTest, FilterChangedDuringAScanBuildsNothingUntilTheScanIsAccept
     ASSERT_TRUE(waitForScan());
     EXPECT_EQ(state->list.renderGeneration, before + 1);
     EXPECT_EQ(gui::column(list(), 0), (Texts{L"beta.mp3"}));
-    EXPECT_TRUE(contains(status(), L" | Files: 1/3 | ")) << std::string(status().begin(), status().end());
+    EXPECT_TRUE(contains(status(), L" | Files: 1/3 | ")) << statusForMessage();
 }
 
 TEST_F(MainWindowTest, ColumnClicksSortAndFlipTheDirection) {

@@ -113,7 +113,7 @@ TEST_F(ScaleTest, ViewsBuiltOnTheWorkerShowWhatARebuildInPlaceShows) {
     gui::pumpFor(100);  // the first build's result, whenever it arrives, is dropped
     EXPECT_EQ(state->list.renderGeneration, shownBefore + 1);
     EXPECT_EQ(gui::column(list(), 0), (Texts{L"b3.avi", L"gamma.MP4"}));
-    EXPECT_TRUE(contains(status(), L" | Files: 2/8 | ")) << std::string(status().begin(), status().end());
+    EXPECT_TRUE(contains(status(), L" | Files: 2/8 | ")) << statusForMessage();
 
     // No worker to be had: the view is built in place.
     const ViewWorkerStarter saved = viewWorkerStarter();
@@ -445,7 +445,7 @@ TEST_F(ScaleTest, FilesBeyondFourGibibytes) {
     EXPECT_EQ(gui::column(list(), 0),
               (Texts{L"sixteen.mkv", L"five.mp4", L"four.mp4", L"justbelow.mp4", L"small.mp4"}));
     EXPECT_EQ(gui::column(list(), 3), (Texts{L"16.0 GB", L"5.0 GB", L"4.0 GB", L"4.0 GB", L"100 B"}));
-    EXPECT_TRUE(contains(status(), L" | Size: 29.0 GB | ")) << std::string(status().begin(), status().end());
+    EXPECT_TRUE(contains(status(), L" | Size: 29.0 GB | ")) << statusForMessage();
     gui::chooseComboItem(window, state->controls.presetCombo, 2);  // Large > 100MB
     EXPECT_EQ(gui::column(list(), 0), (Texts{L"five.mp4", L"four.mp4", L"justbelow.mp4", L"sixteen.mkv"}));
 }

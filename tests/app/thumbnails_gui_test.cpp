@@ -190,8 +190,11 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
     }
     EXPECT_EQ(rowImage(rowOf(L"beta.mp3")), state->thumbs.iconAudio);
     EXPECT_GE(state->thumbs.thumbsDone, 1);
-    EXPECT_TRUE(contains(status(), L" | Thumbnails: " + std::to_wstring(state->thumbs.thumbsDone) + L"/2"))
-        << std::string(status().begin(), status().end());
+    // The status bar follows the count within a tenth of a second.
+    ASSERT_TRUE(gui::pumpUntil([&] { return !state->thumbs.displaysPending; }));
+    const std::wstring shown = status();
+    EXPECT_TRUE(contains(shown, L" | Thumbnails: " + std::to_wstring(state->thumbs.thumbsDone) + L"/2"))
+        << std::string(shown.begin(), shown.end());
 
     // Back in Details view: no thumbnail counts, no button.
     gui::chooseComboItem(window, state->controls.viewModeCombo, 0);
@@ -318,7 +321,7 @@ TEST_F(ThumbnailsTest, WithoutAWorkerTheIconsViewShowsDefaultIconsAndSaysSo) {
     switchToIcons();
     EXPECT_EQ(state->thumbs.thumbsRequested, 0);
     EXPECT_FALSE(state->list.rendering);
-    EXPECT_TRUE(contains(status(), L" | Thumbnails: unavailable")) << std::string(status().begin(), status().end());
+    EXPECT_TRUE(contains(status(), L" | Thumbnails: unavailable")) << statusForMessage();
     EXPECT_EQ(rowImage(rowOf(L"alpha.jpg")), state->thumbs.iconImage);
     EXPECT_EQ(rowImage(rowOf(L"gamma.MP4")), state->thumbs.iconVideo);
     EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
@@ -424,7 +427,7 @@ TEST_F(ThumbnailsTest, EveryRowOfTheViewGetsItsThumbnailOrItsFailureAndTheIndica
     EXPECT_EQ(state->thumbs.cache.cachedThumbs.size(), 390u);
     EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
     EXPECT_FALSE(gui::shown(state->controls.progressBar));
-    EXPECT_TRUE(contains(status(), L" | Thumbnails: 400/400")) << std::string(status().begin(), status().end());
+    EXPECT_TRUE(contains(status(), L" | Thumbnails: 400/400")) << statusForMessage();
     // A scroll finds its thumbnails made: nothing more is asked for, failures included.
     const std::size_t produced = probe.started();
     ListView_Scroll(list(), 0, 20 * kIconSpacing.y);
