@@ -88,8 +88,6 @@ void setListViewMode(HWND list, bool iconView, int dpi) {
     LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (iconView ? LVS_ICON : LVS_REPORT);
     SetWindowLongPtrW(list, GWL_STYLE, style);
-    SetWindowPos(list, nullptr, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
     if (iconView) setIconSpacingForDpi(list, dpi);
 }
