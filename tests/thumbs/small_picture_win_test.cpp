@@ -10,32 +10,21 @@
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
 #include "support/picture_scene.h"
+#include "support/temp_photo_folder_win.h"
 #include "thumbs/small_picture_win.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class PictureFolder {
+// Each test's pictures in a folder of their own; every picture written has bytes.
+class PictureFolder : public photos::TempPhotoFolder {
 public:
-    PictureFolder() {
-        static std::atomic<int> counter{0};
-        root_ = fs::temp_directory_path() /
-                (L"orvane_small_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter));
-        fs::create_directories(root_);
-    }
-    ~PictureFolder() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
+    PictureFolder() : photos::TempPhotoFolder(L"orvane_small_") {}
     std::wstring write(const std::wstring& name, const std::vector<std::uint8_t>& bytes) const {
         EXPECT_FALSE(bytes.empty()) << name.c_str();
-        EXPECT_TRUE(photos::writeBytes(root_ / name, bytes));
-        return (root_ / name).wstring();
+        return photos::TempPhotoFolder::write(name, bytes).wstring();
     }
-
-private:
-    fs::path root_;
 };
 
 photos::Pixels scenePixels(unsigned seed, int width, int height) {

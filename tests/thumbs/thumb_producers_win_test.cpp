@@ -10,6 +10,7 @@
 #include "common/gdi_owner_win.h"
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
+#include "support/temp_photo_folder_win.h"
 #include "thumbs/jpeg_scaled.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_producers_win.h"
@@ -18,27 +19,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class TempFolder {
+// Each test's files in a folder of their own.
+class TempFolder : public photos::TempPhotoFolder {
 public:
-    TempFolder() {
-        static std::atomic<int> counter{0};
-        root_ = fs::temp_directory_path() /
-                (L"orvane_thumbs_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(++counter));
-        fs::create_directories(root_);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(root_, ec);
-    }
-    fs::path write(const std::wstring& name, const std::vector<std::uint8_t>& bytes) const {
-        const fs::path path = root_ / name;
-        EXPECT_TRUE(photos::writeBytes(path, bytes));
-        return path;
-    }
-    const fs::path& root() const { return root_; }
-
-private:
-    fs::path root_;
+    TempFolder() : photos::TempPhotoFolder(L"orvane_thumbs_") {}
 };
 
 // The bitmap's pixels, top-down, blue-green-red-alpha.
