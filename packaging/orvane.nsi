@@ -3,7 +3,8 @@
 ; list of installed programs; the uninstaller takes all of it away again.
 ;
 ; The build passes: VERSION (0.2), VERSION_QUAD (0.2.0.0), STAGE (the folder holding
-; Orvane.exe, README.txt, LICENSE.txt and the libjpeg-turbo licence texts), ICON and OUTFILE.
+; Orvane.exe, README.txt, LICENSE.txt and the licence texts of libjpeg-turbo and libwebp),
+; ICON and OUTFILE.
 ; Silent use: Orvane-<version>-setup.exe /S [/D=folder]; Uninstall.exe /S.
 
 ; Orvane is a 64-bit program: so is its installer (it also runs where 32-bit programs cannot).
@@ -68,6 +69,8 @@ Section "Orvane"
   File "${STAGE}\LICENSE.txt"
   File "${STAGE}\libjpeg-turbo-LICENSE.txt"
   File "${STAGE}\libjpeg-turbo-README-IJG.txt"
+  File "${STAGE}\libwebp-COPYING.txt"
+  File "${STAGE}\libwebp-PATENTS.txt"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
   SetOutPath "$PROFILE"  ; the shortcut's working folder
@@ -105,6 +108,8 @@ Section "Uninstall"
   Delete "$INSTDIR\LICENSE.txt"
   Delete "$INSTDIR\libjpeg-turbo-LICENSE.txt"
   Delete "$INSTDIR\libjpeg-turbo-README-IJG.txt"
+  Delete "$INSTDIR\libwebp-COPYING.txt"
+  Delete "$INSTDIR\libwebp-PATENTS.txt"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   ; The per-user programs folder goes too, but only when nothing else is in it.

@@ -34,6 +34,7 @@ ORVANE_FUZZ_PACKAGES=(cmake make clang libclang-rt-dev python3)
 orvane_build_fuzzers() {
   local seconds=$1
   orvane_require_jpeg_turbo
+  orvane_require_webp
   orvane_log "building preset fuzz"
   cmake --preset fuzz -S "$ORVANE_ROOT" -DORVANE_FUZZ_SECONDS="$seconds" >/dev/null
   cmake --build --preset fuzz --parallel "$ORVANE_JOBS"
@@ -42,6 +43,7 @@ orvane_build_fuzzers() {
 orvane_build_preset() {
   local preset=$1
   orvane_require_jpeg_turbo
+  orvane_require_webp
   orvane_log "building preset $preset"
   cmake --preset "$preset" -S "$ORVANE_ROOT" >/dev/null
   cmake --build --preset "$preset" --parallel "$ORVANE_JOBS"
@@ -95,3 +97,5 @@ orvane_with_display() {
 }
 
 source "$ORVANE_ROOT/scripts/lib/jpeg_turbo.sh"
+source "$ORVANE_ROOT/scripts/lib/webp.sh"
+source "$ORVANE_ROOT/scripts/lib/camera_images.sh"

@@ -34,11 +34,12 @@ std::array<std::array<double, kHashSide>, kTopFrequency + 1> cosineTable() {
     return t;
 }
 
-}  // namespace
+// The coefficients of every frequency with u + v <= kTopFrequency: the 64 above and
+// (kTopFrequency, 0), which the transposed turns need in place of (0, kTopFrequency).
+using Coefficients = std::array<std::array<double, kTopFrequency + 1>, kTopFrequency + 1>;  // [u][v]
 
-std::uint64_t perceptualHash(const GreySquare& grey) {
+Coefficients lowCoefficients(const GreySquare& grey) {
     static const auto cosine = cosineTable();
-    static const auto frequencies = lowFrequencies();
     // Along the rows first: rows[y][u] for the horizontal frequencies needed.
     std::array<std::array<double, kTopFrequency + 1>, kHashSide> rows{};
     for (int y = 0; y < kHashSide; ++y)
@@ -49,16 +50,41 @@ std::uint64_t perceptualHash(const GreySquare& grey) {
                        cosine[static_cast<std::size_t>(u)][static_cast<std::size_t>(x)];
             rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(u)] = sum;
         }
-    std::array<double, kBits> coefficients{};
-    for (int i = 0; i < kBits; ++i) {
-        const Frequency f = frequencies[static_cast<std::size_t>(i)];
-        double sum = 0;
-        for (int y = 0; y < kHashSide; ++y)
-            sum += rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(f.u)] *
-                   cosine[static_cast<std::size_t>(f.v)][static_cast<std::size_t>(y)];
-        coefficients[static_cast<std::size_t>(i)] = sum;
+    Coefficients c{};
+    for (int u = 0; u <= kTopFrequency; ++u)
+        for (int v = 0; u + v <= kTopFrequency; ++v) {
+            double sum = 0;
+            for (int y = 0; y < kHashSide; ++y)
+                sum += rows[static_cast<std::size_t>(y)][static_cast<std::size_t>(u)] *
+                       cosine[static_cast<std::size_t>(v)][static_cast<std::size_t>(y)];
+            c[static_cast<std::size_t>(u)][static_cast<std::size_t>(v)] = sum;
+        }
+    return c;
+}
+
+// Coefficient (u, v) of the square turned quarters x 90 degrees clockwise. A quarter
+// turn moves the cell at (x, y) to (N - 1 - y, x), and cos(k pi (2 (N - 1 - x) + 1) / 2N)
+// is (-1)^k cos(k pi (2x + 1) / 2N); so a quarter gives (-1)^u C(v, u), a half
+// (-1)^(u + v) C(u, v) and three quarters (-1)^v C(v, u).
+double turnedCoefficient(const Coefficients& c, int quarters, Frequency f) {
+    const auto at = [&](int u, int v) { return c[static_cast<std::size_t>(u)][static_cast<std::size_t>(v)]; };
+    const auto sign = [](int k) { return k % 2 ? -1.0 : 1.0; };
+    switch (quarters) {
+    case 1: return sign(f.u) * at(f.v, f.u);
+    case 2: return sign(f.u + f.v) * at(f.u, f.v);
+    case 3: return sign(f.v) * at(f.v, f.u);
+    default: return at(f.u, f.v);
     }
-    // The median of the 64: half the bits set whatever the picture's contrast.
+}
+
+std::uint64_t hashOfTurn(const Coefficients& c, int quarters) {
+    static const auto frequencies = lowFrequencies();
+    std::array<double, kBits> coefficients{};
+    for (int i = 0; i < kBits; ++i)
+        coefficients[static_cast<std::size_t>(i)] =
+            turnedCoefficient(c, quarters, frequencies[static_cast<std::size_t>(i)]);
+    // The median of the 64: half the bits set whatever the picture's contrast. Each
+    // turn has its own: the signs differ, and the quarter turns take (kTopFrequency, 0).
     std::array<double, kBits> sorted = coefficients;
     std::nth_element(sorted.begin(), sorted.begin() + kBits / 2, sorted.end());
     const double upper = sorted[kBits / 2];
@@ -70,4 +96,13 @@ std::uint64_t perceptualHash(const GreySquare& grey) {
     for (int i = 0; i < kBits; ++i)
         if (coefficients[static_cast<std::size_t>(i)] > median) hash |= std::uint64_t{1} << i;
     return hash;
+}
+
+}  // namespace
+
+std::uint64_t perceptualHash(const GreySquare& grey) { return hashOfTurn(lowCoefficients(grey), 0); }
+
+TurnHashes perceptualHashTurns(const GreySquare& grey) {
+    const Coefficients c = lowCoefficients(grey);
+    return {hashOfTurn(c, 0), hashOfTurn(c, 1), hashOfTurn(c, 2), hashOfTurn(c, 3)};
 }

@@ -7,17 +7,16 @@
 #include <thread>
 
 #include "duplicates/close_pairs.h"
-#include "duplicates/picture_hash.h"
 
 namespace {
 
 // Hashes the pictures on several threads, each taking the next picture as it
 // finishes one (decoding times differ by a factor of a hundred between an
 // embedded thumbnail and a large PNG).
-std::vector<std::optional<std::uint64_t>> hashAll(const std::vector<MediaEntry>& entries,
-                                                  const std::vector<std::uint64_t>& positions,
-                                                  const SimilarOptions& options) {
-    std::vector<std::optional<std::uint64_t>> hashes(positions.size());
+std::vector<std::optional<TurnHashes>> hashAll(const std::vector<MediaEntry>& entries,
+                                               const std::vector<std::uint64_t>& positions,
+                                               const SimilarOptions& options) {
+    std::vector<std::optional<TurnHashes>> hashes(positions.size());
     if (!options.hashPicture) return hashes;
     std::atomic<std::size_t> next{0};
     auto work = [&] {
@@ -57,21 +56,26 @@ DuplicateResult analyzeSimilarPictures(const std::vector<MediaEntry>& entries, s
     if (options.progress) options.progress->picturesToHash.store(positions.size(), std::memory_order_relaxed);
 
     DuplicateResult result;
-    const std::vector<std::optional<std::uint64_t>> hashed = hashAll(entries, positions, options);
+    const std::vector<std::optional<TurnHashes>> hashed = hashAll(entries, positions, options);
+    // Each picture's hash as it is, and beside it those of its three turns: a turned
+    // copy's hash is near one of them. Only the hashes as they are are compared with
+    // one another; the turns are looked up among them.
     std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> turns;
     std::vector<std::uint64_t> hashedPositions;
     for (std::size_t i = 0; i < positions.size(); ++i) {
         if (!hashed[i]) {
             ++result.skippedFiles;
             continue;
         }
-        hashes.push_back(*hashed[i]);
+        hashes.push_back((*hashed[i])[0]);
+        turns.insert(turns.end(), hashed[i]->begin() + 1, hashed[i]->end());
         hashedPositions.push_back(positions[i]);
     }
 
     // Components come out as the smallest index of each set; indices ascend with
     // positions, so each group's members are already in ascending position order.
-    const std::vector<std::uint32_t> component = closeComponents(hashes, kSimilarMaxDistance);
+    const std::vector<std::uint32_t> component = closeComponents(hashes, kSimilarMaxDistance, turns);
     std::vector<std::size_t> groupOf(hashes.size(), SIZE_MAX);
     for (std::size_t i = 0; i < hashes.size(); ++i) {
         const std::size_t root = component[i];

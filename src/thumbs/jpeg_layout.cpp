@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "thumbs/exif_orientation.h"
+
 namespace {
 
 constexpr int kMaxSegments = 1024;  // far more than any real file has before its scan
@@ -87,6 +89,7 @@ JpegLayout readJpegLayout(const std::uint8_t* data, std::size_t size) {
     JpegLayout layout;
     if (size < 4 || data[0] != 0xFF || data[1] != 0xD8) return layout;
     std::size_t pos = 2;
+    bool exifSeen = false;
     for (int segment = 0; segment < kMaxSegments; ++segment) {
         while (pos + 1 < size && data[pos] == 0xFF && data[pos + 1] == 0xFF) ++pos;  // fill bytes
         if (pos + 4 > size || data[pos] != 0xFF) return layout;
@@ -100,8 +103,10 @@ JpegLayout readJpegLayout(const std::uint8_t* data, std::size_t size) {
         const std::size_t payloadLength = length - 2;
         if (isFrameMarker(marker) && !layout.frameFound) {
             readFrameHeader(payload, payloadLength, marker, layout);
-        } else if (marker == 0xE1 && !layout.exifThumbnail && payloadLength > 6 &&
-                   std::memcmp(payload, "Exif\0\0", 6) == 0) {
+        } else if (marker == 0xE1 && !exifSeen && payloadLength > 6 && std::memcmp(payload, "Exif\0\0", 6) == 0) {
+            // Only the first Exif block counts, as for every reader of the tag.
+            exifSeen = true;
+            layout.orientation = exifOrientation(payload + 6, payloadLength - 6);
             if (auto range = findExifThumbnail(payload + 6, payloadLength - 6))
                 layout.exifThumbnail = ByteRange{range->offset + static_cast<std::size_t>(payload + 6 - data),
                                                  range->length};

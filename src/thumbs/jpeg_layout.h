@@ -20,6 +20,7 @@ struct JpegLayout {
     int components = 0;
     bool scanReached = false;    // the walk got as far as the first scan
     std::optional<ByteRange> exifThumbnail;  // a JPEG stream inside data
+    int orientation = 1;         // the Exif Orientation (exif_orientation.h); 1 without one
 };
 
 // Walks the marker segments from the start of image to the first scan. Stops early,

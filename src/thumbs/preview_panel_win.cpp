@@ -8,19 +8,14 @@
 #include "common/gdi_owner_win.h"
 #include "common/post_result_win.h"
 #include "listview/list_view_win.h"
-#include "thumbs/file_bytes_win.h"
 #include "thumbs/gdiplus_owner_win.h"
-#include "thumbs/jpeg_layout.h"
-#include "thumbs/jpeg_scaled.h"
+#include "thumbs/gdiplus_picture_win.h"
+#include "thumbs/picture_source_win.h"
 #include "thumbs/thumb_geometry.h"
-#include "thumbs/thumb_producers_win.h"
 
 namespace {
 
 using namespace Gdiplus;
-
-// Larger files are decoded by GDI+ from the file itself rather than copied to memory.
-constexpr std::uint64_t kMaxPreviewBytes = 512ull * 1024 * 1024;
 
 // What the worker hands the panel; whatever is not taken over is freed with it.
 struct PreviewResult {
@@ -89,85 +84,29 @@ private:
     PreviewQueue* queue_;
 };
 
-bool isJpeg(const std::vector<std::uint8_t>& bytes) {
-    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
-}
-
-// A GDI+ bitmap holding the picture's pixels (a copy).
-UniqueGdipImage imageFromPicture(const Picture& picture) {
-    GpBitmap* raw = nullptr;
-    DllExports::GdipCreateBitmapFromScan0(picture.width, picture.height, 0, PixelFormat32bppRGB, nullptr, &raw);
-    UniqueGdipImage image(raw);
-    if (!image) return UniqueGdipImage();
-    const GpRect all(0, 0, picture.width, picture.height);
-    BitmapData data{};
-    if (DllExports::GdipBitmapLockBits(raw, &all, ImageLockModeWrite, PixelFormat32bppRGB, &data) != Ok)
-        return UniqueGdipImage();
-    for (int y = 0; y < picture.height; ++y) {
-        const std::uint8_t* src = picture.rgb.data() + static_cast<std::size_t>(y) * picture.width * 3;
-        auto* dst = static_cast<std::uint8_t*>(data.Scan0) + static_cast<std::ptrdiff_t>(y) * data.Stride;
-        for (int x = 0; x < picture.width; ++x, src += 3, dst += 4) {
-            dst[0] = src[2];
-            dst[1] = src[1];
-            dst[2] = src[0];
-            dst[3] = 0xFF;
-        }
-    }
-    DllExports::GdipBitmapUnlockBits(raw, &data);
-    return image;
-}
-
-// A JPEG decoded by libjpeg-turbo at the smallest scale that still covers the size the
-// picture takes in the panel: a photo of 3000 rows shown 203 high needs an eighth.
-bool decodeScaledJpeg(const std::vector<std::uint8_t>& bytes, int cw, int ch, PreviewResult& result) {
-    if (!isJpeg(bytes)) return false;
-    const JpegLayout layout = readJpegLayout(bytes.data(), bytes.size());
-    if (!layout.frameFound) return false;
-    const FitRect r = fitCentred(layout.width, layout.height, cw, ch);
-    Picture picture;
-    if (!decodeJpegScaled(bytes.data(), bytes.size(), jpegReductionFor(layout.width, layout.height, r.width, r.height),
-                          picture))
-        return false;
-    result.image = imageFromPicture(picture);
-    if (!result.image) return false;
-    result.fullWidth = picture.fullWidth;
-    result.fullHeight = picture.fullHeight;
-    result.reduction = picture.reduction;
-    return true;
-}
-
-// Decodes the whole file into memory (the file is closed again at once) and draws it
-// for the requested size. An empty result when it does not decode.
+// Decodes the picture, upright and with the pixels the panel's size needs (the file is
+// closed again before the worker draws it), and draws it for that size. An empty
+// result when it does not decode.
 std::unique_ptr<PreviewResult> decodePreview(const PreviewRequest& request, PreviewQueue* queue) {
     auto result = std::make_unique<PreviewResult>();
     result->generation = request.generation;
     result->path = request.path;
     result->width = request.width;
     result->height = request.height;
-    std::optional<FileStart> file;
+    Picture picture;
+    bool decoded = false;
     {
         const FileOpenMark reading(queue);
-        file = readFileStart(request.path, kMaxPreviewBytes);
+        decoded = loadPicture(request.path, fitInto(request.width, request.height), picture);
     }
-    if (file && file->bytes.size() == file->fileSize) {
-        if (!decodeScaledJpeg(file->bytes, request.width, request.height, *result))
-            result->image = decodeImageBytes(file->bytes.data(), file->bytes.size());
-    } else if (file) {
-        const FileOpenMark loading(queue);
-        GpImage* raw = nullptr;
-        if (DllExports::GdipLoadImageFromFile(request.path.c_str(), &raw) == Ok) result->image = UniqueGdipImage(raw);
-        else if (raw) DllExports::GdipDisposeImage(raw);
-    }
-    if (result->image && result->fullWidth == 0) {
-        UINT w = 0, h = 0;
-        DllExports::GdipGetImageWidth(result->image.get(), &w);
-        DllExports::GdipGetImageHeight(result->image.get(), &h);
-        result->fullWidth = w;
-        result->fullHeight = h;
-    }
-    if (result->image)
-        result->scaled = UniqueGdiObject<HBITMAP>(
-            drawScaled(result->image.get(), result->fullWidth, result->fullHeight, request.width, request.height));
+    if (!decoded) return result;
+    result->image = imageFromPicture(picture);
+    if (!result->image) return result;
+    result->fullWidth = picture.fullWidth;
+    result->fullHeight = picture.fullHeight;
+    result->reduction = picture.reduction;
+    result->scaled = UniqueGdiObject<HBITMAP>(
+        drawScaled(result->image.get(), result->fullWidth, result->fullHeight, request.width, request.height));
     return result;
 }
 

@@ -5,21 +5,24 @@
 #include <optional>
 #include <string>
 
+#include "duplicates/picture_hash.h"
 #include "thumbs/picture.h"
-#include "thumbs/thumb_producers_win.h"
+#include "thumbs/picture_source.h"
 
-// At least minSide pixels on each side where the picture has them: the thumbnail the
-// camera embedded when it has the picture's shape; else the JPEG decoded at one
-// eighth when that still has minSide pixels on each side; else the picture decoded
-// in full by GDI+ and reduced by a whole factor (means of blocks, as the one-eighth
-// decode gives) to at least 4 x minSide pixels on its short side, transparent parts
-// over the thumbnail background. False when the file cannot be read or decoded. Safe
-// to call from several threads at once.
+// The picture upright, with at least minSide pixels on each side where it has them,
+// from the picture source: the thumbnail the camera embedded when it has the picture's
+// shape; else the JPEG decoded at one eighth when that still has minSide pixels on each
+// side; else the picture decoded in full and reduced by a whole factor (box means, as
+// the one-eighth decode gives) to at least 4 x minSide pixels on its short side,
+// transparent parts over the thumbnail background. False when the file cannot be read
+// or decoded. Safe to call from several threads at once.
 bool makeSmallPicture(const std::wstring& path, int minSide, Picture& out, ThumbRoute* route = nullptr);
 
-// The same small copy by the plain route: the whole file decoded by GDI+, then reduced. The reference the shortcuts are measured against.
+// The same small copy by the plain route, as stored: the whole file decoded by GDI+,
+// then reduced. The reference the shortcuts are measured against.
 bool makeSmallPictureFullDecode(const std::wstring& path, int minSide, Picture& out);
 
-// The perceptual hash (duplicates/picture_hash.h) of the picture in a file, from its
-// small copy; none when the file cannot be read or decoded.
-std::optional<std::uint64_t> hashPictureFile(const std::wstring& path);
+// The perceptual hashes of the picture in a file in its four turns
+// (perceptualHashTurns), from its small copy; none when the file cannot be read or
+// decoded.
+std::optional<TurnHashes> hashPictureFile(const std::wstring& path);

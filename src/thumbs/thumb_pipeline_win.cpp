@@ -194,8 +194,16 @@ std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path)
     auto* bitmap = static_cast<HBITMAP>(cachedBitmap(cache, path));
     if (!bitmap || !list) return std::nullopt;
     dropOpaqueAlpha(bitmap);
+    // A bitmap adds as many images as cells fit across it: one narrower than a cell adds
+    // none yet answers with the next slot, which the next thumbnail then fills. Only a
+    // bitmap that made exactly one image gets a slot.
+    const int before = ImageList_GetImageCount(list);
     const int slot = ImageList_Add(list, bitmap, nullptr);  // appends a copy
     if (slot < 0) return std::nullopt;
+    if (ImageList_GetImageCount(list) != before + 1 || slot != before) {
+        ImageList_SetImageCount(list, static_cast<UINT>(before));
+        return std::nullopt;
+    }
     cache.slotByPath[path] = slot;
     touchLru(cache, path);
     return slot;

@@ -1,6 +1,7 @@
 #include "thumbs/wic_picture_win.h"
 
 #include <windows.h>
+#include <propidl.h>
 #include <wincodec.h>
 
 #include <algorithm>
@@ -8,9 +9,28 @@
 
 #include "common/com_owner_win.h"
 #include "thumbs/box_reduce.h"
-#include "thumbs/thumb_geometry.h"
 
-bool decodeReducedPicture(const std::wstring& path, int size, Picture& out) {
+namespace {
+
+// The orientation the component reads from the frame's metadata (JPEG and TIFF Exif,
+// and what else it knows); 1 when it has none or cannot say.
+int frameOrientation(IWICBitmapFrameDecode* frame) {
+    UniqueCom<IWICMetadataQueryReader> reader;
+    if (FAILED(frame->GetMetadataQueryReader(reader.put())) || !reader) return 1;
+    PROPVARIANT value;
+    PropVariantInit(&value);
+    int orientation = 1;
+    if (SUCCEEDED(reader->GetMetadataByName(L"System.Photo.Orientation", &value)) && value.vt == VT_UI2 &&
+        value.uiVal >= 1 && value.uiVal <= 8)
+        orientation = value.uiVal;
+    PropVariantClear(&value);
+    return orientation;
+}
+
+}  // namespace
+
+bool decodePlatformPicture(const std::wstring& path, const ReductionChoice& reduction, Picture& out, int& orientation) {
+    orientation = 1;
     UniqueCom<IWICImagingFactory> factory;
     if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.put()))))
         return false;
@@ -27,12 +47,8 @@ bool decodeReducedPicture(const std::wstring& path, int size, Picture& out) {
     if (FAILED(converter->GetSize(&width, &height)) || width == 0 || height == 0 || width > 0x10000000u / 4 ||
         height > 0x7FFFFFFFu)
         return false;
-    const FitRect drawn = fitCentred(width, height, size, size);
-    if (drawn.width <= 0 || drawn.height <= 0 || static_cast<UINT>(drawn.width) > width ||
-        static_cast<UINT>(drawn.height) > height)
-        return false;
-    const UINT factor = std::max<UINT>(
-        1, std::min(width / (2 * static_cast<UINT>(drawn.width)), height / (2 * static_cast<UINT>(drawn.height))));
+    orientation = frameOrientation(frame.get());
+    const UINT factor = static_cast<UINT>(std::max(1, reduction(width, height, orientation)));
     startBoxReduction(width, height, static_cast<int>(factor), out);
     const UINT stride = width * 4;
     std::vector<std::uint8_t> band(static_cast<std::size_t>(stride) * factor);

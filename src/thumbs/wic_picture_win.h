@@ -2,13 +2,18 @@
 // Pictures decoded by the platform's imaging component (PNG, BMP, GIF, TIFF and the
 // rest it knows) and made smaller on the way, a band of rows at a time, so that a large
 // picture is never converted whole.
+#include <cstdint>
+#include <functional>
 #include <string>
 
 #include "thumbs/picture.h"
 
-// The file's first frame for a size x size thumbnail: reduced by the largest whole factor
-// that still leaves twice the pixels the picture takes in the square, transparent pixels
-// over the thumbnail background. False when it cannot be decoded, or when the square
-// would show it enlarged (a bicubic enlargement looks better than blocks). Needs COM on
-// the calling thread.
-bool decodeReducedPicture(const std::wstring& path, int size, Picture& out);
+// The whole factor (at least 1) a width x height picture, stored with the given Exif
+// orientation, is reduced by.
+using ReductionChoice = std::function<int(std::uint32_t width, std::uint32_t height, int orientation)>;
+
+// The file's first frame reduced by the factor chosen for its size (box means,
+// transparent pixels over the thumbnail background), as stored. orientation receives
+// the Exif orientation the component reports for the frame (1 when it reports none).
+// False when it cannot be decoded. Needs COM on the calling thread.
+bool decodePlatformPicture(const std::wstring& path, const ReductionChoice& reduction, Picture& out, int& orientation);

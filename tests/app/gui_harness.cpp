@@ -7,6 +7,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "support/bitmap_read_win.h"
+
 namespace fs = std::filesystem;
 
 namespace gui {
@@ -285,6 +287,26 @@ void CALLBACK DialogScript::tick(HWND, UINT, UINT_PTR, DWORD) {
         self->closedByWatchdog = true;
         PostMessageW(dialog, WM_CLOSE, 0, 0);
     }
+}
+
+std::vector<std::uint32_t> clientPixels(HWND panel, int& w, int& h) {
+    RECT client{};
+    GetClientRect(panel, &client);
+    w = client.right;
+    h = client.bottom;
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = photos::blankBitmap(w, h, &bits);
+    HGDIOBJ old = SelectObject(dc, bitmap);
+    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
+    GdiFlush();
+    std::vector<std::uint32_t> pixels(static_cast<std::uint32_t*>(bits), static_cast<std::uint32_t*>(bits) + w * h);
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(nullptr, screen);
+    return pixels;
 }
 
 }  // namespace gui

@@ -129,6 +129,10 @@ RECT childRect(HWND child);
 // The height, in pixels, of the font the control draws with; 0 when it has none.
 int fontHeight(HWND control);
 
+// A window's client area as it paints it (WM_PRINTCLIENT), read back: rows top down,
+// 0x00RRGGBB each; width and height receive its size.
+std::vector<std::uint32_t> clientPixels(HWND window, int& width, int& height);
+
 // The clipboard's Unicode text; empty when it holds none.
 std::wstring clipboardText();
 

@@ -12,6 +12,7 @@
 #include "common/app_messages.h"
 #include "listview/list_view_win.h"
 #include "main_window_fixture.h"
+#include "support/bitmap_read_win.h"
 #include "support/photo_files_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -24,14 +25,8 @@ bool contains(const std::wstring& text, const std::wstring& part) { return text.
 
 // A 64 x 64 bitmap standing in for a produced thumbnail.
 HBITMAP solidBitmap() {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 64;
-    info.bmiHeader.biHeight = -64;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    return CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    return photos::blankBitmap(64, 64, &bits);
 }
 
 bool deleted(HBITMAP bitmap) { return GetObjectType(bitmap) == 0; }
@@ -464,33 +459,6 @@ TEST_F(ThumbnailsTest, TheLowestSelectedImageIsPreviewedAndAnythingElseShowsPrev
     EXPECT_EQ(preview.previewImage, nullptr);
 }
 
-// The panel as it paints, read back.
-std::vector<std::uint32_t> panelPixels(HWND panel, int& w, int& h) {
-    RECT client{};
-    GetClientRect(panel, &client);
-    w = client.right;
-    h = client.bottom;
-    HDC screen = GetDC(nullptr);
-    HDC dc = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = w;
-    info.bmiHeader.biHeight = -h;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(dc, bitmap);
-    SendMessageW(panel, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc), PRF_CLIENT);
-    GdiFlush();
-    std::vector<std::uint32_t> pixels(static_cast<std::uint32_t*>(bits), static_cast<std::uint32_t*>(bits) + w * h);
-    SelectObject(dc, old);
-    DeleteObject(bitmap);
-    DeleteDC(dc);
-    ReleaseDC(nullptr, screen);
-    return pixels;
-}
-
 TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     writePicture(L"alpha.jpg", 4000, 3000);
     openWindowAndWaitForScan();
@@ -503,7 +471,7 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     ListView_SetItemState(list(), rowOf(L"alpha.jpg"), LVIS_SELECTED, LVIS_SELECTED);
     ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.previewImage != nullptr; }));
     int w = 0, h = 0;
-    const std::vector<std::uint32_t> pixels = panelPixels(panel, w, h);
+    const std::vector<std::uint32_t> pixels = gui::clientPixels(panel, w, h);
     const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
     const std::uint32_t faceBgr = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
     auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF; };
@@ -520,11 +488,11 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     // A panel that outgrows the copy gets a larger one: 800 x 600 needs a quarter.
     SetWindowPos(panel, nullptr, 0, 0, 800 + 4, 600 + 4, SWP_NOMOVE | SWP_NOZORDER);
     int w2 = 0, h2 = 0;
-    panelPixels(panel, w2, h2);  // painted at the new size: the smaller copy, enlarged, meanwhile
+    gui::clientPixels(panel, w2, h2);  // painted at the new size: the smaller copy, enlarged, meanwhile
     ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.reduction == 4 && state->preview.previewImage != nullptr; }))
         << state->preview.scaledForWidth << "x" << state->preview.scaledForHeight << " decoding " << state->preview.decoding
         << " reduction " << state->preview.reduction;
-    const std::vector<std::uint32_t> larger = panelPixels(panel, w2, h2);
+    const std::vector<std::uint32_t> larger = gui::clientPixels(panel, w2, h2);
     ASSERT_EQ(w2, 800);
     ASSERT_EQ(h2, 600);
     EXPECT_NE(larger[static_cast<std::size_t>(300) * w2 + 400] & 0xFFFFFF, faceBgr);

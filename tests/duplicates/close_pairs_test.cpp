@@ -1,5 +1,6 @@
 // The close-pair search against the plain comparison of every pair, on random hashes
-// with planted neighbours, and the connected sets it builds.
+// with planted neighbours, the same for probes looked up among hashes, and the
+// connected sets they build.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,6 +64,34 @@ TEST(ClosePairs, FindsExactlyThePairsThatComparingAllPairsFinds) {
     EXPECT_EQ(closePairs(dense, 8), allPairs(dense, 8));
 }
 
+TEST(CloseProbes, FindsExactlyTheHashesThatComparingEveryProbeFinds) {
+    // Probes planted near some hashes (and beyond the distance), among random ones; more
+    // probes than hashes, as a picture has three turns, and fewer.
+    for (int maxDistance : {0, 2, 8, 11}) {
+        const std::vector<std::pair<std::size_t, std::size_t>> sizes = {{1, 3}, {60, 3}, {2500, 3}, {2500, 1}};
+        for (const auto& [count, perHash] : sizes) {
+            std::mt19937_64 random(31 + count + maxDistance);
+            const std::vector<std::uint64_t> hashes = plantedHashes(count, maxDistance, 5 + count);
+            std::vector<std::uint64_t> probes;
+            while (probes.size() < hashes.size() * perHash) {
+                const std::uint64_t near = hashes[random() % hashes.size()];
+                const int flips = static_cast<int>(random() % static_cast<unsigned>(2 * maxDistance + 1));
+                probes.push_back(random() % 4 == 0 ? random() : flipBits(near, flips, random));
+            }
+            Pairs expected;
+            for (std::uint32_t i = 0; i < hashes.size(); ++i)
+                for (std::uint32_t p = 0; p < probes.size(); ++p)
+                    if (hashDistance(hashes[i], probes[p]) <= maxDistance) expected.emplace_back(i, p);
+            std::set<std::pair<std::uint32_t, std::uint32_t>> found;
+            forEachCloseProbe(hashes, probes, maxDistance,
+                              [&](std::uint32_t i, std::uint32_t p) { found.emplace(i, p); });
+            EXPECT_EQ(Pairs(found.begin(), found.end()), expected) << "distance " << maxDistance << ", " << count;
+        }
+    }
+    forEachCloseProbe({}, {1, 2}, 8, [](std::uint32_t, std::uint32_t) { ADD_FAILURE() << "no hashes"; });
+    forEachCloseProbe({1, 2}, {}, 8, [](std::uint32_t, std::uint32_t) { ADD_FAILURE() << "no probes"; });
+}
+
 TEST(ClosePairs, EqualHashesAndTooFewHashes) {
     EXPECT_TRUE(closePairs({}, 8).empty());
     EXPECT_TRUE(closePairs({42}, 8).empty());
@@ -81,6 +110,26 @@ TEST(CloseComponents, ChainsJoinAndEachHashIsInOneSet) {
     const std::vector<std::uint64_t> hashes = {a, b, c, lone, d, d ^ 1};
     EXPECT_EQ(closeComponents(hashes, 6), (std::vector<std::uint32_t>{0, 0, 0, 3, 4, 4}));
     EXPECT_EQ(closeComponents(hashes, 5), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 4}));
+}
+
+TEST(CloseComponents, AHashNearAVariantOfAnotherJoinsIt) {
+    // Two variants per hash. 1 is near a variant of 0, 0 near a variant of 2 (either way
+    // round joins); variants near each other (3's and 4's, 1's and 4's) join nothing; 5's
+    // variant is near its own hash; the variant past the last hash's is left out.
+    const std::uint64_t a = 0x0123456789ABCDEFull, b = 0x3C96A5F01E7D2B48ull, c = 0x5A5A5A5A0F0F0F0Full;
+    const std::uint64_t far1 = 0xFFFFFFFF00000000ull, far2 = 0x00000000FFFFFFFFull;
+    const std::vector<std::uint64_t> hashes = {a, b ^ 0x3, c ^ far1, ~a, ~b, ~c};
+    const std::vector<std::uint64_t> variants = {
+        b,        a ^ far2,         // 0: its first variant is near 1
+        b ^ far1, b ^ far2,         // 1
+        a ^ 0xF0, c ^ far2,         // 2: its first variant is near 0
+        c,        ~a ^ far2,        // 3: its first variant near 4's first
+        c ^ 0x1,  ~b ^ far2,        // 4
+        ~c ^ 0x1, ~c ^ far1,        // 5: near itself
+        ~a ^ 0x1,                   // beyond the last hash: would join 3
+    };
+    EXPECT_EQ(closeComponents(hashes, 8, variants), (std::vector<std::uint32_t>{0, 0, 0, 3, 4, 5}));
+    EXPECT_EQ(closeComponents(hashes, 8, {}), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // Similar pictures from hashes given by the test: which entries take part, how the
-// groups are built, sized and ordered, and what is left out and counted.
+// groups are built (turns included), sized and ordered, and what is left out and
+// counted; and on the hashes of drawn pictures, turned copies and mirror images.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -14,6 +16,7 @@
 #include "duplicates/picture_hash.h"
 #include "duplicates/result_after_removal.h"
 #include "duplicates/similar_analysis.h"
+#include "support/picture_scene.h"
 
 namespace {
 
@@ -25,13 +28,19 @@ MediaEntry picture(const std::wstring& name, std::uint64_t size, MediaKind kind 
     return e;
 }
 
+// The hashes of a picture whose turns look like no other picture's: each turn half the
+// bits away from the picture and from every hash near it.
+TurnHashes unturned(std::uint64_t hash) {
+    return {hash, hash ^ 0xFFFFFFFF00000000ull, hash ^ 0x00000000FFFFFFFFull, hash ^ 0xFFFF0000FFFF0000ull};
+}
+
 // Hashes by path; a missing path cannot be decoded, "throws" breaks the decoder.
 struct FakePictures {
-    std::map<std::wstring, std::uint64_t> hashes;
+    std::map<std::wstring, TurnHashes> hashes;
     std::mutex mutex;
     std::set<std::wstring> asked;
     PictureHasher hasher() {
-        return [this](const std::wstring& path) -> std::optional<std::uint64_t> {
+        return [this](const std::wstring& path) -> std::optional<TurnHashes> {
             {
                 std::lock_guard<std::mutex> lock(mutex);
                 asked.insert(path);
@@ -61,14 +70,14 @@ TEST(SimilarPictures, GroupsSizesOrderAndLeftOutPictures) {
         picture(L"beach-far.jpg", 3000),                  // 9: 9 bits from beach, 6 from beach-small
     };
     FakePictures fake;
-    fake.hashes = {{L"pics/beach.jpg", kBeach},
-                   {L"pics/dog.jpg", kDog},
-                   {L"pics/beach-small.jpg", kBeach ^ 0x7},
-                   {L"pics/clip.mp4", kBeach},
-                   {L"pics/beach.png", kBeach ^ 0xFF00},
-                   {L"pics/dog-copy.jpg", kDog},
-                   {L"pics/stranger.jpg", ~kBeach},
-                   {L"pics/beach-far.jpg", kBeach ^ 0x1FF}};
+    fake.hashes = {{L"pics/beach.jpg", unturned(kBeach)},
+                   {L"pics/dog.jpg", unturned(kDog)},
+                   {L"pics/beach-small.jpg", unturned(kBeach ^ 0x7)},
+                   {L"pics/clip.mp4", unturned(kBeach)},
+                   {L"pics/beach.png", unturned(kBeach ^ 0xFF00)},
+                   {L"pics/dog-copy.jpg", unturned(kDog)},
+                   {L"pics/stranger.jpg", unturned(~kBeach)},
+                   {L"pics/beach-far.jpg", unturned(kBeach ^ 0x1FF)}};
     DuplicateProgress progress;
     AnalysisOptions options;
     options.hashPicture = fake.hasher();
@@ -92,7 +101,7 @@ TEST(SimilarPictures, MinimumSizeOneThreadOrManyAndNothingToDo) {
     FakePictures fake;
     for (int i = 0; i < 40; ++i) {
         entries.push_back(picture(L"p" + std::to_wstring(i) + L".jpg", 100 + i));
-        fake.hashes[entries.back().path] = (i % 2 ? kBeach : kDog) ^ (std::uint64_t{1} << i);
+        fake.hashes[entries.back().path] = unturned((i % 2 ? kBeach : kDog) ^ (std::uint64_t{1} << i));
     }
     for (unsigned threads : {0u, 1u, 2u, 8u}) {
         SimilarOptions options{threads, fake.hasher(), nullptr};
@@ -108,6 +117,72 @@ TEST(SimilarPictures, MinimumSizeOneThreadOrManyAndNothingToDo) {
     const DuplicateResult none = analyzeSimilarPictures(entries, 0, SimilarOptions{});
     EXPECT_TRUE(none.groups.empty());
     EXPECT_EQ(none.skippedFiles, 40u);
+}
+
+TEST(SimilarPictures, AHashAsItIsNearATurnOfAnotherJoinsEitherWayRound) {
+    std::mt19937_64 random(4);
+    const auto far = [&] { return TurnHashes{random(), random(), random(), random()}; };
+    const TurnHashes a = far();
+    TurnHashes b = far(), c = far(), d = far(), e = far();
+    b[0] = a[2] ^ 0x3;           // b as it is: a turned by 180 degrees
+    c[3] = a[0] ^ 0x1F;          // c turned by 270 degrees: a as it is
+    d[1] = a[1] ^ 0x1;           // d and a look alike turned, neither as it is: apart
+    e[2] = a[0] ^ 0xFF8000000ull;  // e turned by 180 degrees is 9 bits from a: too far
+    const std::vector<MediaEntry> entries = {picture(L"a.jpg", 10), picture(L"b.jpg", 10), picture(L"c.jpg", 10),
+                                             picture(L"d.jpg", 10), picture(L"e.jpg", 10)};
+    FakePictures fake;
+    fake.hashes = {{L"pics/a.jpg", a}, {L"pics/b.jpg", b}, {L"pics/c.jpg", c}, {L"pics/d.jpg", d}, {L"pics/e.jpg", e}};
+    const DuplicateResult result = analyzeSimilarPictures(entries, 0, SimilarOptions{2, fake.hasher(), nullptr});
+    EXPECT_EQ(membersOf(result), (Members{{0, 1, 2}}));
+}
+
+// A drawn scene reduced to its grey square as the hash sees it (luminance of 32 x 32
+// pixels), with sensor-like noise of its own.
+GreySquare greySquare(const scene::Scene& scene, const scene::Where& where, const scene::Value& value,
+                      unsigned noiseSeed) {
+    const std::vector<std::uint8_t> rgb = scene::drawRgb(scene, kHashSide, kHashSide, where, value, 3, noiseSeed);
+    GreySquare grey{};
+    for (std::size_t i = 0; i < grey.size(); ++i)
+        grey[i] = static_cast<float>(0.299 * rgb[i * 3] + 0.587 * rgb[i * 3 + 1] + 0.114 * rgb[i * 3 + 2]);
+    return grey;
+}
+
+GreySquare turnedClockwise(const GreySquare& grey) {
+    GreySquare out{};
+    for (int y = 0; y < kHashSide; ++y)
+        for (int x = 0; x < kHashSide; ++x)
+            out[static_cast<std::size_t>(x * kHashSide + kHashSide - 1 - y)] =
+                grey[static_cast<std::size_t>(y * kHashSide + x)];
+    return out;
+}
+
+TEST(SimilarPictures, CopiesTurnedInTheirPixelsJoinTheirOriginalAndMirrorImagesDoNot) {
+    // Two scenes, each with copies turned by 90, 180 and 270 degrees (a little brighter,
+    // with noise of their own), a mirror image and that mirror image turned (a mirror
+    // along a diagonal); two unrelated pictures.
+    std::vector<MediaEntry> entries;
+    FakePictures fake;
+    const auto add = [&](const std::wstring& name, const GreySquare& grey) {
+        entries.push_back(picture(name, 1000));
+        fake.hashes[entries.back().path] = perceptualHashTurns(grey);
+    };
+    for (unsigned seed : {21u, 22u}) {
+        const scene::Scene scene(seed);
+        const std::wstring name = L"s" + std::to_wstring(seed);
+        add(name + L".jpg", greySquare(scene, {}, {}, seed));
+        for (int k = 1; k < 4; ++k) {
+            GreySquare copy = greySquare(scene, {}, [](double v) { return v * 1.06; }, seed + 10u * k);
+            for (int q = 0; q < k; ++q) copy = turnedClockwise(copy);
+            add(name + L"-turned" + std::to_wstring(90 * k) + L".jpg", copy);
+        }
+        add(name + L"-mirror.jpg", greySquare(scene, scene::mirrored(), {}, seed));
+        add(name + L"-mirror-turned.jpg", turnedClockwise(greySquare(scene, scene::mirrored(), {}, seed)));
+    }
+    add(L"other1.jpg", greySquare(scene::Scene(31), {}, {}, 1));
+    add(L"other2.jpg", turnedClockwise(greySquare(scene::Scene(32), {}, {}, 1)));
+    const DuplicateResult result = analyzeSimilarPictures(entries, 0, SimilarOptions{2, fake.hasher(), nullptr});
+    // The mirror images are a group of their own: one is the other turned.
+    EXPECT_EQ(membersOf(result), (Members{{0, 1, 2, 3}, {6, 7, 8, 9}, {4, 5}, {10, 11}}));
 }
 
 TEST(SimilarPictures, GroupFiguresShowTheLargestFileAndTheRest) {

@@ -198,7 +198,8 @@ TEST_F(Installer, InstallsForTheUserStartsAndUninstallsWithoutTrace) {
     // The program, its readme and licences, and the uninstaller, in the user's programs folder.
     const fs::path folder = installFolder();
     for (const wchar_t* name : {L"Orvane.exe", L"README.txt", L"LICENSE.txt", L"libjpeg-turbo-LICENSE.txt",
-                                L"libjpeg-turbo-README-IJG.txt", L"Uninstall.exe"})
+                                L"libjpeg-turbo-README-IJG.txt", L"libwebp-COPYING.txt", L"libwebp-PATENTS.txt",
+                                L"Uninstall.exe"})
         EXPECT_TRUE(present(folder / name)) << fs::path(name).string();
 
     // Registered in the list of installed programs, for this user.

@@ -6,10 +6,17 @@
 
 namespace photos {
 
-// The whole APP1 segment (marker, length, "Exif\0\0", TIFF structure) carrying thumbnail.
-std::vector<std::uint8_t> exifSegmentWith(const std::vector<std::uint8_t>& thumbnail, bool littleEndian);
+// The whole APP1 segment (marker, length, "Exif\0\0", TIFF structure) carrying thumbnail
+// (none when it is empty) and the given Orientation tag value in its first directory.
+std::vector<std::uint8_t> exifSegmentWith(const std::vector<std::uint8_t>& thumbnail, bool littleEndian,
+                                          std::uint32_t orientation = 1);
 
 // The JPEG stream with the segment placed right after its start-of-image marker.
 std::vector<std::uint8_t> withSegment(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& segment);
+
+// The JPEG with its Exif Orientation set to the value: written into the Exif block it
+// starts with when that is one of ours (its embedded thumbnail kept), else into a new
+// block right after its start of image.
+std::vector<std::uint8_t> withOrientation(std::vector<std::uint8_t> jpeg, int orientation);
 
 }  // namespace photos

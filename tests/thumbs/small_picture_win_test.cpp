@@ -64,10 +64,10 @@ TEST(SmallPicture, EachKindOfFileTakesItsRouteAndAllHashAlike) {
         EXPECT_EQ(route, c.route) << c.name;
         EXPECT_EQ(picture.width, c.width) << c.name;
         EXPECT_EQ(picture.height, c.height) << c.name;
-        const std::optional<std::uint64_t> hash = hashPictureFile(path);
+        const std::optional<TurnHashes> hash = hashPictureFile(path);
         ASSERT_TRUE(hash) << c.name;
-        if (!first) first = hash;
-        EXPECT_LE(hashDistance(*first, *hash), kSimilarMaxDistance) << c.name;
+        if (!first) first = (*hash)[0];
+        EXPECT_LE(hashDistance(*first, (*hash)[0]), kSimilarMaxDistance) << c.name;
     }
 }
 

@@ -7,10 +7,15 @@
 #include <fstream>
 #include <random>
 
+#include <windows.h>
+#include <shlwapi.h>
+
 #include "common/gdi_owner_win.h"
+#include "support/bitmap_read_win.h"
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
 #include "support/temp_photo_folder_win.h"
+#include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/jpeg_scaled.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_producers_win.h"
@@ -25,37 +30,20 @@ public:
     TempFolder() : photos::TempPhotoFolder(L"orvane_thumbs_") {}
 };
 
-// The bitmap's pixels, top-down, blue-green-red-alpha.
-struct Read {
-    int width = 0;
-    int height = 0;
-    std::vector<std::uint8_t> bgra;
-    std::array<int, 3> rgb(int x, int y) const {
-        const std::uint8_t* p = &bgra[(static_cast<std::size_t>(y) * width + x) * 4];
-        return {p[2], p[1], p[0]};
-    }
-};
-
-Read readBitmap(HBITMAP bitmap) {
-    Read r;
-    BITMAP desc{};
-    if (!GetObjectW(bitmap, sizeof(desc), &desc)) return r;
-    r.width = desc.bmWidth;
-    r.height = std::abs(desc.bmHeight);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = r.width;
-    info.bmiHeader.biHeight = -r.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    r.bgra.resize(static_cast<std::size_t>(r.width) * r.height * 4);
-    UniqueMemoryDc dc(CreateCompatibleDC(nullptr));
-    GetDIBits(dc.get(), bitmap, 0, static_cast<UINT>(r.height), r.bgra.data(), &info, DIB_RGB_COLORS);
-    return r;
-}
+using Read = photos::BitmapPixels;
+using photos::readBitmap;
 
 constexpr std::array<int, 3> kGrey{245, 245, 245};
+
+// A GDI+ image decoded from bytes in memory; null on failure.
+UniqueGdipImage decodeImageBytes(const std::vector<std::uint8_t>& bytes) {
+    UniqueCom<IStream> stream(SHCreateMemStream(bytes.data(), static_cast<UINT>(bytes.size())));
+    if (!stream) return UniqueGdipImage();
+    Gdiplus::GpBitmap* raw = nullptr;
+    const Gdiplus::Status status = Gdiplus::DllExports::GdipCreateBitmapFromStream(stream.get(), &raw);
+    UniqueGdipImage image(raw);
+    return status == Gdiplus::Ok ? std::move(image) : UniqueGdipImage();
+}
 
 // Checks that a 64 x 64 thumbnail shows the background outside rect and, well inside
 // it, something of the picture's colour.
@@ -233,7 +221,7 @@ TEST(JpegScaled, AnEighthAgreesWithTheFullDecodeOfAPlatformJpeg) {
     ASSERT_TRUE(decodeJpegScaled(jpeg.data(), jpeg.size(), 8, eighth));
     ASSERT_EQ(eighth.width, 30);
     ASSERT_EQ(eighth.height, 18);
-    UniqueGdipImage full = decodeImageBytes(jpeg.data(), jpeg.size());
+    UniqueGdipImage full = decodeImageBytes(jpeg);
     ASSERT_TRUE(full);
     HBITMAP raw = nullptr;
     ASSERT_EQ(Gdiplus::DllExports::GdipCreateHBITMAPFromBitmap(static_cast<Gdiplus::GpBitmap*>(full.get()), &raw, 0),
@@ -274,14 +262,8 @@ TEST(VideoThumbnail, WhatTheShellGivesFitsTheCell) {
 TEST(VideoThumbnail, ALargerShellBitmapIsFittedIntoTheCellOverTheBackground) {
     // 256 x 192 with premultiplied alpha: an opaque red band in the middle rows, the
     // rest transparent; the shell hands such bitmaps back for SIIGBF_BIGGERSIZEOK.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = 256;
-    info.bmiHeader.biHeight = -192;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
     void* bits = nullptr;
-    HBITMAP large = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP large = photos::blankBitmap(256, 192, &bits);
     ASSERT_NE(large, nullptr);
     auto* px = static_cast<std::uint8_t*>(bits);
     for (int y = 0; y < 192; ++y)
