@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +35,8 @@
 #include "listview/list_view_win.h"
 #include "support/bench.h"
 #include "support/clock_win.h"
+#include "support/exif_segment.h"
+#include "support/photo_files_win.h"
 #include "bench_reclaim_win.h"
 #include "message_clock_win.h"
 #include "thumbs/gdiplus_owner_win.h"
@@ -127,6 +131,34 @@ double inlinePreviewMs(const std::wstring& path, int width, int height) {
     return nowMs() - t0;
 }
 
+// A click on the row until its preview is painted: BENCH previewName against 150 ms, and
+// the longest message meanwhile as BENCH messageName.
+void timePreview(AppState& state, std::uint64_t row, MessageClock& clock, const char* previewName,
+                 const char* messageName) {
+    ListView_SetItemState(state.controls.fileList, -1, 0, LVIS_SELECTED);
+    clock.drain();
+    clock = MessageClock{};
+    const double c0 = nowMs();
+    LVITEMW item{};
+    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    clock.send(state.controls.fileList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
+    const bool previewed = clock.pumpUntil([&] { return state.preview.previewImage != nullptr; }, 60000);
+    UpdateWindow(state.controls.previewPanel);  // the picture painted
+    clock.drain();
+    const double previewMs = nowMs() - c0;
+    RECT panel{};
+    GetClientRect(state.controls.previewPanel, &panel);
+    const double inlineMs = inlinePreviewMs(entryOfRow(state, row)->path, panel.right, panel.bottom);
+    std::printf("%s: preview %s after %.0f ms (%ux%u); decoded on the user-interface thread it would hold it %.0f ms\n",
+                previewName, previewed ? "shown" : "NOT shown", previewMs, state.preview.fullWidth,
+                state.preview.fullHeight, inlineMs);
+    bench::printBench(previewName, previewMs, 150.0, "ms");
+    std::printf("longest message from the click to the preview: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
+                clock.longestMessage, clock.longestWindowClass.c_str());
+    bench::printBench(messageName, std::max(clock.longestMs, 0.01), 50.0, "ms");
+}
+
 void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::path& photos, MessageClock& clock) {
     const std::wstring folder = (photos / L"icons1800").wstring();
     if (!setRootFolder(window, state, folder) ||
@@ -191,27 +223,25 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
         if (entry && entry->name().find(L"jpg_plain") != std::wstring::npos) break;
     }
     if (row == state.viewIndex.size()) return;
-    ListView_SetItemState(state.controls.fileList, -1, 0, LVIS_SELECTED);
+    const std::wstring plainPhoto = entryOfRow(state, row)->path;
+    timePreview(state, row, clock, "preview-shown", "ui-preview");
+
+    // The same photo as a phone stores a portrait: its pixels turned, Orientation 6.
+    const std::filesystem::path turnedFolder = photos / L"preview-oriented";
+    std::filesystem::create_directories(turnedFolder);
+    const std::filesystem::path turned = turnedFolder / L"turned.jpg";
+    if (!std::filesystem::exists(turned)) {
+        std::ifstream in(std::filesystem::path(plainPhoto), std::ios::binary);
+        const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        ::photos::writeBytes(turned, ::photos::withOrientation(bytes, 6));
+    }
+    if (!setRootFolder(window, state, turnedFolder.wstring()) ||
+        !clock.pumpUntil([&] { return scanShown(state) && state.viewIndex.size() == 1; }, 60000)) {
+        std::fprintf(stderr, "the turned photo's folder did not show its row\n");
+        return;
+    }
     clock.drain();
-    clock = MessageClock{};
-    const double c0 = nowMs();
-    LVITEMW item{};
-    item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
-    item.state = LVIS_SELECTED | LVIS_FOCUSED;
-    clock.send(state.controls.fileList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    const bool previewed = clock.pumpUntil([&] { return state.preview.previewImage != nullptr; }, 60000);
-    UpdateWindow(state.controls.previewPanel);  // the picture painted
-    clock.drain();
-    const double previewMs = nowMs() - c0;
-    RECT panel{};
-    GetClientRect(state.controls.previewPanel, &panel);
-    const double inlineMs = inlinePreviewMs(entryOfRow(state, row)->path, panel.right, panel.bottom);
-    std::printf("preview %s after %.0f ms; decoded on the user-interface thread it would hold it %.0f ms\n",
-                previewed ? "shown" : "NOT shown", previewMs, inlineMs);
-    bench::printBench("preview-shown", previewMs, 150.0, "ms");
-    std::printf("longest message from the click to the preview: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
-                clock.longestMessage, clock.longestWindowClass.c_str());
-    bench::printBench("ui-preview", std::max(clock.longestMs, 0.01), 50.0, "ms");
+    timePreview(state, 0, clock, "preview-shown-oriented", "ui-preview-oriented");
 }
 
 // A duplicate result of thousands of groups reaching the window: from the analysis's

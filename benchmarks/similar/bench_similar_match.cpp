@@ -1,5 +1,6 @@
-// Grouping a million perceptual hashes: the close-pair search against comparing
-// every pair (timed on 20,000 hashes and scaled by the square of the count).
+// Grouping a million pictures by their perceptual hashes in their four turns: the
+// close-pair search with the turns looked up against comparing every pair in every
+// turn (timed on 20,000 pictures and scaled by the square of the count).
 // BENCH similar-match-1m, and whether every planted pair was found.
 #include <cstdio>
 #include <random>
@@ -13,24 +14,30 @@
 namespace {
 
 struct Planted {
-    std::vector<std::uint64_t> hashes;
+    std::vector<std::uint64_t> hashes;  // each picture's as it is
+    std::vector<std::uint64_t> turns;   // and of its three turns, three a picture
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;  // (original, copy)
 };
 
-// count random hashes, of which every tenth has a copy at 1 to maxDistance bits
-// planted at a random place.
+// count pictures of random hashes, of which every tenth has a copy planted at a
+// random place: its hash as it is 1 to maxDistance bits from the original's in a
+// random turn (as it is for a quarter of them).
 Planted plant(std::size_t count, int maxDistance, std::uint64_t seed) {
     std::mt19937_64 random(seed);
     Planted p;
     p.hashes.resize(count);
+    p.turns.resize(3 * count);
     for (std::uint64_t& h : p.hashes) h = random();
+    for (std::uint64_t& h : p.turns) h = random();
     for (std::size_t i = 0; i + 1 < count; i += 10) {
         const auto copy = static_cast<std::uint32_t>(i + 1 + random() % 9);
-        std::uint64_t h = p.hashes[i];
+        const auto turn = static_cast<std::size_t>(random() % 4);
+        const std::uint64_t from = turn == 0 ? p.hashes[i] : p.turns[3 * i + turn - 1];
+        std::uint64_t h = from;
         const int flips = 1 + static_cast<int>(random() % static_cast<std::uint64_t>(maxDistance));
         for (int f = 0; f < flips;) {
             const std::uint64_t bit = std::uint64_t{1} << (random() % 64);
-            if ((h ^ p.hashes[i]) & bit) continue;
+            if ((h ^ from) & bit) continue;
             h ^= bit;
             ++f;
         }
@@ -40,26 +47,36 @@ Planted plant(std::size_t count, int maxDistance, std::uint64_t seed) {
     return p;
 }
 
+// Whether pictures i and j are similar: one's hash as it is near the other's in any turn.
+bool similar(const Planted& p, std::size_t i, std::size_t j) {
+    if (hashDistance(p.hashes[i], p.hashes[j]) <= kSimilarMaxDistance) return true;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (hashDistance(p.hashes[i], p.turns[3 * j + k]) <= kSimilarMaxDistance ||
+            hashDistance(p.hashes[j], p.turns[3 * i + k]) <= kSimilarMaxDistance)
+            return true;
+    return false;
+}
+
 }  // namespace
 
 void benchSimilarMatch() {
     constexpr std::size_t kCount = 1000000, kSample = 20000;
     const Planted planted = plant(kCount, kSimilarMaxDistance, 20);
     std::vector<std::uint32_t> component;
-    const double ours = bench::medianMs(3, [&] { component = closeComponents(planted.hashes, kSimilarMaxDistance); });
+    const double ours =
+        bench::medianMs(3, [&] { component = closeComponents(planted.hashes, kSimilarMaxDistance, planted.turns); });
     std::size_t found = 0;
     for (const auto& [a, b] : planted.pairs) found += component[a] == component[b];
 
-    const std::vector<std::uint64_t> sample(planted.hashes.begin(), planted.hashes.begin() + kSample);
     std::size_t close = 0;
     const double sampleMs = bench::medianMs(3, [&] {
         close = 0;
-        for (std::size_t i = 0; i < sample.size(); ++i)
-            for (std::size_t j = i + 1; j < sample.size(); ++j)
-                close += hashDistance(sample[i], sample[j]) <= kSimilarMaxDistance;
+        for (std::size_t i = 0; i < kSample; ++i)
+            for (std::size_t j = i + 1; j < kSample; ++j) close += similar(planted, i, j);
     });
     const double scale = static_cast<double>(kCount) / kSample;
-    std::printf("similar-match: %zu of %zu planted pairs found; all pairs on %zu hashes %.0f ms (%zu close), x %.0f\n",
+    std::printf("similar-match: %zu of %zu planted pairs found; all pairs of %zu pictures in every turn %.0f ms "
+                "(%zu close), x %.0f\n",
                 found, planted.pairs.size(), kSample, sampleMs, close, scale * scale);
     bench::printBench("similar-match-1m", ours, sampleMs * scale * scale, "ms");
 }

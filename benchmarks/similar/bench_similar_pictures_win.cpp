@@ -3,11 +3,14 @@
 //   camera-sized JPEGs and PNGs) against the literal way, every picture decoded in full
 //   by GDI+ and then hashed the same way; both on two threads; pictures per second.
 // - similar-recall and similar-precision on a generated set: 100 originals, each with a
-//   half-size copy, a quality-40 copy, a PNG and a copy 8 % brighter (the true pairs are
-//   the pairs within one such family), and as pictures that must stay apart a mirrored
-//   copy and a 60 % centre crop of each original and 100 unrelated pictures. Prints the
-//   distances of each kind of copy to its original and of unrelated pictures, which is
-//   what the distance limit was chosen from.
+//   half-size copy, a quality-40 copy, a PNG, a copy 8 % brighter, copies turned by 90,
+//   180 and 270 degrees in their pixels and copies stored turned with an Exif
+//   Orientation that turns them back (6, 3 and 8) (the true pairs are the pairs within
+//   one such family), and as pictures that must stay apart a mirrored copy and a 60 %
+//   centre crop of each original and 100 unrelated pictures. Prints the distances of
+//   each kind of copy to its original and of unrelated pictures, hash against hash and
+//   in the closest turn, which is what the distance limit was chosen from, and the
+//   recall and precision without the turns.
 #include <windows.h>
 #include <objbase.h>
 
@@ -30,6 +33,7 @@ using std::min;
 #include "duplicates/similar_analysis.h"
 #include "similar/bench_similar.h"
 #include "support/bench.h"
+#include "support/exif_segment.h"
 #include "support/photo_files_win.h"
 #include "support/picture_scene.h"
 #include "thumbs/grey_square.h"
@@ -56,11 +60,11 @@ std::vector<MediaEntry> picturesIn(const fs::path& folder) {
     return entries;
 }
 
-std::optional<std::uint64_t> hashByFullDecode(const std::wstring& path) {
+std::optional<TurnHashes> hashByFullDecode(const std::wstring& path) {
     Picture picture;
     GreySquare grey;
     if (!makeSmallPictureFullDecode(path, kHashSide, picture) || !greySquareOf(picture, grey)) return std::nullopt;
-    return perceptualHash(grey);
+    return perceptualHashTurns(grey);
 }
 
 void benchPhotoSet() {
@@ -91,9 +95,15 @@ void benchPhotoSet() {
 }
 
 // The quality set: what each file is.
-enum Kind { Original, Half, Quality40, Png, Brighter, Mirrored, Cropped, Unrelated, kKinds };
-const char* const kKindNames[kKinds] = {"original", "half", "q40", "png", "bright8", "mirror", "crop60", "unrelated"};
+enum Kind {
+    Original, Half, Quality40, Png, Brighter, Turned90, Turned180, Turned270, Tagged6, Tagged3, Tagged8,
+    Mirrored, Cropped, Unrelated, kKinds
+};
+const char* const kKindNames[kKinds] = {"original", "half", "q40", "png", "bright8", "turn90", "turn180",
+                                        "turn270", "tag6", "tag3", "tag8", "mirror", "crop60", "unrelated"};
 constexpr int kFamilies = 100, kUnrelated = 100, kWidth = 800, kHeight = 600;
+
+bool isCopy(Kind kind) { return kind != Mirrored && kind != Cropped && kind != Unrelated; }
 
 struct QualityFile {
     fs::path path;
@@ -124,6 +134,21 @@ photos::Pixels mirroredPixels(const photos::Pixels& p) {
     return out;
 }
 
+// The pixels turned clockwise by quarters x 90 degrees.
+photos::Pixels turnedPixels(const photos::Pixels& p, int quarters) {
+    photos::Pixels out = p;
+    for (int q = 0; q < quarters; ++q) {
+        const photos::Pixels from = out;
+        std::swap(out.width, out.height);
+        // Pixel (x, y) goes to (height - 1 - y, x).
+        for (int y = 0; y < from.height; ++y)
+            for (int x = 0; x < from.width; ++x)
+                std::copy_n(&from.bgra[(static_cast<std::size_t>(y) * from.width + x) * 4], 4,
+                            &out.bgra[(static_cast<std::size_t>(x) * out.width + (from.height - 1 - y)) * 4]);
+    }
+    return out;
+}
+
 photos::Pixels centreCrop(const photos::Pixels& p, double fraction) {
     const int w = static_cast<int>(p.width * fraction), h = static_cast<int>(p.height * fraction);
     const int x0 = (p.width - w) / 2, y0 = (p.height - h) / 2;
@@ -135,6 +160,15 @@ photos::Pixels centreCrop(const photos::Pixels& p, double fraction) {
         std::copy_n(&p.bgra[(static_cast<std::size_t>(y0 + y) * p.width + x0) * 4], static_cast<std::size_t>(w) * 4,
                     &out.bgra[static_cast<std::size_t>(y) * w * 4]);
     return out;
+}
+
+// What a camera held sideways writes: the picture stored turned, and an Exif
+// Orientation that turns it back upright (6: show it turned a quarter clockwise, so
+// it is stored turned three quarters; 3: a half; 8: a quarter anticlockwise).
+std::vector<std::uint8_t> storedTurned(const photos::Pixels& upright, int orientation) {
+    const int quarters = orientation == 6 ? 3 : orientation == 3 ? 2 : 1;
+    return photos::withSegment(photos::encodeJpeg(turnedPixels(upright, quarters), 90),
+                               photos::exifSegmentWith({}, true, static_cast<std::uint32_t>(orientation)));
 }
 
 // Writes the set once into folder (a marker file says it is complete).
@@ -160,84 +194,133 @@ std::vector<QualityFile> qualitySet(const fs::path& folder) {
                                                                         6, 5000 + f), kWidth, kHeight), 90));
             continue;
         }
-        const fs::path half = add(f, Half, L".jpg"), q40 = add(f, Quality40, L".jpg"), png = add(f, Png, L".png"),
-                       bright = add(f, Brighter, L".jpg"), mirror = add(f, Mirrored, L".jpg"),
-                       crop = add(f, Cropped, L".jpg");
+        std::map<Kind, fs::path> path;
+        for (int k = Half; k < Unrelated; ++k) path[Kind(k)] = add(f, Kind(k), k == Png ? L".png" : L".jpg");
         if (made) continue;
         const photos::Pixels original = pixelsOf(
             scene::drawRgb(scene::Scene(1000 + f), kWidth, kHeight, {}, {}, 6, 1000 + f), kWidth, kHeight);
         write(first, photos::encodeJpeg(original, 90));
-        write(half, photos::encodeJpeg(photos::scaledDown(original, kWidth / 2, kHeight / 2), 90));
-        write(q40, photos::encodeJpeg(original, 40));
-        write(png, photos::encodePng(original));
-        write(bright, photos::encodeJpeg(brighter(original, 1.08), 90));
-        write(mirror, photos::encodeJpeg(mirroredPixels(original), 90));
-        write(crop, photos::encodeJpeg(centreCrop(original, 0.6), 90));
+        write(path[Half], photos::encodeJpeg(photos::scaledDown(original, kWidth / 2, kHeight / 2), 90));
+        write(path[Quality40], photos::encodeJpeg(original, 40));
+        write(path[Png], photos::encodePng(original));
+        write(path[Brighter], photos::encodeJpeg(brighter(original, 1.08), 90));
+        write(path[Turned90], photos::encodeJpeg(turnedPixels(original, 1), 90));
+        write(path[Turned180], photos::encodeJpeg(turnedPixels(original, 2), 90));
+        write(path[Turned270], photos::encodeJpeg(turnedPixels(original, 3), 90));
+        write(path[Tagged6], storedTurned(original, 6));
+        write(path[Tagged3], storedTurned(original, 3));
+        write(path[Tagged8], storedTurned(original, 8));
+        write(path[Mirrored], photos::encodeJpeg(mirroredPixels(original), 90));
+        write(path[Cropped], photos::encodeJpeg(centreCrop(original, 0.6), 90));
     }
     if (!made) photos::writeBytes(folder / L"complete", {'1'});
     return files;
 }
 
+// The fewest bits between one picture's hash as it is and the other's in any turn,
+// either way round: what the analysis compares.
+int turnDistance(const TurnHashes& a, const TurnHashes& b) {
+    int best = 64;
+    for (std::size_t k = 0; k < 4; ++k) best = std::min({best, hashDistance(a[0], b[k]), hashDistance(b[0], a[k])});
+    return best;
+}
+
+// Distances of each kind of copy (and the mirror and the crop) to its original, and of
+// every pair of pictures of different scenes, measured by distance(a, b).
+template <class Distance>
+void printDistances(const char* title, const std::vector<QualityFile>& files,
+                    const std::vector<std::size_t>& hashedFile, const std::vector<TurnHashes>& hashes,
+                    Distance distance) {
+    std::map<int, std::size_t> originalOf;
+    for (std::size_t k = 0; k < hashes.size(); ++k)
+        if (files[hashedFile[k]].kind == Original) originalOf[files[hashedFile[k]].family] = k;
+    std::vector<std::vector<long long>> histogram(kKinds, std::vector<long long>(65, 0));
+    for (std::size_t k = 0; k < hashes.size(); ++k) {
+        const QualityFile& f = files[hashedFile[k]];
+        if (f.kind != Original && f.kind != Unrelated && originalOf.count(f.family))
+            ++histogram[f.kind][distance(hashes[k], hashes[originalOf[f.family]])];
+    }
+    for (std::size_t a = 0; a < hashes.size(); ++a)
+        for (std::size_t b = a + 1; b < hashes.size(); ++b)
+            if (files[hashedFile[a]].family != files[hashedFile[b]].family)
+                ++histogram[Unrelated][distance(hashes[a], hashes[b])];
+    std::printf("similar-quality: %s\n  bits", title);
+    for (int k = Half; k < kKinds; ++k) std::printf(" %*s", k == Unrelated ? 9 : 7, kKindNames[k]);
+    std::printf("\n");
+    for (int d = 0; d <= 64; ++d) {
+        long long any = 0;
+        for (int k = Half; k < kKinds; ++k) any += histogram[k][d];
+        if (any == 0) continue;
+        std::printf("  %4d", d);
+        for (int k = Half; k < kKinds; ++k) std::printf(" %*lld", k == Unrelated ? 9 : 7, histogram[k][d]);
+        std::printf("%s\n", d == kSimilarMaxDistance ? "   <- limit" : "");
+    }
+}
+
+struct Quality {
+    std::uint64_t truePairs = 0, predicted = 0, right = 0;
+    double recall() const { return truePairs ? static_cast<double>(right) / truePairs : 0; }
+    double precision() const { return predicted ? static_cast<double>(right) / predicted : 1; }
+};
+
+// Recall and precision of the true pairs, from the groups the analysis builds.
+Quality qualityOf(const std::vector<QualityFile>& files, const std::vector<std::size_t>& hashedFile,
+                  const std::vector<std::uint32_t>& component) {
+    Quality q;
+    for (std::size_t a = 0; a < component.size(); ++a)
+        for (std::size_t b = a + 1; b < component.size(); ++b) {
+            const QualityFile& fa = files[hashedFile[a]];
+            const QualityFile& fb = files[hashedFile[b]];
+            const bool truth = fa.family == fb.family && isCopy(fa.kind) && isCopy(fb.kind);
+            const bool grouped = component[a] == component[b];
+            q.truePairs += truth;
+            q.predicted += grouped;
+            q.right += truth && grouped;
+        }
+    return q;
+}
+
 void benchQuality() {
-    const fs::path folder = fs::temp_directory_path() / L"orvane-similar-quality-v1";
+    const fs::path folder = fs::temp_directory_path() / L"orvane-similar-quality-v2";
     const std::vector<QualityFile> files = qualitySet(folder);
-    std::vector<std::uint64_t> hashes;
+    std::vector<TurnHashes> hashes;
     std::vector<std::size_t> hashedFile;
     for (std::size_t i = 0; i < files.size(); ++i)
-        if (const std::optional<std::uint64_t> h = hashPictureFile(files[i].path.wstring())) {
+        if (const std::optional<TurnHashes> h = hashPictureFile(files[i].path.wstring())) {
             hashes.push_back(*h);
             hashedFile.push_back(i);
         }
     if (hashes.size() != files.size())
         std::printf("similar-quality: %zu of %zu files could not be hashed\n", files.size() - hashes.size(), files.size());
 
-    // Distances: each kind of copy (and the mirror and the crop) to its original, and
-    // every pair of pictures of different scenes.
-    std::map<int, std::uint64_t> originalOf;
-    for (std::size_t k = 0; k < hashes.size(); ++k)
-        if (files[hashedFile[k]].kind == Original) originalOf[files[hashedFile[k]].family] = hashes[k];
-    std::vector<std::vector<int>> histogram(kKinds, std::vector<int>(65, 0));
-    for (std::size_t k = 0; k < hashes.size(); ++k) {
-        const QualityFile& f = files[hashedFile[k]];
-        if (f.kind != Original && f.kind != Unrelated && originalOf.count(f.family))
-            ++histogram[f.kind][hashDistance(hashes[k], originalOf[f.family])];
-    }
-    for (std::size_t a = 0; a < hashes.size(); ++a)
-        for (std::size_t b = a + 1; b < hashes.size(); ++b)
-            if (files[hashedFile[a]].family != files[hashedFile[b]].family)
-                ++histogram[Unrelated][hashDistance(hashes[a], hashes[b])];
-    std::printf("similar-quality: distances to the original (copies, mirror, crop) and between different scenes\n");
-    std::printf("  bits    half     q40     png bright8  mirror  crop60 unrelated\n");
-    for (int d = 0; d <= 64; ++d) {
-        int any = 0;
-        for (int k = Half; k < kKinds; ++k) any += histogram[k][d];
-        if (any == 0) continue;
-        std::printf("  %4d", d);
-        for (int k = Half; k < kKinds; ++k) std::printf(" %7d", histogram[k][d]);
-        std::printf("%s\n", d == kSimilarMaxDistance ? "   <- limit" : "");
-    }
+    const auto asItIs = [](const TurnHashes& a, const TurnHashes& b) { return hashDistance(a[0], b[0]); };
+    printDistances("distances to the original (copies, mirror, crop) and between different scenes, hash against hash",
+                   files, hashedFile, hashes, asItIs);
+    printDistances("the same in the closest turn (one's hash against the other's turned, either way round)", files,
+                   hashedFile, hashes, turnDistance);
 
-    // Recall and precision of the true pairs, from the groups the analysis builds.
-    const std::vector<std::uint32_t> component = closeComponents(hashes, kSimilarMaxDistance);
-    auto isCopy = [](Kind kind) { return kind == Original || kind == Half || kind == Quality40 || kind == Png || kind == Brighter; };
-    std::uint64_t truePairs = 0, predicted = 0, right = 0;
-    for (std::size_t a = 0; a < hashes.size(); ++a)
-        for (std::size_t b = a + 1; b < hashes.size(); ++b) {
-            const QualityFile& fa = files[hashedFile[a]];
-            const QualityFile& fb = files[hashedFile[b]];
-            const bool truth = fa.family == fb.family && isCopy(fa.kind) && isCopy(fb.kind);
-            const bool grouped = component[a] == component[b];
-            truePairs += truth;
-            predicted += grouped;
-            right += truth && grouped;
-        }
-    const double recall = truePairs ? static_cast<double>(right) / truePairs : 0;
-    const double precision = predicted ? static_cast<double>(right) / predicted : 1;
-    std::printf("similar-quality: %zu pictures, %llu true pairs, %llu pairs grouped, %llu of them true\n",
-                hashes.size(), static_cast<unsigned long long>(truePairs), static_cast<unsigned long long>(predicted),
-                static_cast<unsigned long long>(right));
-    std::printf("BENCH similar-recall ours=%.3f baseline=0.95 ratio=%.3f\n", recall, recall / 0.95);
-    std::printf("BENCH similar-precision ours=%.3f baseline=0.99 ratio=%.3f\n", precision, precision / 0.99);
+    std::vector<std::uint64_t> upright, turns;
+    for (const TurnHashes& h : hashes) {
+        upright.push_back(h[0]);
+        turns.insert(turns.end(), h.begin() + 1, h.end());
+    }
+    const Quality without = qualityOf(files, hashedFile, closeComponents(upright, kSimilarMaxDistance));
+    const Quality with = qualityOf(files, hashedFile, closeComponents(upright, kSimilarMaxDistance, turns));
+    std::printf("similar-quality: %zu pictures, %llu true pairs; without turns %llu pairs grouped, %llu of them true "
+                "(recall %.3f, precision %.3f); with turns %llu grouped, %llu true\n",
+                hashes.size(), static_cast<unsigned long long>(with.truePairs),
+                static_cast<unsigned long long>(without.predicted), static_cast<unsigned long long>(without.right),
+                without.recall(), without.precision(), static_cast<unsigned long long>(with.predicted),
+                static_cast<unsigned long long>(with.right));
+    // What another limit would give, with the turns.
+    std::printf("similar-quality: limit  recall  precision\n");
+    for (int limit = 4; limit <= 12; limit += 2) {
+        const Quality q = qualityOf(files, hashedFile, closeComponents(upright, limit, turns));
+        std::printf("  %5d  %6.3f  %9.3f%s\n", limit, q.recall(), q.precision(),
+                    limit == kSimilarMaxDistance ? "   <- limit" : "");
+    }
+    std::printf("BENCH similar-recall ours=%.3f baseline=0.95 ratio=%.3f\n", with.recall(), with.recall() / 0.95);
+    std::printf("BENCH similar-precision ours=%.3f baseline=0.99 ratio=%.3f\n", with.precision(), with.precision() / 0.99);
     std::fflush(stdout);
 }
 
