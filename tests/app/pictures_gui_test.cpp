@@ -98,6 +98,21 @@ TEST_F(PicturesTest, AVideoWithoutAShellPictureNeverShowsAnotherFilesPicture) {
     EXPECT_EQ(images, 4 + static_cast<int>(slots.size()));
 }
 
+TEST_F(PicturesTest, AVideoTheShellHasNothingForKeepsTheVideoIcon) {
+    // Neither a thumbnail nor an icon from the shell: the production gives no bitmap.
+    const ThumbProducer saved = thumbProducer();
+    thumbProducer() = [saved](const ThumbRequest& request) {
+        return request.kind == MediaKind::Video ? HBITMAP{} : saved(request);
+    };
+    openWindowAndWaitForScan();
+    switchToIconsAndWaitForThumbnails();
+    EXPECT_EQ(rowImage(rowOf(L"gamma.MP4")), state->thumbs.iconVideo);
+    EXPECT_EQ(state->thumbs.thumbsDone, state->thumbs.thumbsRequested);  // counted as done
+    DestroyWindow(window);  // the workers are joined before the producer is put back
+    gui::pumpFor(20);
+    thumbProducer() = saved;
+}
+
 TEST_F(PicturesTest, APhotoStoredTurnedIsShownUprightInTheIconsViewAndThePreview) {
     // A portrait taken upright by a phone: 480 x 320 pixels stored as the sensor saw them,
     // Orientation 6 (turn a quarter clockwise). Upright it is 320 x 480, red at its top,
