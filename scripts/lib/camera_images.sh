@@ -10,18 +10,15 @@ orvane_require_camera_images() {
   local dir="$ORVANE_DEPS_CACHE/camera-images"
   if [ ! -f "$dir/.done" ]; then
     orvane_log "fetching the test images of libimage-exiftool-perl (once, into $dir)"
-    orvane_enable_deb_src || return 0
     local work="$ORVANE_DEPS_CACHE/work-camera-images"
     rm -rf "$work" "$dir"
     mkdir -p "$work" "$dir"
-    if ! ( cd "$work" && apt-get source -qq libimage-exiftool-perl >/dev/null 2>&1 ); then
-      orvane_log "apt-get source libimage-exiftool-perl failed: the camera image tests will be skipped"
+    local src
+    if ! src=$(orvane_fetch_source libimage-exiftool-perl "$work") || [ ! -d "$src/t/images" ]; then
+      orvane_log "no test images from libimage-exiftool-perl: the camera image tests will be skipped"
       rm -rf "$work"
       return 0
     fi
-    local src
-    src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libimage-exiftool-perl-*' | head -n1)
-    [ -n "$src" ] && [ -d "$src/t/images" ] || { orvane_log "no t/images in the exiftool sources"; rm -rf "$work"; return 0; }
     cp "$src"/t/images/* "$dir/"
     date >"$dir/.done"
     rm -rf "$work"

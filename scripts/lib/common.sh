@@ -96,6 +96,7 @@ orvane_with_display() {
   fi
 }
 
+source "$ORVANE_ROOT/scripts/lib/deb_source.sh"
 source "$ORVANE_ROOT/scripts/lib/jpeg_turbo.sh"
 source "$ORVANE_ROOT/scripts/lib/webp.sh"
 source "$ORVANE_ROOT/scripts/lib/camera_images.sh"

@@ -8,31 +8,6 @@
 ORVANE_DEPS_CACHE=${ORVANE_DEPS_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/orvane-deps}
 ORVANE_JPEG_TURBO_PACKAGES=(libjpeg62-turbo-dev nasm dpkg-dev cmake make g++-mingw-w64-x86-64-posix)
 
-# Makes the registry's source packages visible to apt: a deb-src entry for every deb
-# entry of the Debian sources already configured, in a file of our own.
-orvane_enable_deb_src() {
-  local list=/etc/apt/sources.list.d/orvane-deb-src.sources
-  local legacy=/etc/apt/sources.list.d/orvane-deb-src.list
-  [ -f "$list" ] || [ -f "$legacy" ] && return 0
-  local sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
-  local f added=0
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] || continue
-    grep -q 'debian' "$f" || continue
-    # deb822: the same stanzas, as source entries.
-    sed -e 's/^Types:.*$/Types: deb-src/' "$f" | $sudo tee -a "$list" >/dev/null
-    echo | $sudo tee -a "$list" >/dev/null
-    added=1
-  done
-  if [ -f /etc/apt/sources.list ] && grep -q '^deb .*debian' /etc/apt/sources.list; then
-    grep '^deb .*debian' /etc/apt/sources.list | sed 's/^deb /deb-src /' | $sudo tee "$legacy" >/dev/null
-    added=1
-  fi
-  [ $added -eq 1 ] || { echo "no Debian package source found in /etc/apt to add source entries for" >&2; return 1; }
-  $sudo apt-get update -qq
-}
-
 # Sets ORVANE_JPEG_TURBO_ROOT to the Windows build of libjpeg-turbo, building it first
 # when the cache does not hold this version yet.
 orvane_require_jpeg_turbo() {
@@ -46,16 +21,11 @@ orvane_require_jpeg_turbo() {
   local link="$ORVANE_DEPS_CACHE/libjpeg-turbo-mingw64"
   if [ ! -f "$prefix/.done" ]; then
     orvane_log "building libjpeg-turbo $version for Windows (once, into $prefix)"
-    orvane_enable_deb_src
     local work="$ORVANE_DEPS_CACHE/work-libjpeg-turbo-$key"
     rm -rf "$work" "$prefix"
     mkdir -p "$work"
-    ( cd "$work" && apt-get source -qq "libjpeg-turbo=$version" >/dev/null 2>&1 ) ||
-      ( cd "$work" && apt-get source "libjpeg-turbo=$version" ) ||
-      { echo "apt-get source libjpeg-turbo=$version failed" >&2; return 1; }
     local src
-    src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libjpeg-turbo-*' | head -n1)
-    [ -n "$src" ] || { echo "libjpeg-turbo sources not unpacked in $work" >&2; return 1; }
+    src=$(orvane_fetch_source "libjpeg-turbo=$version" "$work") || return 1
     cmake -S "$src" -B "$work/build" -G "Unix Makefiles" \
       -DCMAKE_TOOLCHAIN_FILE="$ORVANE_ROOT/cmake/mingw-w64-x86_64.cmake" \
       -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \

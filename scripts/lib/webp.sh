@@ -19,16 +19,11 @@ orvane_require_webp() {
   local link="$ORVANE_DEPS_CACHE/libwebp-mingw64"
   if [ ! -f "$prefix/.done" ]; then
     orvane_log "building libwebp $version for Windows (once, into $prefix)"
-    orvane_enable_deb_src
     local work="$ORVANE_DEPS_CACHE/work-libwebp-$key"
     rm -rf "$work" "$prefix"
     mkdir -p "$work"
-    ( cd "$work" && apt-get source -qq "libwebp=$version" >/dev/null 2>&1 ) ||
-      ( cd "$work" && apt-get source "libwebp=$version" ) ||
-      { echo "apt-get source libwebp=$version failed" >&2; return 1; }
     local src
-    src=$(find "$work" -mindepth 1 -maxdepth 1 -type d -name 'libwebp-*' | head -n1)
-    [ -n "$src" ] || { echo "libwebp sources not unpacked in $work" >&2; return 1; }
+    src=$(orvane_fetch_source "libwebp=$version" "$work") || return 1
     # None of its tools: they would look for PNG, JPEG, TIFF and GIF libraries we do not have.
     cmake -S "$src" -B "$work/build" -G "Unix Makefiles" \
       -DCMAKE_TOOLCHAIN_FILE="$ORVANE_ROOT/cmake/mingw-w64-x86_64.cmake" \
