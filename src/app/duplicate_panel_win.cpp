@@ -92,7 +92,7 @@ void onDuplicateGroupChanged(HWND main, AppState& state, const NMLISTVIEW& chang
         // selected": the selection is read back from the list.
         const int row = ListView_GetNextItem(state.controls.dupGroupsList, -1, LVNI_SELECTED);
         if (row >= 0 && row != dup.dupSelectedRow)
-            selectDuplicateGroupRow(dup, row);
+            selectDuplicateGroupRow(dup, row, state.catalog.entries);
         else if (row < 0 && dup.dupSelectedRow >= 0)
             deselectDuplicateGroupRow(dup);
         else
@@ -100,7 +100,7 @@ void onDuplicateGroupChanged(HWND main, AppState& state, const NMLISTVIEW& chang
     } else if (!((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) {
         return;  // a change of focus alone leaves the selection, and so the list, as it is
     } else if (change.uNewState & LVIS_SELECTED) {
-        selectDuplicateGroupRow(dup, change.iItem);
+        selectDuplicateGroupRow(dup, change.iItem, state.catalog.entries);
     } else {
         deselectDuplicateGroupRow(dup);
     }
@@ -123,5 +123,5 @@ void onMarkSelected(HWND main, AppState& state, bool keep) {
 }
 
 void onClearManual(HWND main, AppState& state) {
-    if (clearManualMarks(state.dup)) refreshView(main, state);
+    if (clearManualMarks(state.dup, state.catalog.entries)) refreshView(main, state);
 }

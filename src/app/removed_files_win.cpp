@@ -29,7 +29,7 @@ void reselectGroupRow(HWND main, AppState& state, std::int64_t row) {
     ListView_SetItemState(list, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_EnsureVisible(list, static_cast<int>(row), FALSE);
     state.dup.refillingGroups = false;
-    selectDuplicateGroupRow(state.dup, row);
+    selectDuplicateGroupRow(state.dup, row, state.catalog.entries);
     updateDuplicateControls(main, state);
 }
 

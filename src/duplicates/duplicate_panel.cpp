@@ -36,11 +36,29 @@ void abandonDuplicateAnalysis(DuplicateState& state) {
     ++state.dupGeneration;
 }
 
-void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row) {
+namespace {
+
+bool namesGroup(const DuplicateState& state, std::int64_t row) {
+    const std::vector<std::uint64_t>& rows = state.dupGroupRows;
+    return row >= 0 && static_cast<std::uint64_t>(row) < rows.size() &&
+           rows[static_cast<std::size_t>(row)] < state.dupResult.groups.size();
+}
+
+}  // namespace
+
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const std::vector<MediaEntry>& entries) {
+    EntrySet kept;
+    if (namesGroup(state, row)) {
+        const std::uint64_t group = state.dupGroupRows[static_cast<std::size_t>(row)];
+        kept = keptCopiesOf(state.dupResult.groups[static_cast<std::size_t>(group)], entries, state.keepFolders);
+    }
+    selectDuplicateGroupRow(state, row, kept);
+}
+
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const EntrySet& keptCopies) {
     state.dupFilterEntries.clear();
     const std::vector<std::uint64_t>& rows = state.dupGroupRows;
-    const bool named = row >= 0 && static_cast<std::uint64_t>(row) < rows.size() &&
-                       rows[static_cast<std::size_t>(row)] < state.dupResult.groups.size();
+    const bool named = namesGroup(state, row);
     if (named) {
         const DuplicateGroup& group = state.dupResult.groups[rows[static_cast<std::size_t>(row)]];
         state.dupFilterEntries.insert(group.members.begin(), group.members.end());
@@ -50,7 +68,7 @@ void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row) {
         state.dupSelectedRow = -1;
         state.dupFilterActive = false;
     }
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, keptCopies);
 }
 
 void deselectDuplicateGroupRow(DuplicateState& state) {
@@ -90,4 +108,11 @@ GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEn
     f.fileSize = group.fileSize != 0 ? group.fileSize : largest;
     f.reclaimable = sum > largest ? sum - largest : 0;
     return f;
+}
+
+bool groupHasKeptCopy(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep) {
+    if (keep.folders.empty()) return false;
+    return std::any_of(group.members.begin(), group.members.end(), [&](std::uint64_t m) {
+        return m < entries.size() && isBelowKeepFolder(keep, entries[static_cast<std::size_t>(m)].path);
+    });
 }

@@ -24,9 +24,11 @@ void resetDuplicateState(DuplicateState& state);
 void abandonDuplicateAnalysis(DuplicateState& state);
 
 // Row row of the groups list became selected: the filter narrows to that group
-// and its KEEP/DELETE marks are worked out. A row that names no group counts as
-// no selection (the filter goes off).
-void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row);
+// and its KEEP/DELETE marks are worked out (the keep folders applied to the entries'
+// paths). A row that names no group counts as no selection (the filter goes off).
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const std::vector<MediaEntry>& entries);
+// The same, given the kept copies of the row's group (keptCopiesOf).
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const EntrySet& keptCopies);
 
 // The selected row lost its selection: no group, no marks shown, filter off.
 void deselectDuplicateGroupRow(DuplicateState& state);
@@ -52,3 +54,7 @@ struct GroupFigures {
     std::uint64_t reclaimable = 0;
 };
 GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries);
+
+// Whether a group has a member below a keep folder: the groups list's view of "what
+// do I have already" shows only such groups.
+bool groupHasKeptCopy(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep);

@@ -100,7 +100,7 @@ void selectGroupOfFirstTwoRows(AppState& state) {
     dup.dupGroupRows = {0};
     dup.dupSelectedRow = 0;
     dup.keepPolicy = KeepPolicy::Manual;
-    refreshGroupMarks(dup);
+    refreshGroupMarks(dup, state.catalog.entries);
 }
 
 TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {

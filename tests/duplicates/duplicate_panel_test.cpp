@@ -47,11 +47,12 @@ TEST(DuplicatePanel, RowsAndTheAllDuplicatesFilter) {
 }
 
 TEST(DuplicatePanel, SelectingAndDeselectingARow) {
+    const std::vector<MediaEntry> entries = entriesOfSizes(std::vector<std::uint64_t>(13, 10));
     DuplicateState state = stateWithResult();
     setDuplicateGroupRows(state);
     showAllDuplicateFiles(state);
 
-    selectDuplicateGroupRow(state, 1);  // row 1 shows group 2
+    selectDuplicateGroupRow(state, 1, entries);  // row 1 shows group 2
     EXPECT_EQ(state.dupSelectedRow, 1);
     EXPECT_TRUE(state.dupFilterActive);
     EXPECT_EQ(sorted(state.dupFilterEntries), (std::set<std::uint64_t>{1, 2}));
@@ -67,32 +68,34 @@ TEST(DuplicatePanel, SelectingAndDeselectingARow) {
     EXPECT_TRUE(state.dupFilterEntries.empty());
     EXPECT_TRUE(state.keepEntries.empty());
     EXPECT_TRUE(state.deleteEntries.empty());
-    selectDuplicateGroupRow(state, 0);
+    selectDuplicateGroupRow(state, 0, entries);
     EXPECT_EQ(sorted(state.dupFilterEntries), (std::set<std::uint64_t>{3, 8, 12}));
-    selectDuplicateGroupRow(state, 1);
+    selectDuplicateGroupRow(state, 1, entries);
     EXPECT_EQ(sorted(state.keepEntries), (std::set<std::uint64_t>{2}));
     EXPECT_EQ(sorted(state.deleteEntries), (std::set<std::uint64_t>{1}));
 
     // Rows that name no group count as no selection.
     for (std::int64_t row : {-1, 2, 99}) {
-        selectDuplicateGroupRow(state, row);
+        selectDuplicateGroupRow(state, row, entries);
         EXPECT_EQ(state.dupSelectedRow, -1) << row;
         EXPECT_FALSE(state.dupFilterActive) << row;
         EXPECT_TRUE(state.keepEntries.empty()) << row;
     }
     state.dupGroupRows = {7};  // a row pointing past the result's groups
-    selectDuplicateGroupRow(state, 0);
+    selectDuplicateGroupRow(state, 0, entries);
     EXPECT_EQ(state.dupSelectedRow, -1);
 }
 
 TEST(DuplicatePanel, ResetForgetsTheResultButNotARunningAnalysis) {
+    const std::vector<MediaEntry> entries = entriesOfSizes(std::vector<std::uint64_t>(13, 10));
     DuplicateState state = stateWithResult();
     setDuplicateGroupRows(state);
-    selectDuplicateGroupRow(state, 0);
+    selectDuplicateGroupRow(state, 0, entries);
     state.groupMarks[0].policyApplied = true;
     state.dupRunning = true;
     state.dupGeneration = 4;
     state.dupProgress = std::make_shared<DuplicateProgress>();
+    ASSERT_FALSE(addKeepFolder(state.keepFolders, L"C:\\Archive").refused);
 
     resetDuplicateState(state);
     EXPECT_TRUE(state.dupResult.groups.empty());
@@ -103,6 +106,7 @@ TEST(DuplicatePanel, ResetForgetsTheResultButNotARunningAnalysis) {
     EXPECT_TRUE(state.dupFilterEntries.empty());
     EXPECT_TRUE(state.groupMarks.empty());
     EXPECT_TRUE(state.keepEntries.empty());
+    EXPECT_EQ(state.keepFolders.folders.size(), 1u);  // kept for the whole session
     EXPECT_TRUE(state.dupRunning);
     EXPECT_EQ(state.dupGeneration, 4u);
     EXPECT_NE(state.dupProgress, nullptr);
