@@ -21,6 +21,27 @@ void setDuplicateGroupRows(DuplicateState& state) {
         if (groups[i].members.size() >= 2) state.dupGroupRows.push_back(i);
 }
 
+void keepRowsWithKeptCopy(DuplicateState& state, const std::vector<MediaEntry>& entries) {
+    if (!state.onlyGroupsWithKeptCopy) return;
+    const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
+    std::vector<std::uint64_t>& rows = state.dupGroupRows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](std::uint64_t g) {
+                                  return g >= groups.size() ||
+                                         !groupHasKeptCopy(groups[static_cast<std::size_t>(g)], entries,
+                                                           state.keepFolders);
+                              }),
+               rows.end());
+    state.dupSelectedRow = -1;
+    if (!state.dupFilterActive) return;
+    state.dupFilterEntries.clear();
+    for (std::uint64_t g : rows) {
+        const DuplicateGroup& group = groups[static_cast<std::size_t>(g)];
+        state.dupFilterEntries.insert(group.members.begin(), group.members.end());
+    }
+    state.dupFilterActive = !state.dupFilterEntries.empty();
+}
+
 void resetDuplicateState(DuplicateState& state) {
     state.dupFilterActive = false;
     state.dupFilterEntries.clear();
@@ -84,7 +105,12 @@ DuplicateControls decideDuplicateControls(const DuplicateState& state) {
     const bool hasGroups = !state.dupGroupRows.empty();
     const bool selected =
         state.dupSelectedRow >= 0 && static_cast<std::size_t>(state.dupSelectedRow) < state.dupGroupRows.size();
-    c.visible = hasGroups;
+    // A result whose groups the kept-copy filter hid all the same keeps its controls, the
+    // filter's check box among them, so that the filter can be taken off again.
+    const bool filteredOut = state.onlyGroupsWithKeptCopy &&
+                             std::any_of(state.dupResult.groups.begin(), state.dupResult.groups.end(),
+                                         [](const DuplicateGroup& g) { return g.members.size() >= 2; });
+    c.visible = hasGroups || filteredOut;
     c.applyEnabled = hasGroups && selected;
     c.markEnabled = hasGroups && selected && state.keepPolicy == KeepPolicy::Manual;
     c.clearEnabled = hasGroups && selected;

@@ -16,6 +16,11 @@ void showAllDuplicateFiles(DuplicateState& state);
 // the result's order. No row is selected afterwards.
 void setDuplicateGroupRows(DuplicateState& state);
 
+// While onlyGroupsWithKeptCopy is set, drops the rows of groups without a kept copy
+// (groupHasKeptCopy); call it after setDuplicateGroupRows. No row is selected afterwards,
+// so a file list narrowed to the duplicates narrows to the files of the rows left.
+void keepRowsWithKeptCopy(DuplicateState& state, const std::vector<MediaEntry>& entries);
+
 // Discards the result and everything derived from it: filter, rows, selection,
 // marks. A running analysis is left alone (its result still arrives).
 void resetDuplicateState(DuplicateState& state);

@@ -103,6 +103,9 @@ struct DuplicateState {
     // the program runs, through new analyses and scans; nothing that resets the result
     // touches them.
     KeepFolders keepFolders;
+    // "Only groups with a kept copy": the groups list shows only the groups with a member
+    // below a keep folder.
+    bool onlyGroupsWithKeptCopy = false;
     // Set while the groups list is refilled: the selection changes it reports
     // meanwhile are the refill's, not the user's.
     bool refillingGroups = false;

@@ -196,3 +196,60 @@ TEST(DuplicatePanel, GroupFiguresFromTheCurrentEntries) {
 }
 
 }  // namespace
+
+namespace {
+
+// Entries 0 to 12 in C:\m, but 8 and 2 in C:\Archive: group 0 {3, 8, 12} and group 2
+// {1, 2} have a kept copy once C:\Archive is a keep folder.
+std::vector<MediaEntry> entriesWithArchive() {
+    std::vector<MediaEntry> entries = entriesOfSizes(std::vector<std::uint64_t>(13, 10));
+    entries[8].path = L"C:\\Archive\\f8.jpg";
+    entries[2].path = L"C:\\Archive\\sub\\f2.jpg";
+    return entries;
+}
+
+TEST(DuplicatePanel, OnlyGroupsWithAKeptCopyNarrowTheRowsAndTheDuplicatesShown) {
+    std::vector<MediaEntry> entries = entriesWithArchive();
+    DuplicateState state = stateWithResult();
+    state.dupResult.groups.push_back({{4, 6}, 10});  // group 3: no kept copy
+    ASSERT_FALSE(addKeepFolder(state.keepFolders, L"C:\\Archive").refused);
+    struct Case {
+        const char* name;
+        bool only;
+        bool narrowed;  // the file list showed the duplicates
+        std::vector<std::uint64_t> rows;
+        std::set<std::uint64_t> shown;
+    };
+    const Case cases[] = {
+        {"filter off", false, true, {0, 2, 3}, {1, 2, 3, 4, 5, 6, 8, 12}},  // all duplicates, as before
+        {"filter on", true, true, {0, 2}, {1, 2, 3, 8, 12}},
+        {"filter on, whole view", true, false, {0, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        state.onlyGroupsWithKeptCopy = c.only;
+        setDuplicateGroupRows(state);
+        if (c.narrowed) showAllDuplicateFiles(state);
+        else deselectDuplicateGroupRow(state);
+        state.dupSelectedRow = 0;
+        keepRowsWithKeptCopy(state, entries);
+        EXPECT_EQ(state.dupGroupRows, c.rows) << c.name;
+        EXPECT_EQ(sorted(state.dupFilterEntries), c.shown) << c.name;
+        EXPECT_EQ(state.dupFilterActive, c.narrowed) << c.name;
+        EXPECT_EQ(state.dupSelectedRow, c.only ? -1 : 0) << c.name;
+    }
+
+    // No group has a kept copy: no row, yet the controls stay so the filter can go off.
+    entries[8].path = L"C:\\Archive2\\f8.jpg";
+    entries[2].path = L"C:\\m\\f2.jpg";
+    state.onlyGroupsWithKeptCopy = true;
+    setDuplicateGroupRows(state);
+    showAllDuplicateFiles(state);
+    keepRowsWithKeptCopy(state, entries);
+    EXPECT_TRUE(state.dupGroupRows.empty());
+    EXPECT_FALSE(state.dupFilterActive);
+    EXPECT_TRUE(decideDuplicateControls(state).visible);
+    state.onlyGroupsWithKeptCopy = false;
+    EXPECT_FALSE(decideDuplicateControls(state).visible);
+}
+
+}  // namespace
