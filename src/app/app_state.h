@@ -32,6 +32,7 @@ struct MainControls {
     HWND markKeepButton = nullptr;
     HWND markDeleteButton = nullptr;
     HWND clearManualButton = nullptr;
+    HWND onlyKeptGroupsCheck = nullptr;  // "Only groups with a kept copy"
     HWND cancelReclaimButton = nullptr;  // shown while space is reclaimed
     HWND typeCombo = nullptr;
     HWND dateCombo = nullptr;

@@ -7,6 +7,7 @@
 #include "app/duplicate_panel_win.h"
 #include "app/file_actions_win.h"
 #include "app/ids.h"
+#include "app/keep_folders_dialog_win.h"
 #include "app/reclaim_control_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
@@ -75,6 +76,7 @@ const Route kRoutes[] = {
     {IDM_DUP_EXPORT, kAnyCode, exportDuplicateResult},
     {IDM_DUP_APPLY_ALL, kAnyCode, onApplyPolicyToAllGroups},
     {IDM_DUP_RECLAIM, kAnyCode, onReclaimSpace},
+    {IDM_DUP_KEEP_FOLDERS, kAnyCode, [](HWND m, AppState& s) { runKeepFoldersDialog(m, s); }},
     {IDM_TOP200, kAnyCode, onTop200},
     // Controls of the main window: only the notification named is handled.
     {IDC_SEARCH, EN_CHANGE, onSearchChanged},
@@ -87,6 +89,7 @@ const Route kRoutes[] = {
     {IDC_MARK_KEEP, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, true); }},
     {IDC_MARK_DELETE, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, false); }},
     {IDC_CLEAR_MANUAL, kAnyCode, onClearManual},
+    {IDC_ONLY_KEPT_GROUPS, BN_CLICKED, onOnlyKeptGroupsClicked},
     {IDC_RECURSIVE, BN_CLICKED, onRecursiveClicked},
     {IDC_CANCEL_THUMBS, BN_CLICKED, [](HWND, AppState& s) { onCancelThumbs(s); }},
     {IDC_CANCEL_RECLAIM, BN_CLICKED, [](HWND, AppState& s) { onCancelReclaim(s); }},

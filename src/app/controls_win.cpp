@@ -110,12 +110,14 @@ bool createMainControls(HWND main, AppState& state) {
         createControl(main, {0, L"BUTTON", L"Mark selected DELETE", tab, 0, 0, 136, 24, IDC_MARK_DELETE});
     c.clearManualButton = createControl(main, {0, L"BUTTON", L"Clear manual", tab, 0, 0, 108, 24, IDC_CLEAR_MANUAL});
     c.cancelReclaimButton = createControl(main, {0, L"BUTTON", L"Cancel", tab, 0, 0, 80, 22, IDC_CANCEL_RECLAIM});
+    c.onlyKeptGroupsCheck = createControl(
+        main, {0, L"BUTTON", L"Only groups with a kept copy", tab | BS_AUTOCHECKBOX, 0, 0, 200, 20, IDC_ONLY_KEPT_GROUPS});
 
     const HWND all[] = {c.treeView,      c.fileList,          c.statusBar,      c.searchEdit,       c.presetCombo,
                         c.viewModeCombo, c.typeCombo,         c.dateCombo,      c.recursiveCheck,   c.progressBar,
                         c.cancelThumbsButton, c.previewPanel, c.busyLabel,      c.dupGroupsList,    c.keepPolicyCombo,
                         c.applyPolicyButton,  c.markKeepButton, c.markDeleteButton, c.clearManualButton,
-                        c.cancelReclaimButton};
+                        c.cancelReclaimButton, c.onlyKeptGroupsCheck};
     for (HWND control : all)
         if (!control) return false;
 

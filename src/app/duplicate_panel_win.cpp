@@ -41,6 +41,7 @@ void fillDuplicateGroups(HWND main, AppState& state) {
     if (!list) return;
     DuplicateState& dup = state.dup;
     setDuplicateGroupRows(dup);
+    keepRowsWithKeptCopy(dup, state.catalog.entries);
 
     // The list holds no rows of its own: it is told how many there are and asks for
     // the texts of those it draws (fillGroupDisplayInfo). Dropping the old rows
@@ -73,7 +74,7 @@ void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state) {
 void updateDuplicateControls(HWND main, AppState& state) {
     const MainControls& c = state.controls;
     if (!c.keepPolicyCombo || !c.applyPolicyButton || !c.markKeepButton || !c.markDeleteButton ||
-        !c.clearManualButton)
+        !c.clearManualButton || !c.onlyKeptGroupsCheck)
         return;
     const DuplicateControls d = decideDuplicateControls(state.dup);
     showControl(c.keepPolicyCombo, d.visible, d.visible);
@@ -81,6 +82,7 @@ void updateDuplicateControls(HWND main, AppState& state) {
     showControl(c.markKeepButton, d.visible, d.markEnabled);
     showControl(c.markDeleteButton, d.visible, d.markEnabled);
     showControl(c.clearManualButton, d.visible, d.clearEnabled);
+    showControl(c.onlyKeptGroupsCheck, d.visible, d.visible);
     layoutAfterPanelChange(main, state);
 }
 
@@ -92,7 +94,7 @@ void onDuplicateGroupChanged(HWND main, AppState& state, const NMLISTVIEW& chang
         // selected": the selection is read back from the list.
         const int row = ListView_GetNextItem(state.controls.dupGroupsList, -1, LVNI_SELECTED);
         if (row >= 0 && row != dup.dupSelectedRow)
-            selectDuplicateGroupRow(dup, row);
+            selectDuplicateGroupRow(dup, row, state.catalog.entries);
         else if (row < 0 && dup.dupSelectedRow >= 0)
             deselectDuplicateGroupRow(dup);
         else
@@ -100,7 +102,7 @@ void onDuplicateGroupChanged(HWND main, AppState& state, const NMLISTVIEW& chang
     } else if (!((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) {
         return;  // a change of focus alone leaves the selection, and so the list, as it is
     } else if (change.uNewState & LVIS_SELECTED) {
-        selectDuplicateGroupRow(dup, change.iItem);
+        selectDuplicateGroupRow(dup, change.iItem, state.catalog.entries);
     } else {
         deselectDuplicateGroupRow(dup);
     }
@@ -123,5 +125,35 @@ void onMarkSelected(HWND main, AppState& state, bool keep) {
 }
 
 void onClearManual(HWND main, AppState& state) {
-    if (clearManualMarks(state.dup)) refreshView(main, state);
+    if (clearManualMarks(state.dup, state.catalog.entries)) refreshView(main, state);
+}
+
+namespace {
+
+// The groups list filled again for a changed kept-copy filter or changed keep folders: the
+// selection goes (its row may be gone) and a file list narrowed to the duplicates shows
+// the files of the groups listed, as after an analysis.
+void refillGroupsForFilter(HWND main, AppState& state) {
+    DuplicateState& dup = state.dup;
+    if (dup.dupFilterActive) showAllDuplicateFiles(dup);
+    dup.keepEntries.clear();
+    dup.deleteEntries.clear();
+    fillDuplicateGroups(main, state);
+    refreshView(main, state);
+}
+
+}  // namespace
+
+void onOnlyKeptGroupsClicked(HWND main, AppState& state) {
+    const bool only = SendMessageW(state.controls.onlyKeptGroupsCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    if (only == state.dup.onlyGroupsWithKeptCopy) return;
+    state.dup.onlyGroupsWithKeptCopy = only;
+    refillGroupsForFilter(main, state);
+}
+
+void followKeepFolders(HWND main, AppState& state) {
+    DuplicateState& dup = state.dup;
+    if (dup.onlyGroupsWithKeptCopy && !dup.dupResult.groups.empty()) return refillGroupsForFilter(main, state);
+    refreshGroupMarks(dup, state.catalog.entries);
+    refreshView(main, state);
 }

@@ -1,13 +1,15 @@
 #pragma once
 // The duplicate results panel on screen: the groups list, the keep-policy combo
-// and its four buttons, and what a selection in the groups list does to the file list.
+// and its four buttons, the kept-copy filter's check box, and what a selection in
+// the groups list does to the file list.
 #include <windows.h>
 #include <commctrl.h>
 
 struct AppState;
 
-// Refills the groups list from the result (one row per group), shows it when
-// there are rows and hides it otherwise, then updateDuplicateControls.
+// Refills the groups list from the result (one row per group; while "Only groups with a
+// kept copy" is ticked, only those groups), shows it when there are rows and hides it
+// otherwise, then updateDuplicateControls.
 void fillDuplicateGroups(HWND mainWindow, AppState& state);
 // LVN_GETDISPINFOW from the groups list: the text of one cell.
 void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state);
@@ -24,3 +26,8 @@ void onKeepPolicyChanged(HWND mainWindow, AppState& state);
 void onApplyPolicy(HWND mainWindow, AppState& state);
 void onMarkSelected(HWND mainWindow, AppState& state, bool keep);
 void onClearManual(HWND mainWindow, AppState& state);
+// "Only groups with a kept copy" was ticked or cleared: the groups list is filled again.
+void onOnlyKeptGroupsClicked(HWND mainWindow, AppState& state);
+// The keep folders changed: the selected group's marks are decided again and the file
+// list shows them; with the kept-copy filter on, the groups list is filled again.
+void followKeepFolders(HWND mainWindow, AppState& state);

@@ -20,6 +20,7 @@ constexpr int IDC_MARK_KEEP = 1015;
 constexpr int IDC_MARK_DELETE = 1016;
 constexpr int IDC_CLEAR_MANUAL = 1017;
 constexpr int IDC_CANCEL_RECLAIM = 1018;  // "Cancel" beside the busy label while space is reclaimed
+constexpr int IDC_ONLY_KEPT_GROUPS = 1020;  // "Only groups with a kept copy", beside "Apply policy"
 
 // Commands of the accelerators and the File and View menus.
 constexpr int IDM_SEARCH = 40001;
@@ -46,6 +47,7 @@ constexpr int IDM_DUP_EXPORT = 41007;  // "E&xport result..." in the Duplicate a
 constexpr int IDM_DUP_APPLY_ALL = 41008;  // "Apply policy to &all groups"
 constexpr int IDM_DUP_RECLAIM = 41009;    // "&Reclaim space..."
 constexpr int IDM_DUP_SIMILAR = 41010;  // "Similar &pictures", after "Exact + &name/ext"
+constexpr int IDM_DUP_KEEP_FOLDERS = 41011;  // "&Keep folders...", the submenu's last item
 
 // Help menu.
 constexpr int IDM_ABOUT = 42001;
@@ -61,6 +63,14 @@ constexpr int IDC_RECLAIM_SUMMARY = 5101;
 constexpr int IDC_RECLAIM_METHOD = 5102;
 constexpr int IDC_RECLAIM_OK = 5103;
 constexpr int IDC_RECLAIM_CANCEL = 5104;
+
+// Controls of the keep folders dialog.
+constexpr int IDC_KEEP_LIST = 5201;
+constexpr int IDC_KEEP_PATH = 5202;
+constexpr int IDC_KEEP_ADD = 5203;
+constexpr int IDC_KEEP_BROWSE = 5204;
+constexpr int IDC_KEEP_REMOVE = 5205;
+constexpr int IDC_KEEP_CLOSE = 5206;
 
 // Timers of the main window.
 constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box

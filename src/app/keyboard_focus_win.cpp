@@ -46,7 +46,8 @@ std::vector<HWND> tabOrder(const AppState& state) {
     return {c.searchEdit,      c.presetCombo,       c.viewModeCombo,  c.recursiveCheck,   c.cancelThumbsButton,
             c.dateCombo,       c.typeCombo,         c.treeView,       c.fileList,         c.cancelReclaimButton,
             c.keepPolicyCombo,
-            c.applyPolicyButton, c.markKeepButton,  c.markDeleteButton, c.clearManualButton, c.dupGroupsList};
+            c.applyPolicyButton, c.onlyKeptGroupsCheck, c.markKeepButton,  c.markDeleteButton, c.clearManualButton,
+            c.dupGroupsList};
 }
 
 bool translateTabKey(HWND main, AppState* state, const MSG& msg) {

@@ -84,12 +84,14 @@ void layoutMainWindow(HWND main, AppState& state) {
     place(state, c.busyLabel, m.busy);  // the band stays reserved while the label is hidden
     place(state, c.cancelReclaimButton, m.cancelReclaim);
 
-    if (c.keepPolicyCombo && c.applyPolicyButton && c.markKeepButton && c.markDeleteButton && c.clearManualButton) {
+    if (c.keepPolicyCombo && c.applyPolicyButton && c.markKeepButton && c.markDeleteButton && c.clearManualButton &&
+        c.onlyKeptGroupsCheck) {
         placeAndShow(state, c.keepPolicyCombo, m.keepPolicy, policyVisible);
         placeAndShow(state, c.applyPolicyButton, m.applyPolicy, policyVisible);
         placeAndShow(state, c.markKeepButton, m.markKeep, policyVisible);
         placeAndShow(state, c.markDeleteButton, m.markDelete, policyVisible);
         placeAndShow(state, c.clearManualButton, m.clearManual, policyVisible);
+        placeAndShow(state, c.onlyKeptGroupsCheck, m.onlyKeptGroups, policyVisible);
     }
     if (c.dupGroupsList) {
         if (groupsVisible) placeScrolling(state, main, c.dupGroupsList, m.groups);

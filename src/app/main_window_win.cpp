@@ -162,10 +162,11 @@ LRESULT onDropFiles(HWND window, AppState* state, WPARAM drop) {
     return 0;
 }
 
-// The check box sits on the window-coloured strip: its label gets the same
+// The check boxes sit on the window-coloured background: their labels get the same
 // background instead of the button face grey.
 LRESULT onControlColour(HWND window, AppState* state, UINT message, WPARAM dc, LPARAM control) {
-    if (state && reinterpret_cast<HWND>(control) == state->controls.recursiveCheck) {
+    const HWND from = reinterpret_cast<HWND>(control);
+    if (state && (from == state->controls.recursiveCheck || from == state->controls.onlyKeptGroupsCheck)) {
         SetBkColor(reinterpret_cast<HDC>(dc), GetSysColor(COLOR_WINDOW));
         return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
     }

@@ -60,7 +60,8 @@ HMENU buildMenuBar() {
                                    {L"&Clear result", IDM_DUP_CLEAR},
                                    {L"E&xport result...", IDM_DUP_EXPORT},
                                    {L"Apply policy to &all groups", IDM_DUP_APPLY_ALL},
-                                   {L"&Reclaim space...", IDM_DUP_RECLAIM}});
+                                   {L"&Reclaim space...", IDM_DUP_RECLAIM},
+                                   {L"&Keep folders...", IDM_DUP_KEEP_FOLDERS}});
     appendPopup(tools.get(), duplicates, L"&Duplicate analysis");
     appendItems(tools.get(), {{L"Top 200 &largest", IDM_TOP200}});
     appendItems(help.get(), {{L"&About", IDM_ABOUT}});

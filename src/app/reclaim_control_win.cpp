@@ -101,6 +101,7 @@ void onReclaimSpace(HWND main, AppState& state) {
     job->method = *method;
     job->items = std::move(now.items);
     job->compareBytes = !similar;  // the size and last-write time of both files are still checked
+    job->keepFolders = dup.keepFolders;
     job->progress = std::make_shared<ReclaimProgress>();
     dup.reclaimRunning = true;
     dup.reclaimTotal = job->items.size();

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "app/app_state.h"
 #include "app/duplicate_panel_win.h"
@@ -29,7 +30,7 @@ void reselectGroupRow(HWND main, AppState& state, std::int64_t row) {
     ListView_SetItemState(list, static_cast<int>(row), LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
     ListView_EnsureVisible(list, static_cast<int>(row), FALSE);
     state.dup.refillingGroups = false;
-    selectDuplicateGroupRow(state.dup, row);
+    selectDuplicateGroupRow(state.dup, row, state.catalog.entries);
     updateDuplicateControls(main, state);
 }
 
@@ -62,8 +63,19 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
         showInterimRows(main, state, interim);
     }
     if (hadResult) {
+        // The refill may leave out rows (the kept-copy filter): the selected group is found
+        // again by its index in the result.
+        const std::optional<std::uint64_t> group =
+            row >= 0 && static_cast<std::size_t>(row) < dup.dupGroupRows.size()
+                ? std::optional<std::uint64_t>(dup.dupGroupRows[static_cast<std::size_t>(row)])
+                : std::nullopt;
         fillDuplicateGroups(main, state);
-        reselectGroupRow(main, state, row);
+        std::int64_t rowAfter = -1;
+        if (group) {
+            const auto at = std::find(dup.dupGroupRows.begin(), dup.dupGroupRows.end(), *group);
+            if (at != dup.dupGroupRows.end()) rowAfter = at - dup.dupGroupRows.begin();
+        }
+        reselectGroupRow(main, state, rowAfter);
     }
     refreshView(main, state);
 }

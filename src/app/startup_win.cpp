@@ -15,6 +15,7 @@ using std::min;
 #include "app/date_range_dialog_win.h"
 #include "app/reclaim_dialog_win.h"
 #include "app/ids.h"
+#include "app/keep_folders_dialog_win.h"
 #include "app/keyboard_focus_win.h"
 #include "app/main_window_win.h"
 #include "common/dialogs_win.h"
@@ -28,6 +29,7 @@ const wchar_t* const kMainClass = L"Orvane_MainWindowClass";
 const wchar_t* const kPreviewClass = L"Orvane_PreviewPanelClass";
 const wchar_t* const kDateRangeClass = L"Orvane_DateRangeClass";
 const wchar_t* const kReclaimClass = L"Orvane_ReclaimClass";
+const wchar_t* const kKeepFoldersClass = L"Orvane_KeepFoldersClass";
 
 void showStartupError(int exitCode) {
     showMessageBox(nullptr, startupErrorText(exitCode), L"Error", MB_OK | MB_ICONERROR);
@@ -67,6 +69,7 @@ const wchar_t* startupErrorText(int exitCode) {
     case kExitPreviewClass: return L"Could not register preview class.";
     case kExitDateRangeClass: return L"Could not register date range class.";
     case kExitReclaimClass: return L"Could not register reclaim class.";
+    case kExitKeepFoldersClass: return L"Could not register keep folders class.";
     case kExitGdiplus: return L"Could not initialize GDI+.";
     case kExitCom: return L"Could not initialize COM.";
     default: return L"";
@@ -126,6 +129,7 @@ bool registerWindowClasses(HINSTANCE instance, int& exitCode) {
         {kPreviewClass, PreviewPanelProc, COLOR_BTNFACE, kExitPreviewClass, false},
         {kDateRangeClass, DateRangeDialogProc, COLOR_WINDOW, kExitDateRangeClass, false},
         {kReclaimClass, ReclaimDialogProc, COLOR_BTNFACE, kExitReclaimClass, false},
+        {kKeepFoldersClass, KeepFoldersDialogProc, COLOR_BTNFACE, kExitKeepFoldersClass, false},
     };
     for (const ClassToRegister& c : classes) {
         if (!registerClass(instance, c.name, c.procedure, c.colour, c.withIcon)) {

@@ -13,6 +13,7 @@ constexpr int kExitMainWindow = -2;
 constexpr int kExitPreviewClass = -3;
 constexpr int kExitDateRangeClass = -4;
 constexpr int kExitReclaimClass = -5;
+constexpr int kExitKeepFoldersClass = -6;
 constexpr int kExitGdiplus = -10;
 constexpr int kExitCom = -11;
 

@@ -70,7 +70,8 @@ std::string duplicateResultCsv(const DuplicateState& state, const std::vector<Me
         if (group.members.size() < 2) continue;  // the groups list shows no row for it either
         ++number;
         const auto marks = state.groupMarks.find(g);
-        decideGroupMarks(group, marks == state.groupMarks.end() ? nullptr : &marks->second, keep, remove);
+        decideGroupMarks(group, marks == state.groupMarks.end() ? nullptr : &marks->second,
+                         keptCopiesOf(group, entries, state.keepFolders), keep, remove);
         for (std::uint64_t m : group.members) {
             if (m >= entries.size()) continue;  // a result computed before a deletion
             appendLine(out, number, keep.count(m) ? "KEEP" : "DELETE", entries[static_cast<std::size_t>(m)]);

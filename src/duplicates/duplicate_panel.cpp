@@ -21,6 +21,27 @@ void setDuplicateGroupRows(DuplicateState& state) {
         if (groups[i].members.size() >= 2) state.dupGroupRows.push_back(i);
 }
 
+void keepRowsWithKeptCopy(DuplicateState& state, const std::vector<MediaEntry>& entries) {
+    if (!state.onlyGroupsWithKeptCopy) return;
+    const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
+    std::vector<std::uint64_t>& rows = state.dupGroupRows;
+    rows.erase(std::remove_if(rows.begin(), rows.end(),
+                              [&](std::uint64_t g) {
+                                  return g >= groups.size() ||
+                                         !groupHasKeptCopy(groups[static_cast<std::size_t>(g)], entries,
+                                                           state.keepFolders);
+                              }),
+               rows.end());
+    state.dupSelectedRow = -1;
+    if (!state.dupFilterActive) return;
+    state.dupFilterEntries.clear();
+    for (std::uint64_t g : rows) {
+        const DuplicateGroup& group = groups[static_cast<std::size_t>(g)];
+        state.dupFilterEntries.insert(group.members.begin(), group.members.end());
+    }
+    state.dupFilterActive = !state.dupFilterEntries.empty();
+}
+
 void resetDuplicateState(DuplicateState& state) {
     state.dupFilterActive = false;
     state.dupFilterEntries.clear();
@@ -36,11 +57,29 @@ void abandonDuplicateAnalysis(DuplicateState& state) {
     ++state.dupGeneration;
 }
 
-void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row) {
+namespace {
+
+bool namesGroup(const DuplicateState& state, std::int64_t row) {
+    const std::vector<std::uint64_t>& rows = state.dupGroupRows;
+    return row >= 0 && static_cast<std::uint64_t>(row) < rows.size() &&
+           rows[static_cast<std::size_t>(row)] < state.dupResult.groups.size();
+}
+
+}  // namespace
+
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const std::vector<MediaEntry>& entries) {
+    EntrySet kept;
+    if (namesGroup(state, row)) {
+        const std::uint64_t group = state.dupGroupRows[static_cast<std::size_t>(row)];
+        kept = keptCopiesOf(state.dupResult.groups[static_cast<std::size_t>(group)], entries, state.keepFolders);
+    }
+    selectDuplicateGroupRow(state, row, kept);
+}
+
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const EntrySet& keptCopies) {
     state.dupFilterEntries.clear();
     const std::vector<std::uint64_t>& rows = state.dupGroupRows;
-    const bool named = row >= 0 && static_cast<std::uint64_t>(row) < rows.size() &&
-                       rows[static_cast<std::size_t>(row)] < state.dupResult.groups.size();
+    const bool named = namesGroup(state, row);
     if (named) {
         const DuplicateGroup& group = state.dupResult.groups[rows[static_cast<std::size_t>(row)]];
         state.dupFilterEntries.insert(group.members.begin(), group.members.end());
@@ -50,7 +89,7 @@ void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row) {
         state.dupSelectedRow = -1;
         state.dupFilterActive = false;
     }
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, keptCopies);
 }
 
 void deselectDuplicateGroupRow(DuplicateState& state) {
@@ -66,7 +105,12 @@ DuplicateControls decideDuplicateControls(const DuplicateState& state) {
     const bool hasGroups = !state.dupGroupRows.empty();
     const bool selected =
         state.dupSelectedRow >= 0 && static_cast<std::size_t>(state.dupSelectedRow) < state.dupGroupRows.size();
-    c.visible = hasGroups;
+    // A result whose groups the kept-copy filter hid all the same keeps its controls, the
+    // filter's check box among them, so that the filter can be taken off again.
+    const bool filteredOut = state.onlyGroupsWithKeptCopy &&
+                             std::any_of(state.dupResult.groups.begin(), state.dupResult.groups.end(),
+                                         [](const DuplicateGroup& g) { return g.members.size() >= 2; });
+    c.visible = hasGroups || filteredOut;
     c.applyEnabled = hasGroups && selected;
     c.markEnabled = hasGroups && selected && state.keepPolicy == KeepPolicy::Manual;
     c.clearEnabled = hasGroups && selected;
@@ -90,4 +134,11 @@ GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEn
     f.fileSize = group.fileSize != 0 ? group.fileSize : largest;
     f.reclaimable = sum > largest ? sum - largest : 0;
     return f;
+}
+
+bool groupHasKeptCopy(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep) {
+    if (keep.folders.empty()) return false;
+    return std::any_of(group.members.begin(), group.members.end(), [&](std::uint64_t m) {
+        return m < entries.size() && isBelowKeepFolder(keep, entries[static_cast<std::size_t>(m)].path);
+    });
 }

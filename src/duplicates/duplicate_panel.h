@@ -16,6 +16,11 @@ void showAllDuplicateFiles(DuplicateState& state);
 // the result's order. No row is selected afterwards.
 void setDuplicateGroupRows(DuplicateState& state);
 
+// While onlyGroupsWithKeptCopy is set, drops the rows of groups without a kept copy
+// (groupHasKeptCopy); call it after setDuplicateGroupRows. No row is selected afterwards,
+// so a file list narrowed to the duplicates narrows to the files of the rows left.
+void keepRowsWithKeptCopy(DuplicateState& state, const std::vector<MediaEntry>& entries);
+
 // Discards the result and everything derived from it: filter, rows, selection,
 // marks. A running analysis is left alone (its result still arrives).
 void resetDuplicateState(DuplicateState& state);
@@ -24,9 +29,11 @@ void resetDuplicateState(DuplicateState& state);
 void abandonDuplicateAnalysis(DuplicateState& state);
 
 // Row row of the groups list became selected: the filter narrows to that group
-// and its KEEP/DELETE marks are worked out. A row that names no group counts as
-// no selection (the filter goes off).
-void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row);
+// and its KEEP/DELETE marks are worked out (the keep folders applied to the entries'
+// paths). A row that names no group counts as no selection (the filter goes off).
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const std::vector<MediaEntry>& entries);
+// The same, given the kept copies of the row's group (keptCopiesOf).
+void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const EntrySet& keptCopies);
 
 // The selected row lost its selection: no group, no marks shown, filter off.
 void deselectDuplicateGroupRow(DuplicateState& state);
@@ -52,3 +59,7 @@ struct GroupFigures {
     std::uint64_t reclaimable = 0;
 };
 GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries);
+
+// Whether a group has a member below a keep folder: the groups list's view of "what
+// do I have already" shows only such groups.
+bool groupHasKeptCopy(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "duplicates/duplicate_progress.h"
+#include "duplicates/keep_folders.h"
 #include "duplicates/reclaim_progress.h"
 
 enum class DuplicateMode : std::int32_t {
@@ -98,6 +99,13 @@ struct DuplicateState {
     EntrySet keepEntries;    // members of the selected group shown as KEEP
     EntrySet deleteEntries;  // members of the selected group shown as DELETE
     std::unordered_map<std::uint64_t, GroupMarks> groupMarks;  // by group index
+    // "Keep folders": their files are always KEEP, over every mark. They last as long as
+    // the program runs, through new analyses and scans; nothing that resets the result
+    // touches them.
+    KeepFolders keepFolders;
+    // "Only groups with a kept copy": the groups list shows only the groups with a member
+    // below a keep folder.
+    bool onlyGroupsWithKeptCopy = false;
     // Set while the groups list is refilled: the selection changes it reports
     // meanwhile are the refill's, not the user's.
     bool refillingGroups = false;

@@ -9,6 +9,7 @@ constexpr const wchar_t* kKeepPolicyTitle = L"Keep policy";
 constexpr const wchar_t* kManualMarksTitle = L"Manual marks";
 constexpr const wchar_t* kSafetyCheckTitle = L"Safety check";
 constexpr const wchar_t* kSelectGroupFirst = L"Select a duplicate group first.";
+constexpr const wchar_t* kKeptNeverDeleted = L"Files in a keep folder are never marked DELETE.";
 
 UserMessage information(const wchar_t* text, const wchar_t* title) {
     return UserMessage{text, title, MessageIcon::Information};
@@ -51,17 +52,25 @@ std::optional<std::uint64_t> policyChoice(KeepPolicy policy, const std::vector<M
     return choice;
 }
 
+// The kept copies, when the group has any, stand for the selection: the marks then
+// record them as kept by hand, so they stay kept should their keep folder go later.
 void applyManualPolicy(GroupMarks& marks, const DuplicateGroup& group,
-                       const std::vector<std::uint64_t>& selectedEntries) {
+                       const std::vector<std::uint64_t>& selectedEntries, const EntrySet& keptCopies) {
     marks.manualKeep.clear();
     marks.manualDelete.clear();
     marks.manualDelete.insert(group.members.begin(), group.members.end());
     std::optional<std::uint64_t> firstKept;
-    for (std::uint64_t p : selectedEntries) {
-        if (!isMember(group, p)) continue;
+    auto keepByHand = [&](std::uint64_t p) {
         marks.manualKeep.insert(p);
         marks.manualDelete.erase(p);
         if (!firstKept) firstKept = p;
+    };
+    if (!keptCopies.empty()) {
+        for (std::uint64_t m : group.members)
+            if (keptCopies.count(m)) keepByHand(m);
+    } else {
+        for (std::uint64_t p : selectedEntries)
+            if (isMember(group, p)) keepByHand(p);
     }
     marks.policyApplied = true;
     marks.policyKeep = firstKept;
@@ -92,6 +101,14 @@ std::optional<std::uint64_t> selectedGroupIndex(const DuplicateState& state) {
     return group;
 }
 
+EntrySet keptCopiesOf(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep) {
+    EntrySet kept;
+    if (keep.folders.empty()) return kept;
+    for (std::uint64_t m : group.members)
+        if (m < entries.size() && isBelowKeepFolder(keep, entries[static_cast<std::size_t>(m)].path)) kept.insert(m);
+    return kept;
+}
+
 MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry>& entries,
                              const std::vector<std::uint64_t>& selectedEntries) {
     const std::optional<std::uint64_t> g = selectedGroupIndex(state);
@@ -99,18 +116,20 @@ MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry
     const DuplicateGroup& group = state.dupResult.groups[*g];
     if (group.members.size() < 2)
         return information(L"Selected group must contain at least 2 files.", kKeepPolicyTitle);
-    if (state.keepPolicy == KeepPolicy::Manual && selectedEntries.empty())
+    const EntrySet kept = keptCopiesOf(group, entries, state.keepFolders);
+    if (state.keepPolicy == KeepPolicy::Manual && selectedEntries.empty() && kept.empty())
         return information(L"Manual policy requires selecting one or more files in the file list.", kKeepPolicyTitle);
 
     GroupMarks& marks = state.groupMarks[*g];
     if (state.keepPolicy == KeepPolicy::Manual) {
-        applyManualPolicy(marks, group, selectedEntries);
+        applyManualPolicy(marks, group, selectedEntries, kept);
     } else {
-        // Hand marks stay and keep overriding the policy's choice.
+        // Hand marks stay and keep overriding the policy's choice. The choice is the
+        // policy's own; kept copies replace it when the marks are decided.
         marks.policyApplied = true;
         marks.policyKeep = policyChoice(state.keepPolicy, entries, group);
     }
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, kept);
     return std::nullopt;
 }
 
@@ -124,13 +143,12 @@ MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector
         marks.policyApplied = true;
         marks.policyKeep = policyChoice(state.keepPolicy, entries, groups[g]);
     }
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, entries);
     return std::nullopt;
 }
 
 MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEntry>& entries,
                                const std::vector<std::uint64_t>& selectedEntries, bool keep) {
-    (void)entries;  // membership is all that is read; kept for symmetry with applyKeepPolicy
     const std::optional<std::uint64_t> g = selectedGroupIndex(state);
     if (!g) return information(kSelectGroupFirst, kManualMarksTitle);
     if (state.keepPolicy != KeepPolicy::Manual)
@@ -138,6 +156,10 @@ MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEnt
     if (selectedEntries.empty()) return information(L"Select at least one file in the current group.", kManualMarksTitle);
 
     const DuplicateGroup& group = state.dupResult.groups[*g];
+    const EntrySet kept = keptCopiesOf(group, entries, state.keepFolders);
+    if (!keep && std::any_of(selectedEntries.begin(), selectedEntries.end(),
+                             [&](std::uint64_t p) { return kept.count(p) != 0; }))
+        return UserMessage{kKeptNeverDeleted, kManualMarksTitle, MessageIcon::Warning};
     GroupMarks& marks = state.groupMarks[*g];
     const EntrySet savedKeep = marks.manualKeep;
     const EntrySet savedDelete = marks.manualDelete;
@@ -151,7 +173,7 @@ MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEnt
             marks.manualKeep.erase(p);
         }
     }
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, kept);
 
     const bool keepsOne = std::any_of(group.members.begin(), group.members.end(),
                                       [&](std::uint64_t m) { return state.keepEntries.count(m) != 0; });
@@ -159,54 +181,66 @@ MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEnt
     GroupMarks& restored = state.groupMarks[*g];
     restored.manualKeep = savedKeep;
     restored.manualDelete = savedDelete;
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, kept);
     return UserMessage{L"At least one KEEP file is required in a duplicate group.", kSafetyCheckTitle,
                        MessageIcon::Warning};
 }
 
 bool needsListRebuild(const MaybeMessage& outcome) { return !outcome || outcome->title == kSafetyCheckTitle; }
 
-bool clearManualMarks(DuplicateState& state) {
+bool clearManualMarks(DuplicateState& state, const std::vector<MediaEntry>& entries) {
     const std::optional<std::uint64_t> g = selectedGroupIndex(state);
     if (!g) return false;
     auto found = state.groupMarks.find(*g);
     if (found == state.groupMarks.end()) return false;
     found->second.manualKeep.clear();
     found->second.manualDelete.clear();
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, entries);
     return true;
 }
 
-void decideGroupMarks(const DuplicateGroup& group, const GroupMarks* marks, EntrySet& keep, EntrySet& remove) {
+void decideGroupMarks(const DuplicateGroup& group, const GroupMarks* marks, const EntrySet& keptCopies,
+                      EntrySet& keep, EntrySet& remove) {
     keep.clear();
     remove.clear();
     if (group.members.empty()) return;
-    std::uint64_t base = group.members.front();
-    if (marks && marks->policyApplied && marks->policyKeep && isMember(group, *marks->policyKeep))
-        base = *marks->policyKeep;
-    for (std::uint64_t m : group.members) (m == base ? keep : remove).insert(m);
+    auto isKeptCopy = [&](std::uint64_t m) { return keptCopies.count(m) != 0; };
+    const bool policyApplied = marks && marks->policyApplied;
+    if (policyApplied && std::any_of(group.members.begin(), group.members.end(), isKeptCopy)) {
+        // The kept copies are the reference: every other file is a copy of them.
+        for (std::uint64_t m : group.members) (isKeptCopy(m) ? keep : remove).insert(m);
+    } else {
+        std::uint64_t base = group.members.front();
+        if (policyApplied && marks->policyKeep && isMember(group, *marks->policyKeep)) base = *marks->policyKeep;
+        for (std::uint64_t m : group.members) (m == base || isKeptCopy(m) ? keep : remove).insert(m);
+    }
     if (!marks) return;
-    // Hand KEEP overrides the policy; hand DELETE overrides everything.
+    // Hand KEEP overrides the policy; hand DELETE overrides everything but a keep folder.
     for (std::uint64_t p : marks->manualKeep) {
         if (!isMember(group, p)) continue;
         remove.erase(p);
         keep.insert(p);
     }
     for (std::uint64_t p : marks->manualDelete) {
-        if (!isMember(group, p)) continue;
+        if (!isMember(group, p) || isKeptCopy(p)) continue;
         keep.erase(p);
         remove.insert(p);
     }
 }
 
-void refreshGroupMarks(DuplicateState& state) {
+void refreshGroupMarks(DuplicateState& state, const std::vector<MediaEntry>& entries) {
+    const std::optional<std::uint64_t> g = selectedGroupIndex(state);
+    refreshGroupMarks(state, g ? keptCopiesOf(state.dupResult.groups[*g], entries, state.keepFolders) : EntrySet{});
+}
+
+void refreshGroupMarks(DuplicateState& state, const EntrySet& keptCopies) {
     state.keepEntries.clear();
     state.deleteEntries.clear();
     const std::optional<std::uint64_t> g = selectedGroupIndex(state);
     if (!g) return;
     const DuplicateGroup& group = state.dupResult.groups[*g];
     if (group.members.empty()) return;
-    decideGroupMarks(group, &state.groupMarks[*g], state.keepEntries, state.deleteEntries);
+    decideGroupMarks(group, &state.groupMarks[*g], keptCopies, state.keepEntries, state.deleteEntries);
 }
 
 void clearAllMarks(DuplicateState& state) {

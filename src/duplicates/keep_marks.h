@@ -1,8 +1,15 @@
 #pragma once
 // Which members of the selected duplicate group are shown as KEEP and which as
-// DELETE: the keep policies, marks set by hand and the safety check that
-// refuses to leave a group without a file to keep. The marks are advisory;
-// nothing here deletes anything.
+// DELETE: the keep policies, marks set by hand, the keep folders and the safety
+// check that refuses to leave a group without a file to keep. The marks are
+// advisory; nothing here deletes anything.
+//
+// A file below a keep folder (DuplicateState::keepFolders) is KEEP whatever the
+// marks say, and cannot be marked DELETE by hand. In a group with such a file
+// ("kept copies"), an applied policy (any of them) keeps the kept copies and marks
+// every other file DELETE; hand KEEP marks still win over that. The keep folders
+// are applied whenever marks are decided, not stored in them: adding or removing
+// one changes what every group shows at once.
 //
 // The operations return the message the shell must show, if any. After
 // applyKeepPolicy, markSelectedFiles and clearManualMarks the shell rebuilds
@@ -22,8 +29,13 @@ bool pathLess(const std::vector<MediaEntry>& entries, std::uint64_t a, std::uint
 // The group index of the selected row of the groups list, when it names a group of the result.
 std::optional<std::uint64_t> selectedGroupIndex(const DuplicateState& state);
 
+// The members of a group that lie below a keep folder (members outside the entry list
+// are none of them).
+EntrySet keptCopiesOf(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep);
+
 // "Apply policy". A message means it was refused and nothing changed; no message
-// means marks changed and the file list must be rebuilt.
+// means marks changed and the file list must be rebuilt. Manual keeps the selected
+// files, or, in a group with kept copies, the kept copies (no selection needed).
 MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry>& entries,
                              const std::vector<std::uint64_t>& selectedEntries);
 
@@ -33,8 +45,8 @@ MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry
 MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector<MediaEntry>& entries);
 
 // "Mark selected KEEP" (keep true) / "Mark selected DELETE". Refusals change
-// nothing; the safety-check warning comes after the change was undone. Rebuild
-// the list as needsListRebuild says.
+// nothing (among them DELETE for a file below a keep folder); the safety-check
+// warning comes after the change was undone. Rebuild the list as needsListRebuild says.
 MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEntry>& entries,
                                const std::vector<std::uint64_t>& selectedEntries, bool keep);
 
@@ -43,15 +55,20 @@ MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEnt
 bool needsListRebuild(const MaybeMessage& outcome);
 
 // "Clear manual": true when marks were cleared and the file list must be rebuilt.
-bool clearManualMarks(DuplicateState& state);
+bool clearManualMarks(DuplicateState& state, const std::vector<MediaEntry>& entries);
 
 // The members of a group that its marks (null: none yet) show as KEEP and as
-// DELETE: hand DELETE over hand KEEP over the applied policy over the default,
-// which keeps the first member.
-void decideGroupMarks(const DuplicateGroup& group, const GroupMarks* marks, EntrySet& keep, EntrySet& remove);
+// DELETE: the kept copies over hand DELETE over hand KEEP over the applied policy
+// over the default, which keeps the first member. With kept copies, the applied
+// policy keeps them all instead of its own choice; the default keeps them besides
+// the first member.
+void decideGroupMarks(const DuplicateGroup& group, const GroupMarks* marks, const EntrySet& keptCopies,
+                      EntrySet& keep, EntrySet& remove);
 
 // Recomputes keepEntries and deleteEntries for the selected group.
-void refreshGroupMarks(DuplicateState& state);
+void refreshGroupMarks(DuplicateState& state, const std::vector<MediaEntry>& entries);
+// The same, given the selected group's kept copies (keptCopiesOf).
+void refreshGroupMarks(DuplicateState& state, const EntrySet& keptCopies);
 
 // Forgets every mark of the result.
 void clearAllMarks(DuplicateState& state);

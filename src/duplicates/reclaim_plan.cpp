@@ -35,7 +35,8 @@ ReclaimPlan planReclaim(const DuplicateState& state, const std::vector<MediaEntr
         if (group.members.size() < 2) continue;
         const auto found = state.groupMarks.find(g);
         const GroupMarks* marks = found == state.groupMarks.end() ? nullptr : &found->second;
-        decideGroupMarks(group, marks, keep, remove);
+        const EntrySet keptCopies = keptCopiesOf(group, entries, state.keepFolders);
+        decideGroupMarks(group, marks, keptCopies, keep, remove);
 
         const std::uint64_t* kept = nullptr;
         for (const std::uint64_t& m : group.members) {
@@ -48,7 +49,8 @@ ReclaimPlan planReclaim(const DuplicateState& state, const std::vector<MediaEntr
 
         bool any = false;
         for (std::uint64_t m : group.members) {
-            if (m >= entries.size() || !remove.count(m)) continue;
+            // decideGroupMarks never marks a kept copy DELETE; the plan does not rely on it.
+            if (m >= entries.size() || !remove.count(m) || keptCopies.count(m)) continue;
             ReclaimItem item;
             item.file = plannedFile(entries, m);
             item.kept = plannedFile(entries, *kept);
@@ -62,6 +64,12 @@ ReclaimPlan planReclaim(const DuplicateState& state, const std::vector<MediaEntr
         if (!decidedByHand(marks)) ++plan.undecidedGroups;
     }
     return plan;
+}
+
+const wchar_t* reasonToLeaveByPath(const ReclaimItem& item, const KeepFolders& keep) {
+    if (isBelowKeepFolder(keep, item.file.path)) return kReasonInKeepFolder;
+    if (isInRecycleBinFolder(item.kept.path)) return kReasonKeptInRecycleBin;
+    return nullptr;
 }
 
 bool isInRecycleBinFolder(std::wstring_view path) {

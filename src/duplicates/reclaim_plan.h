@@ -19,6 +19,7 @@ inline constexpr const wchar_t* kReasonNotEqual = L"no longer equal to the kept 
 inline constexpr const wchar_t* kReasonKeptChanged = L"the kept file is gone or changed";
 inline constexpr const wchar_t* kReasonKeptInRecycleBin = L"the kept file is in a Recycle Bin";
 inline constexpr const wchar_t* kReasonOtherVolume = L"on another volume than the kept file";
+inline constexpr const wchar_t* kReasonInKeepFolder = L"in a keep folder";
 
 // A file as the analysis saw it: it may go only while it still is that file.
 struct PlannedFile {
@@ -46,9 +47,15 @@ struct ReclaimPlan {
 // Every group of at least two members contributes the members its marks decide DELETE
 // (hand DELETE over hand KEEP over the applied policy over the default, which keeps the
 // first member: the rows the CSV export writes as DELETE), each paired with the group's
-// first member decided KEEP. A group without any KEEP member contributes nothing.
+// first member decided KEEP. A group without any KEEP member contributes nothing. A file
+// below a keep folder is never in the plan.
 ReclaimPlan planReclaim(const DuplicateState& state, const std::vector<MediaEntry>& entries);
 
 // Whether a path lies inside a recycle bin folder: one of its parts is "$RECYCLE.BIN" or
 // "RECYCLER", in any letter case. A copy kept there is no copy kept.
 bool isInRecycleBinFolder(std::wstring_view path);
+
+// The checks made right before a file is touched that need only the paths: why the file
+// must stay (it lies below a keep folder, whatever its mark said when the plan was made;
+// its kept file lies in a recycle bin folder), or null when the checks on disk come next.
+const wchar_t* reasonToLeaveByPath(const ReclaimItem& item, const KeepFolders& keep);

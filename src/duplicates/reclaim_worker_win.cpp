@@ -106,10 +106,10 @@ struct Checked {
 };
 
 // Everything that must hold right before the file is touched.
-Checked check(const ReclaimItem& item, bool compareBytes, CompareBuffers& buffers) {
+Checked check(const ReclaimItem& item, const ReclaimJob& job, CompareBuffers& buffers) {
     Checked c;
-    if (isInRecycleBinFolder(item.kept.path)) {
-        c.leave = kReasonKeptInRecycleBin;
+    if (const wchar_t* reason = reasonToLeaveByPath(item, job.keepFolders)) {
+        c.leave = reason;
         return c;
     }
     const OpenedFile kept = openFile(item.kept.path, GENERIC_READ);
@@ -128,7 +128,7 @@ Checked check(const ReclaimItem& item, bool compareBytes, CompareBuffers& buffer
     }
     // Two volumes show when the link is made (ERROR_NOT_SAME_DEVICE).
     c.onlyName = file.links <= 1;
-    if (compareBytes) c.leave = differenceOf(file.handle.get(), kept.handle.get(), item.file.size, buffers);
+    if (job.compareBytes) c.leave = differenceOf(file.handle.get(), kept.handle.get(), item.file.size, buffers);
     return c;
 }
 
@@ -216,7 +216,7 @@ private:
 
     void settle(std::size_t index) {
         const ReclaimItem& item = job_.items[index];
-        const Checked checked = check(item, job_.compareBytes, buffers_);
+        const Checked checked = check(item, job_, buffers_);
         if (checked.leave) {
             ReclaimFileOutcome left;
             left.reason = *checked.leave;

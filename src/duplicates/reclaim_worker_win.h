@@ -21,6 +21,8 @@ struct ReclaimJob {
     // Whether each file must still be equal, byte for byte, to the kept file. Groups of
     // equal files prove it; the size and last-write time are checked in every case.
     bool compareBytes = true;
+    // The keep folders when the work started: no file below one is touched.
+    KeepFolders keepFolders;
     std::shared_ptr<ReclaimProgress> progress;
 };
 

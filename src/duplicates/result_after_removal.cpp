@@ -49,6 +49,7 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
     result.skippedFiles = state.dupResult.skippedFiles;
     std::unordered_map<std::uint64_t, GroupMarks> marks;
     std::optional<std::uint64_t> selectedAfter;
+    EntrySet selectedKeptCopies;  // at their positions after the removal
     for (std::size_t g = 0; g < state.dupResult.groups.size(); ++g) {
         const DuplicateGroup& before = state.dupResult.groups[g];
         DuplicateGroup after;
@@ -67,7 +68,13 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
         const std::uint64_t index = result.groups.size();
         if (const auto found = state.groupMarks.find(g); found != state.groupMarks.end())
             marks[index] = remappedMarks(found->second, erased, unlinked);
-        if (selectedBefore && *selectedBefore == g) selectedAfter = index;
+        if (selectedBefore && *selectedBefore == g) {
+            selectedAfter = index;
+            if (entriesBefore)
+                for (std::uint64_t m : keptCopiesOf(before, *entriesBefore, state.keepFolders))
+                    if (!contains(erased, m) && !contains(unlinked, m))
+                        selectedKeptCopies.insert(positionAfterErase(erased, m));
+        }
         result.totalFiles += after.members.size();
         result.reclaimableBytes += sizesDiffer ? total - after.fileSize : (after.members.size() - 1) * after.fileSize;
         result.groups.push_back(std::move(after));
@@ -82,7 +89,7 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
         if (at != state.dupGroupRows.end()) row = at - state.dupGroupRows.begin();
     }
     if (row >= 0) {
-        selectDuplicateGroupRow(state, row);
+        selectDuplicateGroupRow(state, row, selectedKeptCopies);
     } else {
         state.keepEntries.clear();
         state.deleteEntries.clear();

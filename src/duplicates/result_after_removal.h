@@ -17,6 +17,8 @@
 // narrowed to duplicates at all). Returns the groups-list row to select, or -1.
 // Similar pictures differ in size: given the entry list as it was before the removal, a
 // group's size becomes its largest remaining member's and its reclaimable bytes the rest.
+// That list also tells which files of the selected group lie below a keep folder; without
+// it none do until the group is selected again with the entry list after the removal.
 std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std::uint64_t>& erased,
                                    const std::vector<std::uint64_t>& unlinked,
                                    const std::vector<MediaEntry>* entriesBefore = nullptr);

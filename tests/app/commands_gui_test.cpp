@@ -62,7 +62,8 @@ TEST_F(MainWindowTest, MenuBarHasEveryMenuWithItsTextsAndCommands) {
                                                            {L"&Clear result", IDM_DUP_CLEAR},
                                                            {L"E&xport result...", IDM_DUP_EXPORT},
                                                            {L"Apply policy to &all groups", IDM_DUP_APPLY_ALL},
-                                                           {L"&Reclaim space...", IDM_DUP_RECLAIM}}));
+                                                           {L"&Reclaim space...", IDM_DUP_RECLAIM},
+                                                           {L"&Keep folders...", IDM_DUP_KEEP_FOLDERS}}));
     EXPECT_EQ(gui::menuItems(GetSubMenu(bar, 3)), (Items{{L"&About", IDM_ABOUT}}));
     // Plain items: none greyed out or ticked.
     MENUITEMINFOW info{};
@@ -100,7 +101,7 @@ void selectGroupOfFirstTwoRows(AppState& state) {
     dup.dupGroupRows = {0};
     dup.dupSelectedRow = 0;
     dup.keepPolicy = KeepPolicy::Manual;
-    refreshGroupMarks(dup);
+    refreshGroupMarks(dup, state.catalog.entries);
 }
 
 TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
@@ -439,6 +440,8 @@ TEST_F(MainWindowTest, TabAndShiftTabMoveTheFocusThroughTheControlsShown) {
     SetFocus(c.fileList);
     pressTab(window, false);
     EXPECT_EQ(GetFocus(), c.keepPolicyCombo);
+    pressTab(window, false);  // the kept-copy filter's check box, usable without a group selected
+    EXPECT_EQ(GetFocus(), c.onlyKeptGroupsCheck);
     pressTab(window, false);  // the buttons are disabled with no group selected
     EXPECT_EQ(GetFocus(), c.dupGroupsList);
     pressTab(window, false);

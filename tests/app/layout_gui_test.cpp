@@ -82,6 +82,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirIdsTextsAndItems) {
                {c.dupGroupsList, IDC_DUP_GROUPS}, {c.keepPolicyCombo, IDC_KEEP_POLICY},
                {c.applyPolicyButton, IDC_APPLY_POLICY}, {c.markKeepButton, IDC_MARK_KEEP},
                {c.markDeleteButton, IDC_MARK_DELETE},   {c.clearManualButton, IDC_CLEAR_MANUAL},
+               {c.onlyKeptGroupsCheck, IDC_ONLY_KEPT_GROUPS},
                {c.statusBar, 0},                        {c.previewPanel, 0}};
     for (const auto& entry : ids) {
         ASSERT_NE(entry.control, nullptr) << entry.id;

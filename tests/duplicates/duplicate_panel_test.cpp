@@ -47,11 +47,12 @@ TEST(DuplicatePanel, RowsAndTheAllDuplicatesFilter) {
 }
 
 TEST(DuplicatePanel, SelectingAndDeselectingARow) {
+    const std::vector<MediaEntry> entries = entriesOfSizes(std::vector<std::uint64_t>(13, 10));
     DuplicateState state = stateWithResult();
     setDuplicateGroupRows(state);
     showAllDuplicateFiles(state);
 
-    selectDuplicateGroupRow(state, 1);  // row 1 shows group 2
+    selectDuplicateGroupRow(state, 1, entries);  // row 1 shows group 2
     EXPECT_EQ(state.dupSelectedRow, 1);
     EXPECT_TRUE(state.dupFilterActive);
     EXPECT_EQ(sorted(state.dupFilterEntries), (std::set<std::uint64_t>{1, 2}));
@@ -67,32 +68,34 @@ TEST(DuplicatePanel, SelectingAndDeselectingARow) {
     EXPECT_TRUE(state.dupFilterEntries.empty());
     EXPECT_TRUE(state.keepEntries.empty());
     EXPECT_TRUE(state.deleteEntries.empty());
-    selectDuplicateGroupRow(state, 0);
+    selectDuplicateGroupRow(state, 0, entries);
     EXPECT_EQ(sorted(state.dupFilterEntries), (std::set<std::uint64_t>{3, 8, 12}));
-    selectDuplicateGroupRow(state, 1);
+    selectDuplicateGroupRow(state, 1, entries);
     EXPECT_EQ(sorted(state.keepEntries), (std::set<std::uint64_t>{2}));
     EXPECT_EQ(sorted(state.deleteEntries), (std::set<std::uint64_t>{1}));
 
     // Rows that name no group count as no selection.
     for (std::int64_t row : {-1, 2, 99}) {
-        selectDuplicateGroupRow(state, row);
+        selectDuplicateGroupRow(state, row, entries);
         EXPECT_EQ(state.dupSelectedRow, -1) << row;
         EXPECT_FALSE(state.dupFilterActive) << row;
         EXPECT_TRUE(state.keepEntries.empty()) << row;
     }
     state.dupGroupRows = {7};  // a row pointing past the result's groups
-    selectDuplicateGroupRow(state, 0);
+    selectDuplicateGroupRow(state, 0, entries);
     EXPECT_EQ(state.dupSelectedRow, -1);
 }
 
 TEST(DuplicatePanel, ResetForgetsTheResultButNotARunningAnalysis) {
+    const std::vector<MediaEntry> entries = entriesOfSizes(std::vector<std::uint64_t>(13, 10));
     DuplicateState state = stateWithResult();
     setDuplicateGroupRows(state);
-    selectDuplicateGroupRow(state, 0);
+    selectDuplicateGroupRow(state, 0, entries);
     state.groupMarks[0].policyApplied = true;
     state.dupRunning = true;
     state.dupGeneration = 4;
     state.dupProgress = std::make_shared<DuplicateProgress>();
+    ASSERT_FALSE(addKeepFolder(state.keepFolders, L"C:\\Archive").refused);
 
     resetDuplicateState(state);
     EXPECT_TRUE(state.dupResult.groups.empty());
@@ -103,6 +106,7 @@ TEST(DuplicatePanel, ResetForgetsTheResultButNotARunningAnalysis) {
     EXPECT_TRUE(state.dupFilterEntries.empty());
     EXPECT_TRUE(state.groupMarks.empty());
     EXPECT_TRUE(state.keepEntries.empty());
+    EXPECT_EQ(state.keepFolders.folders.size(), 1u);  // kept for the whole session
     EXPECT_TRUE(state.dupRunning);
     EXPECT_EQ(state.dupGeneration, 4u);
     EXPECT_NE(state.dupProgress, nullptr);
@@ -189,6 +193,63 @@ TEST(DuplicatePanel, GroupFiguresFromTheCurrentEntries) {
         EXPECT_EQ(f.fileSize, c.fileSize) << c.group.members.front();
         EXPECT_EQ(f.reclaimable, c.reclaimable) << c.group.members.front();
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Entries 0 to 12 in C:\m, but 8 and 2 in C:\Archive: group 0 {3, 8, 12} and group 2
+// {1, 2} have a kept copy once C:\Archive is a keep folder.
+std::vector<MediaEntry> entriesWithArchive() {
+    std::vector<MediaEntry> entries = entriesOfSizes(std::vector<std::uint64_t>(13, 10));
+    entries[8].path = L"C:\\Archive\\f8.jpg";
+    entries[2].path = L"C:\\Archive\\sub\\f2.jpg";
+    return entries;
+}
+
+TEST(DuplicatePanel, OnlyGroupsWithAKeptCopyNarrowTheRowsAndTheDuplicatesShown) {
+    std::vector<MediaEntry> entries = entriesWithArchive();
+    DuplicateState state = stateWithResult();
+    state.dupResult.groups.push_back({{4, 6}, 10});  // group 3: no kept copy
+    ASSERT_FALSE(addKeepFolder(state.keepFolders, L"C:\\Archive").refused);
+    struct Case {
+        const char* name;
+        bool only;
+        bool narrowed;  // the file list showed the duplicates
+        std::vector<std::uint64_t> rows;
+        std::set<std::uint64_t> shown;
+    };
+    const Case cases[] = {
+        {"filter off", false, true, {0, 2, 3}, {1, 2, 3, 4, 5, 6, 8, 12}},  // all duplicates, as before
+        {"filter on", true, true, {0, 2}, {1, 2, 3, 8, 12}},
+        {"filter on, whole view", true, false, {0, 2}, {}},
+    };
+    for (const Case& c : cases) {
+        state.onlyGroupsWithKeptCopy = c.only;
+        setDuplicateGroupRows(state);
+        if (c.narrowed) showAllDuplicateFiles(state);
+        else deselectDuplicateGroupRow(state);
+        state.dupSelectedRow = 0;
+        keepRowsWithKeptCopy(state, entries);
+        EXPECT_EQ(state.dupGroupRows, c.rows) << c.name;
+        EXPECT_EQ(sorted(state.dupFilterEntries), c.shown) << c.name;
+        EXPECT_EQ(state.dupFilterActive, c.narrowed) << c.name;
+        EXPECT_EQ(state.dupSelectedRow, c.only ? -1 : 0) << c.name;
+    }
+
+    // No group has a kept copy: no row, yet the controls stay so the filter can go off.
+    entries[8].path = L"C:\\Archive2\\f8.jpg";
+    entries[2].path = L"C:\\m\\f2.jpg";
+    state.onlyGroupsWithKeptCopy = true;
+    setDuplicateGroupRows(state);
+    showAllDuplicateFiles(state);
+    keepRowsWithKeptCopy(state, entries);
+    EXPECT_TRUE(state.dupGroupRows.empty());
+    EXPECT_FALSE(state.dupFilterActive);
+    EXPECT_TRUE(decideDuplicateControls(state).visible);
+    state.onlyGroupsWithKeptCopy = false;
+    EXPECT_FALSE(decideDuplicateControls(state).visible);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "duplicates/duplicate_export.h"
+#include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
 
 namespace {
@@ -29,7 +31,7 @@ protected:
     }
     void select(int row) {
         state.dupSelectedRow = row;
-        refreshGroupMarks(state);
+        refreshGroupMarks(state, entries);
     }
     std::set<std::uint64_t> keeps() const { return {state.keepEntries.begin(), state.keepEntries.end()}; }
     std::set<std::uint64_t> deletes() const { return {state.deleteEntries.begin(), state.deleteEntries.end()}; }
@@ -62,7 +64,7 @@ TEST_F(KeepMarks, DefaultKeepsFirstMember) {
     EXPECT_STREQ(entryActionText(state, 8), L"DELETE");
     EXPECT_STREQ(entryActionText(state, 1), L"");
     state.dupSelectedRow = -1;
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, entries);
     EXPECT_TRUE(state.keepEntries.empty() && state.deleteEntries.empty());
 }
 
@@ -174,7 +176,7 @@ TEST_F(KeepMarks, ManualMarksAndSafetyCheck) {
     select(0);
     EXPECT_EQ(keeps(), (std::set<std::uint64_t>{12}));
     // "Clear manual" goes back to the default.
-    EXPECT_TRUE(clearManualMarks(state));
+    EXPECT_TRUE(clearManualMarks(state, entries));
     EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
     clearAllMarks(state);
     EXPECT_TRUE(state.groupMarks.empty() && state.keepEntries.empty() && state.deleteEntries.empty());
@@ -193,11 +195,11 @@ TEST_F(KeepMarks, HandMarksOverridePolicies) {
     EXPECT_EQ(keeps(), (std::set<std::uint64_t>{8}));
     EXPECT_TRUE(state.groupMarks[0].manualDelete.count(3));
     // "Clear manual" returns to the applied policy's choice.
-    EXPECT_TRUE(clearManualMarks(state));
+    EXPECT_TRUE(clearManualMarks(state, entries));
     EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
     // Choosing another policy alone changes nothing.
     state.keepPolicy = KeepPolicy::KeepFirstPath;
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, entries);
     EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
 }
 
@@ -215,9 +217,166 @@ TEST_F(KeepMarks, ManualPolicyReplacesEarlierMarks) {
 }
 
 TEST_F(KeepMarks, ClearManualWithoutRecordDoesNothing) {
-    EXPECT_FALSE(clearManualMarks(state));  // nothing selected
+    EXPECT_FALSE(clearManualMarks(state, entries));  // nothing selected
     state.dupSelectedRow = 1;
-    EXPECT_FALSE(clearManualMarks(state));  // no record yet
+    EXPECT_FALSE(clearManualMarks(state, entries));  // no record yet
+}
+
+// Group 0 has two copies in the keep folder C:\Archive (1 and 3) and two outside it in
+// C:\Archive2, a look-alike; every policy on its own keeps a file outside. Group 1 has
+// no copy in a keep folder.
+class KeepFolderMarks : public ::testing::Test {
+protected:
+    std::vector<MediaEntry> entries{
+        entry(L"C:\\Archive2\\a.jpg", 400, 30),        // 0: newest, largest, first by path
+        entry(L"C:\\Archive\\a.jpg", 200, 20),         // 1: kept
+        entry(L"C:\\Archive2\\b.jpg", 100, 5),         // 2: oldest, smallest
+        entry(L"c:\\archive\\2019\\a.jpg", 300, 20),  // 3: kept
+        entry(L"C:\\Other\\c.jpg", 10, 10),            // 4
+        entry(L"C:\\Archive2\\c.jpg", 20, 10),         // 5
+    };
+    DuplicateState state;
+
+    void SetUp() override {
+        state.dupResult.groups = {{{0, 1, 2, 3}, 20}, {{4, 5}, 10}};
+        setDuplicateGroupRows(state);
+        ASSERT_FALSE(addKeepFolder(state.keepFolders, L"C:\\Archive\\").refused);
+    }
+    void select(int row) { selectDuplicateGroupRow(state, row, entries); }
+    std::set<std::uint64_t> keeps() const { return {state.keepEntries.begin(), state.keepEntries.end()}; }
+    std::set<std::uint64_t> deletes() const { return {state.deleteEntries.begin(), state.deleteEntries.end()}; }
+    std::wstring actions(std::initializer_list<std::uint64_t> positions) const {
+        std::wstring text;
+        for (std::uint64_t p : positions) text += std::wstring(entryActionText(state, p)) + L" ";
+        return text;
+    }
+};
+
+TEST_F(KeepFolderMarks, EveryPolicyKeepsTheKeptCopiesAndDeletesTheRest) {
+    const struct Case {
+        KeepPolicy policy;
+        std::vector<std::uint64_t> selected;  // for Manual
+        std::uint64_t keptWithoutFolders;     // what the policy keeps on its own
+        std::uint64_t otherGroupKeeps;        // group 1, which has no kept copy
+    } cases[] = {
+        {KeepPolicy::KeepNewest, {}, 0, 5},
+        {KeepPolicy::KeepOldest, {}, 2, 4},
+        {KeepPolicy::KeepLargest, {}, 0, 5},  // equal sizes in group 1: first by path
+        {KeepPolicy::KeepSmallest, {}, 2, 5},
+        {KeepPolicy::KeepFirstPath, {}, 0, 5},
+        {KeepPolicy::Manual, {0}, 0, 5},  // the selection stands for the kept copies only without any
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.policy));
+        state.keepPolicy = c.policy;
+        state.groupMarks.clear();
+        // Without keep folders the policy decides alone.
+        DuplicateState plain = state;
+        plain.keepFolders = KeepFolders{};
+        selectDuplicateGroupRow(plain, 0, entries);
+        ASSERT_FALSE(applyKeepPolicy(plain, entries, c.selected));
+        EXPECT_EQ(std::set<std::uint64_t>(plain.keepEntries.begin(), plain.keepEntries.end()),
+                  (std::set<std::uint64_t>{c.keptWithoutFolders}));
+
+        select(0);
+        ASSERT_FALSE(applyKeepPolicy(state, entries, c.selected));
+        EXPECT_EQ(keeps(), (std::set<std::uint64_t>{1, 3}));
+        EXPECT_EQ(deletes(), (std::set<std::uint64_t>{0, 2}));
+        EXPECT_EQ(actions({0, 1, 2, 3}), L"DELETE KEEP DELETE KEEP ");
+
+        select(1);
+        state.keepPolicy = c.policy == KeepPolicy::Manual ? KeepPolicy::KeepNewest : c.policy;
+        ASSERT_FALSE(applyKeepPolicy(state, entries, {}));
+        EXPECT_EQ(keeps(), (std::set<std::uint64_t>{c.otherGroupKeeps}));
+    }
+    // Manual needs no selection where the group has kept copies; elsewhere it still does.
+    state.keepPolicy = KeepPolicy::Manual;
+    state.groupMarks.clear();
+    select(0);
+    EXPECT_FALSE(applyKeepPolicy(state, entries, {}));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{1, 3}));
+    select(1);
+    EXPECT_TRUE(applyKeepPolicy(state, entries, {}));
+}
+
+TEST_F(KeepFolderMarks, ApplyToAllGroupsAndTheExportFollowTheKeepFolders) {
+    state.keepPolicy = KeepPolicy::KeepOldest;
+    ASSERT_FALSE(applyKeepPolicyToAllGroups(state, entries));
+    EntrySet keep;
+    EntrySet remove;
+    decideGroupMarks(state.dupResult.groups[0], &state.groupMarks[0],
+                     keptCopiesOf(state.dupResult.groups[0], entries, state.keepFolders), keep, remove);
+    EXPECT_EQ(keep, (EntrySet{1, 3}));
+    EXPECT_EQ(remove, (EntrySet{0, 2}));
+    decideGroupMarks(state.dupResult.groups[1], &state.groupMarks[1],
+                     keptCopiesOf(state.dupResult.groups[1], entries, state.keepFolders), keep, remove);
+    EXPECT_EQ(keep, (EntrySet{4}));
+    const std::string csv = duplicateResultCsv(state, entries);
+    EXPECT_NE(csv.find("1,KEEP,20,"), std::string::npos);
+    EXPECT_EQ(csv.find("DELETE,20,"), std::string::npos) << csv;  // the kept copies are the only files of 20 bytes
+}
+
+TEST_F(KeepFolderMarks, UndecidedGroupsKeepTheirFirstMemberAndTheKeptCopies) {
+    select(0);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{0, 1, 3}));
+    EXPECT_EQ(deletes(), (std::set<std::uint64_t>{2}));
+    state.keepFolders = KeepFolders{};
+    select(0);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{0}));
+}
+
+TEST_F(KeepFolderMarks, HandDeleteOfAKeptCopyIsRefusedAndHandKeepAllowed) {
+    state.keepPolicy = KeepPolicy::KeepNewest;
+    select(0);
+    ASSERT_FALSE(applyKeepPolicy(state, entries, {}));
+    state.keepPolicy = KeepPolicy::Manual;
+    const GroupMarks before = state.groupMarks[0];
+    const std::vector<std::uint64_t> selections[] = {{1}, {0, 3}};
+    for (const std::vector<std::uint64_t>& selected : selections) {
+        const MaybeMessage refused = markSelectedFiles(state, entries, selected, false);
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(*refused, (UserMessage{L"Files in a keep folder are never marked DELETE.", L"Manual marks",
+                                         MessageIcon::Warning}));
+        EXPECT_FALSE(needsListRebuild(refused));
+        EXPECT_TRUE(state.groupMarks[0].manualDelete.empty());  // not even 0, selected beside 3
+        EXPECT_EQ(state.groupMarks[0].manualKeep, before.manualKeep);
+        EXPECT_EQ(keeps(), (std::set<std::uint64_t>{1, 3}));
+    }
+    // KEEP by hand, on a kept copy or beside them; DELETE by hand outside the keep folder.
+    EXPECT_FALSE(markSelectedFiles(state, entries, {1}, true));
+    EXPECT_FALSE(markSelectedFiles(state, entries, {2}, true));
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{1, 2, 3}));
+    EXPECT_FALSE(markSelectedFiles(state, entries, {2}, false));
+    EXPECT_EQ(deletes(), (std::set<std::uint64_t>{0, 2}));
+}
+
+TEST_F(KeepFolderMarks, MarksMadeBeforeTheKeepFolderNeverShowAKeptCopyDelete) {
+    const KeepFolders folders = state.keepFolders;
+    state.keepFolders = KeepFolders{};
+    state.keepPolicy = KeepPolicy::Manual;
+    select(0);
+    ASSERT_FALSE(applyKeepPolicy(state, entries, {0}));  // 1, 2, 3 DELETE by hand
+    EXPECT_EQ(deletes(), (std::set<std::uint64_t>{1, 2, 3}));
+    state.keepFolders = folders;  // added afterwards, as the dialog does
+    select(0);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{0, 1, 3}));
+    EXPECT_EQ(actions({1, 3}), L"KEEP KEEP ");
+
+    // A Manual apply with the keep folder records the kept copies as kept by hand: they
+    // stay kept when the keep folder goes.
+    ASSERT_FALSE(applyKeepPolicy(state, entries, {}));
+    state.keepFolders = KeepFolders{};
+    select(0);
+    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{1, 3}));
+}
+
+TEST_F(KeepFolderMarks, GroupsWithAKeptCopy) {
+    EXPECT_TRUE(groupHasKeptCopy(state.dupResult.groups[0], entries, state.keepFolders));
+    EXPECT_FALSE(groupHasKeptCopy(state.dupResult.groups[1], entries, state.keepFolders));
+    EXPECT_FALSE(groupHasKeptCopy(state.dupResult.groups[0], entries, KeepFolders{}));
+    // Members outside the entry list (a result from before a deletion) are read as nothing.
+    EXPECT_FALSE(groupHasKeptCopy(DuplicateGroup{{5, 40}, 10}, entries, state.keepFolders));
+    EXPECT_EQ(keptCopiesOf(DuplicateGroup{{3, 40}, 10}, entries, state.keepFolders), (EntrySet{3}));
 }
 
 TEST(SelectedListEntries, SkipsRowsOutsideViewAndEntries) {

@@ -166,7 +166,7 @@ TEST_F(ReclaimPlanTest, ResultAfterRemovalKeepsGroupsMarksAndSelection) {
     state.groupMarks[0].policyKeep = 11;
     state.groupMarks[2].manualDelete = {6};
     state.dupSelectedRow = 2;
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, entries);
     state.dupFilterActive = true;
 
     // 8 (group 0) and 2 (group 1) are erased; 3 stays but was linked to its group's kept file.
@@ -192,7 +192,7 @@ TEST_F(ReclaimPlanTest, ResultAfterRemovalKeepsGroupsMarksAndSelection) {
 TEST_F(ReclaimPlanTest, ResultAfterRemovalShowsAllDuplicatesWhenTheSelectedGroupWent) {
     state.dupResult.groups[0].members = {3, 8, 9, 11};
     state.dupSelectedRow = 1;  // group {1, 2}
-    refreshGroupMarks(state);
+    refreshGroupMarks(state, entries);
     state.dupFilterActive = true;
     const std::int64_t row = removeFilesFromResult(state, {1, 9}, {});
     EXPECT_EQ(row, -1);
@@ -203,6 +203,89 @@ TEST_F(ReclaimPlanTest, ResultAfterRemovalShowsAllDuplicatesWhenTheSelectedGroup
     EXPECT_TRUE(state.keepEntries.empty());
     EXPECT_EQ(std::set<std::uint64_t>(state.dupFilterEntries.begin(), state.dupFilterEntries.end()),
               (std::set<std::uint64_t>{2, 7, 9, 4, 5}));
+}
+
+// Files 1 and 3 lie in the keep folder C:\Archive; 0 and 2 do not.
+class KeepFolderReclaim : public ::testing::Test {
+protected:
+    std::vector<MediaEntry> entries;
+    DuplicateState state;
+
+    void SetUp() override {
+        const wchar_t* paths[] = {L"C:\\Import\\a.jpg", L"C:\\Archive\\a.jpg", L"C:\\Import\\b.jpg",
+                                  L"C:\\ARCHIVE\\x\\a.jpg"};
+        for (int i = 0; i < 4; ++i) {
+            entries.push_back(entry(i, 100 + i));
+            entries.back().path = paths[i];
+        }
+        state.dupResult.groups = {{{0, 1, 2, 3}, 10}};
+        state.dupGroupRows = {0};
+        ASSERT_FALSE(addKeepFolder(state.keepFolders, L"c:/archive").refused);
+    }
+};
+
+TEST_F(KeepFolderReclaim, APlanNeverHoldsAFileBelowAKeepFolder) {
+    const struct Case {
+        const char* what;
+        GroupMarks marks;
+        std::vector<std::uint64_t> files;
+        std::uint64_t kept;
+    } cases[] = {
+        {"nothing decided: the first member and the kept copies stay", {}, {2}, 0},
+        {"a policy applied: only the kept copies stay", {true, 3, {}, {}}, {0, 2}, 1},
+        {"hand DELETE on the kept copies, made before the keep folder was added", {true, 0, {0}, {1, 2, 3}}, {2}, 0},
+        {"every member DELETE by hand", {true, std::nullopt, {}, {0, 1, 2, 3}}, {0, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DuplicateState s = state;
+        s.groupMarks[0] = c.marks;
+        const ReclaimPlan plan = planReclaim(s, entries);
+        EXPECT_EQ(planned(plan), c.files);
+        EXPECT_EQ(keptFor(plan), std::vector<std::uint64_t>(c.files.size(), c.kept));
+        std::vector<std::wstring> paths;
+        for (const ReclaimItem& item : plan.items) paths.push_back(item.file.path);
+        EXPECT_EQ(paths, exportedDeletes(s, entries));
+    }
+}
+
+TEST_F(KeepFolderReclaim, TheCheckBeforeEachFileLeavesAFileBelowAKeepFolder) {
+    // A plan made by hand, as if its marks had said DELETE for files in the keep folder.
+    const auto item = [](const wchar_t* file, const wchar_t* kept) {
+        ReclaimItem i;
+        i.file.path = file;
+        i.kept.path = kept;
+        return i;
+    };
+    const struct {
+        ReclaimItem item;
+        const wchar_t* reason;
+    } cases[] = {
+        {item(L"C:\\Archive\\a.jpg", L"C:\\Import\\a.jpg"), kReasonInKeepFolder},
+        {item(L"\\\\?\\C:\\archive\\deep\\a.jpg", L"C:\\Import\\a.jpg"), kReasonInKeepFolder},
+        {item(L"C:\\Archive\\a.jpg", L"C:\\$RECYCLE.BIN\\a.jpg"), kReasonInKeepFolder},
+        {item(L"C:\\Import\\a.jpg", L"C:\\$RECYCLE.BIN\\a.jpg"), kReasonKeptInRecycleBin},
+        {item(L"C:\\Archive2\\a.jpg", L"C:\\Archive\\a.jpg"), nullptr},
+        {item(L"C:\\Archive", L"C:\\Import\\Archive"), nullptr},
+    };
+    for (const auto& c : cases) {
+        const std::wstring path = c.item.file.path;
+        const wchar_t* reason = reasonToLeaveByPath(c.item, state.keepFolders);
+        EXPECT_EQ(reason ? std::wstring(reason) : L"", c.reason ? std::wstring(c.reason) : L"")
+            << std::string(path.begin(), path.end());
+    }
+}
+
+TEST_F(KeepFolderReclaim, ResultAfterRemovalStillShowsTheKeptCopiesKept) {
+    state.groupMarks[0].policyApplied = true;
+    state.groupMarks[0].policyKeep = 0;
+    state.dupSelectedRow = 0;
+    refreshGroupMarks(state, entries);
+    ASSERT_EQ(state.keepEntries, (EntrySet{1, 3}));
+    // 2 went: the group is {0, 1, 3} -> {0, 1, 2}, its kept copies now 1 and 2.
+    EXPECT_EQ(removeFilesFromResult(state, {2}, {}, &entries), 0);
+    EXPECT_EQ(state.keepEntries, (EntrySet{1, 2}));
+    EXPECT_EQ(state.deleteEntries, (EntrySet{0}));
 }
 
 TEST(PositionAfterErase, MovesPastEveryErasedPositionBefore) {
