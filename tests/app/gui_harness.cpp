@@ -309,4 +309,10 @@ std::vector<std::uint32_t> clientPixels(HWND panel, int& w, int& h) {
     return pixels;
 }
 
+void writeFile(const fs::path& path, const std::string& content) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+}
+
 }  // namespace gui

@@ -133,6 +133,9 @@ int fontHeight(HWND control);
 // 0x00RRGGBB each; width and height receive its size.
 std::vector<std::uint32_t> clientPixels(HWND window, int& width, int& height);
 
+// Writes the file (its folders made first) with exactly this content.
+void writeFile(const std::filesystem::path& path, const std::string& content);
+
 // The clipboard's Unicode text; empty when it holds none.
 std::wstring clipboardText();
 

@@ -8,6 +8,7 @@
 #include "app/startup_win.h"
 #include "catalog/folder_tree_win.h"
 #include "gui_harness.h"
+#include "thumbs/thumb_pipeline_win.h"
 
 class MainWindowTest : public testing::Test {
 protected:
@@ -56,6 +57,25 @@ protected:
     }
 
     HWND list() const { return state->controls.fileList; }
+    // The file list's row showing the file of this name; -1 when none does.
+    int rowOf(const std::wstring& name) const {
+        for (int row = 0; row < gui::rowCount(list()); ++row)
+            if (gui::cellText(list(), row, 0) == name) return row;
+        return -1;
+    }
+    // The image-list index a row of the file list shows.
+    int rowImage(int row) const {
+        LVITEMW item{};
+        item.mask = LVIF_IMAGE;
+        item.iItem = row;
+        SendMessageW(list(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
+        return item.iImage;
+    }
+    // Nothing rendering, every thumbnail asked for delivered, none queued.
+    bool thumbnailsSettled() const {
+        return !state->list.rendering && state->thumbs.thumbsDone >= state->thumbs.thumbsRequested &&
+               queuedThumbRequests(state->thumbs.queue) == 0;
+    }
     std::wstring status() const { return gui::statusText(state->controls.statusBar); }
     // The status text for a failure's message, each character cut to a byte: one reading,
     // so that the range does not run between two different strings.

@@ -25,23 +25,8 @@ protected:
     }
     void switchToIconsAndWaitForThumbnails() {
         gui::chooseComboItem(window, state->controls.viewModeCombo, 1);
-        ASSERT_TRUE(gui::pumpUntil([&] {
-            return !state->list.rendering && state->thumbs.thumbsDone >= state->thumbs.thumbsRequested &&
-                   queuedThumbRequests(state->thumbs.queue) == 0;
-        }));
+        ASSERT_TRUE(gui::pumpUntil([&] { return thumbnailsSettled(); }));
         gui::pumpFor(100);  // the rows given thumbnails are drawn together a little later
-    }
-    int rowOf(const std::wstring& name) {
-        for (int row = 0; row < gui::rowCount(list()); ++row)
-            if (gui::cellText(list(), row, 0) == name) return row;
-        return -1;
-    }
-    int rowImage(int row) {
-        LVITEMW item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        SendMessageW(list(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        return item.iImage;
     }
     HIMAGELIST imageList() const { return static_cast<HIMAGELIST>(state->thumbs.imageList.get()); }
     // The image as the list draws it, 0x00RRGGBB at (x, y) of its 64 x 64 cell.

@@ -22,17 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using gui::sendCommand;
+using gui::writeFile;
 
 constexpr const wchar_t* kReclaimClass = L"Orvane_ReclaimClass";
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
-
-void writeFile(const fs::path& path, const std::string& content) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-}
 
 std::string readFile(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -120,31 +120,12 @@ protected:
 
     void switchToIcons() { gui::chooseComboItem(window, state->controls.viewModeCombo, 1); }
 
-    int rowImage(int row) {
-        LVITEMW item{};
-        item.mask = LVIF_IMAGE;
-        item.iItem = row;
-        SendMessageW(list(), LVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item));
-        return item.iImage;
-    }
-
-    bool thumbnailsSettled() {
-        return !state->list.rendering && state->thumbs.thumbsDone >= state->thumbs.thumbsRequested &&
-               queuedThumbRequests(state->thumbs.queue) == 0;
-    }
-
     // The workers busy with the first view's two files: as many as there are workers.
     std::size_t busyWorkers() const { return std::min<std::size_t>(state->thumbs.thumbWorkers.size(), 2); }
 
     std::vector<ThumbRequest> queuedRequests() {
         std::lock_guard<std::mutex> lock(state->thumbs.queue.thumbMutex);
         return {state->thumbs.queue.thumbQueue.begin(), state->thumbs.queue.thumbQueue.end()};
-    }
-
-    int rowOf(const std::wstring& name) {
-        for (int row = 0; row < gui::rowCount(list()); ++row)
-            if (gui::cellText(list(), row, 0) == name) return row;
-        return -1;
     }
 
     std::unique_ptr<ProducerProbe> probeOwner;
