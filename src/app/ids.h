@@ -63,6 +63,9 @@ constexpr int IDC_RECLAIM_SUMMARY = 5101;
 constexpr int IDC_RECLAIM_METHOD = 5102;
 constexpr int IDC_RECLAIM_OK = 5103;
 constexpr int IDC_RECLAIM_CANCEL = 5104;
+constexpr int IDC_RECLAIM_FOLDER = 5105;         // the folder of "Move to a folder"
+constexpr int IDC_RECLAIM_BROWSE = 5106;         // its "Browse..."
+constexpr int IDC_RECLAIM_FOLDER_NOTE = 5107;    // what a folder inside the scanned one means
 
 // Controls of the keep folders dialog.
 constexpr int IDC_KEEP_LIST = 5201;

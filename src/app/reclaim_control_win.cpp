@@ -84,13 +84,15 @@ void onReclaimSpace(HWND main, AppState& state) {
     const ReclaimPlan plan = planReclaim(dup, state.catalog.entries);
     if (plan.items.empty()) return inform(main, L"No file is marked DELETE.");
 
-    const std::optional<ReclaimMethod> method = runReclaimDialog(main, state.dpi, reclaimSummaryText(plan));
+    const std::optional<ReclaimChoice> choice = runReclaimDialog(main, state.dpi, reclaimSummaryText(plan),
+                                                                 dup.keepFolders, state.catalog.scanFolder);
     // The dialog ran a message loop of its own: the window may be gone, and a scan or an
     // analysis may have replaced the result meanwhile.
-    if (!method || !IsWindow(main)) return;
+    if (!choice || !IsWindow(main)) return;
+    const ReclaimMethod method = choice->method;
     // Similar pictures differ in their bytes: a link would put one picture in place of another.
     const bool similar = dup.dupMode == DuplicateMode::SimilarPictures;
-    if (similar && *method == ReclaimMethod::HardLink)
+    if (similar && method == ReclaimMethod::HardLink)
         return inform(main, L"Similar pictures are not equal files: hard links need equal files.");
     ReclaimPlan now = planReclaim(dup, state.catalog.entries);
     if (!samePlan(plan, now)) return inform(main, L"The duplicate result changed meanwhile. Nothing was touched.");
@@ -98,7 +100,9 @@ void onReclaimSpace(HWND main, AppState& state) {
     auto job = std::make_unique<ReclaimJob>();
     job->window = main;
     job->generation = ++dup.reclaimGeneration;
-    job->method = *method;
+    job->method = method;
+    job->moveTarget = choice->target;
+    job->scanRoot = state.catalog.scanFolder;
     job->items = std::move(now.items);
     job->compareBytes = !similar;  // the size and last-write time of both files are still checked
     job->keepFolders = dup.keepFolders;
@@ -145,6 +149,7 @@ void onReclaimDone(HWND main, AppState* state, LPARAM payload) {
     const std::uint64_t notReached =
         done->items.size() > done->outcomes.size() ? done->items.size() - done->outcomes.size() : 0;
     forgetRemovedFiles(main, *state, std::move(removed), std::move(unlinked));
-    showMessageBox(main, reclaimReportText(done->method, doneFiles, doneBytes, left, notReached), kReclaimTitle,
+    showMessageBox(main, reclaimReportText(done->method, doneFiles, doneBytes, left, notReached, done->moveTarget),
+                   kReclaimTitle,
                    MB_OK | (left.empty() ? MB_ICONINFORMATION : MB_ICONWARNING));
 }

@@ -7,13 +7,17 @@
 #include "app/ids.h"
 #include "app/modal_loop_win.h"
 #include "app/reclaim_layout.h"
+#include "common/dialogs_win.h"
 #include "common/dpi_win.h"
+#include "common/long_paths.h"
+#include "duplicates/move_target.h"
 
 namespace {
 
 // The "Method" list, in the order of ReclaimMethod.
 constexpr const wchar_t* kMethodTexts[] = {L"Move to the Recycle Bin", L"Replace with hard links to the kept file",
-                                           L"Delete permanently"};
+                                           L"Delete permanently", L"Move to a folder"};
+constexpr LRESULT kMoveItem = static_cast<LRESULT>(ReclaimMethod::MoveToFolder);
 
 ReclaimRequest* requestOf(HWND dialog) {
     return reinterpret_cast<ReclaimRequest*>(GetWindowLongPtrW(dialog, GWLP_USERDATA));
@@ -22,8 +26,41 @@ ReclaimRequest* requestOf(HWND dialog) {
 
 // The controls' places in the order they are created, which is also the order of the
 // dialog's child windows.
-std::array<DialogPlace, 5> controlPlaces(const ReclaimGeometry& g) {
-    return {g.summary, g.methodLabel, g.methodCombo, g.reclaimButton, g.cancelButton};
+std::array<DialogPlace, 9> controlPlaces(const ReclaimGeometry& g) {
+    return {g.summary,    g.methodLabel, g.methodCombo,   g.folderLabel,  g.folderEdit,
+            g.browseButton, g.folderNote, g.reclaimButton, g.cancelButton};
+}
+
+std::wstring editText(HWND edit) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool moveChosen(const ReclaimRequest& request) {
+    return SendMessageW(request.methodCombo, CB_GETCURSEL, 0, 0) == kMoveItem;
+}
+
+MoveTargetCheck checkTarget(const ReclaimRequest& request) {
+    return checkMoveTarget(editText(request.folderEdit), request.keepFolders, request.scanned);
+}
+
+// The note under the folder says what a folder inside the scanned one means.
+void updateFolderNote(const ReclaimRequest& request) {
+    const MoveTargetCheck check = checkTarget(request);
+    SetWindowTextW(request.folderNote, !check.refused && check.insideScanned ? kMovedFilesFoundAgain : L"");
+}
+
+// The folder's row is there only for "Move to a folder".
+void showFolderRow(const ReclaimRequest& request) {
+    const int show = moveChosen(request) ? SW_SHOW : SW_HIDE;
+    for (HWND control : {request.folderLabel, request.folderEdit, request.browseButton, request.folderNote})
+        ShowWindow(control, show);
+}
+
+bool isFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(extendedLengthPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 
@@ -37,12 +74,23 @@ LRESULT onCreate(HWND dialog) {
                              IDC_RECLAIM_METHOD);
     for (const wchar_t* text : kMethodTexts) SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     SendMessageW(combo, CB_SETCURSEL, 0, 0);
+    HWND folderLabel = createDialogChild(dialog, L"STATIC", L"Folder:", 0, g.folderLabel, 0);
+    HWND folderEdit = createDialogChild(dialog, L"EDIT", L"", WS_TABSTOP | WS_BORDER | ES_AUTOHSCROLL, g.folderEdit,
+                                        IDC_RECLAIM_FOLDER);
+    HWND browseButton =
+        createDialogChild(dialog, L"BUTTON", L"Browse...", WS_TABSTOP, g.browseButton, IDC_RECLAIM_BROWSE);
+    HWND folderNote = createDialogChild(dialog, L"STATIC", L"", SS_LEFT, g.folderNote, IDC_RECLAIM_FOLDER_NOTE);
     createDialogChild(dialog, L"BUTTON", L"Reclaim", WS_TABSTOP | BS_DEFPUSHBUTTON, g.reclaimButton, IDC_RECLAIM_OK);
     createDialogChild(dialog, L"BUTTON", L"Cancel", WS_TABSTOP, g.cancelButton, IDC_RECLAIM_CANCEL);
     if (request) {
         request->methodCombo = combo;
+        request->folderLabel = folderLabel;
+        request->folderEdit = folderEdit;
+        request->browseButton = browseButton;
+        request->folderNote = folderNote;
         request->dpi = dpi;
         setDialogFont(dialog, request->font, dpi);
+        showFolderRow(*request);
     }
     return 0;
 }
@@ -59,12 +107,30 @@ LRESULT onDpiChanged(HWND dialog, WPARAM wParam, LPARAM lParam) {
 
 void finish(HWND dialog, ReclaimRequest& request, bool accepted) {
     request.accepted = accepted;
-    if (accepted) {
-        const LRESULT item = SendMessageW(request.methodCombo, CB_GETCURSEL, 0, 0);
-        request.method = item >= 0 && item <= 2 ? static_cast<ReclaimMethod>(item) : ReclaimMethod::RecycleBin;
-    }
     request.done = true;
     closeOwnedDialog(dialog);
+}
+
+// Reclaim: the method chosen; for a move, a folder the rules take and that exists, else
+// the dialog says why and stays.
+void accept(HWND dialog, ReclaimRequest& request) {
+    const LRESULT item = SendMessageW(request.methodCombo, CB_GETCURSEL, 0, 0);
+    request.choice.method =
+        item >= 0 && item <= kMoveItem ? static_cast<ReclaimMethod>(item) : ReclaimMethod::RecycleBin;
+    if (request.choice.method == ReclaimMethod::MoveToFolder) {
+        const MoveTargetCheck check = checkTarget(request);
+        if (check.refused) return showUserMessage(dialog, *check.refused);
+        if (!isFolder(check.path))
+            return showUserMessage(dialog, UserMessage{check.path + L" is not a folder.", L"Reclaim space",
+                                                       MessageIcon::Warning});
+        request.choice.target = check.path;
+    }
+    finish(dialog, request, true);
+}
+
+void browse(HWND dialog, const ReclaimRequest& request) {
+    const std::optional<std::wstring> chosen = dialogSeam().pickFolder(dialog);
+    if (chosen && !chosen->empty()) SetWindowTextW(request.folderEdit, chosen->c_str());  // the note follows
 }
 
 LRESULT onCommand(HWND dialog, WPARAM wParam) {
@@ -72,7 +138,14 @@ LRESULT onCommand(HWND dialog, WPARAM wParam) {
     if (!request) return 0;
     switch (LOWORD(wParam)) {
     case IDC_RECLAIM_OK:
-    case IDOK: finish(dialog, *request, true); break;  // Enter presses the default button
+    case IDOK: accept(dialog, *request); break;  // Enter presses the default button
+    case IDC_RECLAIM_METHOD:
+        if (HIWORD(wParam) == CBN_SELCHANGE) showFolderRow(*request);
+        break;
+    case IDC_RECLAIM_FOLDER:
+        if (HIWORD(wParam) == EN_CHANGE) updateFolderNote(*request);
+        break;
+    case IDC_RECLAIM_BROWSE: browse(dialog, *request); break;
     case IDC_RECLAIM_CANCEL:
     case IDCANCEL: finish(dialog, *request, false); break;  // Escape is Cancel
     default: break;
@@ -111,10 +184,13 @@ LRESULT CALLBACK ReclaimDialogProc(HWND dialog, UINT message, WPARAM wParam, LPA
     }
 }
 
-std::optional<ReclaimMethod> runReclaimDialog(HWND main, int dpi, const std::wstring& summary) {
+std::optional<ReclaimChoice> runReclaimDialog(HWND main, int dpi, const std::wstring& summary,
+                                              const KeepFolders& keepFolders, const std::wstring& scanned) {
     ReclaimRequest request;
     request.owner = main;
     request.summary = summary;
+    request.keepFolders = keepFolders;
+    request.scanned = scanned;
     const ReclaimGeometry g = reclaimGeometryForDpi(dpi);
     HWND dialog = createDialogWindow(main, L"Orvane_ReclaimClass", L"Reclaim space", g.outerWidth, g.outerHeight,
                                      &request);
@@ -126,5 +202,5 @@ std::optional<ReclaimMethod> runReclaimDialog(HWND main, int dpi, const std::wst
     }
     // The main window may have been closed while the dialog was open.
     if (!runOwnedDialog(dialog, main, request.methodCombo, request.done) || !request.accepted) return std::nullopt;
-    return request.method;
+    return std::move(request.choice);
 }

@@ -31,7 +31,8 @@ std::wstring reclaimSummaryText(const ReclaimPlan& plan) {
 }
 
 std::wstring reclaimReportText(ReclaimMethod method, std::uint64_t doneFiles, std::uint64_t doneBytes,
-                               const std::vector<LeftFile>& left, std::uint64_t notReached) {
+                               const std::vector<LeftFile>& left, std::uint64_t notReached,
+                               const std::wstring& target) {
     std::wstring text;
     switch (method) {
     case ReclaimMethod::HardLink:
@@ -39,6 +40,9 @@ std::wstring reclaimReportText(ReclaimMethod method, std::uint64_t doneFiles, st
         break;
     case ReclaimMethod::DeletePermanently:
         text = L"Deleted " + files(doneFiles) + L" (" + formatSize(doneBytes) + L").";
+        break;
+    case ReclaimMethod::MoveToFolder:
+        text = L"Moved " + files(doneFiles) + L" (" + formatSize(doneBytes) + L") to " + target + L".";
         break;
     default:
         text = L"Moved " + files(doneFiles) + L" (" + formatSize(doneBytes) + L") to the Recycle Bin.";

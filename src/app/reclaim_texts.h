@@ -21,12 +21,14 @@ struct LeftFile {
 };
 
 // "Moved 1,271 files (943.1 MB) to the Recycle Bin.", "Replaced 1,271 files with hard
-// links (943.1 MB freed)." or "Deleted 1,271 files (943.1 MB).", counting only what was
+// links (943.1 MB freed).", "Deleted 1,271 files (943.1 MB)." or "Moved 1,271 files
+// (943.1 MB) to C:\Review." (the target folder), counting only what was
 // confirmed done; then, when files were left, "\n\nLeft N files:" and up to ten lines
 // "<path> — <reason>", with "… and N more." after them when there are more; and when the
 // work was cancelled, how many files it did not reach.
 std::wstring reclaimReportText(ReclaimMethod method, std::uint64_t doneFiles, std::uint64_t doneBytes,
-                               const std::vector<LeftFile>& left, std::uint64_t notReached);
+                               const std::vector<LeftFile>& left, std::uint64_t notReached,
+                               const std::wstring& target = {});
 
 // How many left files the report names one by one.
 constexpr std::size_t kReportedLeftFiles = 10;

@@ -11,7 +11,7 @@
 #include "duplicates/duplicate_state.h"
 
 // The items of the reclaim dialog's "Method" list.
-enum class ReclaimMethod : std::int32_t { RecycleBin = 0, HardLink = 1, DeletePermanently = 2 };
+enum class ReclaimMethod : std::int32_t { RecycleBin = 0, HardLink = 1, DeletePermanently = 2, MoveToFolder = 3 };
 
 // Why a file marked DELETE was left where it was (besides the system's own reasons).
 inline constexpr const wchar_t* kReasonChanged = L"changed since the analysis";
@@ -20,6 +20,11 @@ inline constexpr const wchar_t* kReasonKeptChanged = L"the kept file is gone or 
 inline constexpr const wchar_t* kReasonKeptInRecycleBin = L"the kept file is in a Recycle Bin";
 inline constexpr const wchar_t* kReasonOtherVolume = L"on another volume than the kept file";
 inline constexpr const wchar_t* kReasonInKeepFolder = L"in a keep folder";
+// Move to a folder.
+inline constexpr const wchar_t* kReasonTargetInKeepFolder = L"its new place lies in a keep folder";
+inline constexpr const wchar_t* kReasonInTargetAlready = L"it lies in the folder to move to already";
+inline constexpr const wchar_t* kReasonCopyDiffers = L"the copy differs from the file";
+inline constexpr const wchar_t* kReasonNoFreeName = L"every name for it in the folder is taken";
 
 // A file as the analysis saw it: it may go only while it still is that file.
 struct PlannedFile {

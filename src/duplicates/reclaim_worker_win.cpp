@@ -8,94 +8,14 @@
 #include <utility>
 
 #include "common/app_messages.h"
-#include "common/long_paths.h"
 #include "common/post_result_win.h"
 #include "common/recycle_bin_win.h"
-#include "common/system_error_win.h"
 #include "common/unique_handle_win.h"
-#include "duplicates/same_bytes.h"
+#include "duplicates/file_checks_win.h"
+#include "duplicates/move_file_win.h"
+#include "duplicates/move_target.h"
 
 namespace {
-
-// Bytes read from each of the two files per step of the comparison.
-constexpr std::size_t kCompareBlock = std::size_t{1} << 20;
-
-struct CompareBuffers {
-    std::vector<unsigned char> a = std::vector<unsigned char>(kCompareBlock);
-    std::vector<unsigned char> b = std::vector<unsigned char>(kCompareBlock);
-};
-
-// The form the file system calls take: the path itself where the classic form names the
-// file (it costs Wine less), else the extended-length form.
-std::wstring systemPath(const std::wstring& path) {
-    return classicFormKeepsPath(path) ? path : extendedLengthPath(path);
-}
-
-// A file opened for the checks: its handle and what it says about itself. Only the
-// size, time and link count are asked for: the whole BY_HANDLE_FILE_INFORMATION costs
-// Wine a volume query per call, several times what the check itself costs.
-struct OpenedFile {
-    UniqueFileHandle handle;
-    std::uint64_t size = 0;
-    std::int64_t modified = 0;
-    DWORD links = 1;
-    DWORD error = 0;
-};
-
-// Opened without denying anyone anything, so the checks block no other program. With
-// DELETE access the open fails at once when a program holds the file without sharing
-// deletion: then no removal of it could work either.
-OpenedFile openFile(const std::wstring& path, DWORD access) {
-    OpenedFile file;
-    file.handle.reset(CreateFileW(systemPath(path).c_str(), access,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (!file.handle) {
-        file.error = GetLastError();
-        return file;
-    }
-    FILE_STANDARD_INFO standard{};
-    FILETIME written{};
-    if (!GetFileInformationByHandleEx(file.handle.get(), FileStandardInfo, &standard, sizeof standard) ||
-        !GetFileTime(file.handle.get(), nullptr, nullptr, &written)) {
-        file.error = GetLastError();
-        file.handle.reset();
-        return file;
-    }
-    file.size = static_cast<std::uint64_t>(standard.EndOfFile.QuadPart);
-    file.links = standard.NumberOfLinks;
-    file.modified = static_cast<std::int64_t>((static_cast<std::uint64_t>(written.dwHighDateTime) << 32) |
-                                              written.dwLowDateTime);
-    return file;
-}
-
-bool asAnalysed(const OpenedFile& file, const PlannedFile& planned) {
-    return file.size == planned.size && file.modified == planned.modified;
-}
-
-bool notFound(DWORD error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
-
-std::wstring systemReason(DWORD error) {
-    std::wstring text = systemErrorText(error);
-    return text.empty() ? L"error " + std::to_wstring(error) : text;
-}
-
-// Reads both files side by side from their starts; a reason when they differ or a read fails.
-std::optional<std::wstring> differenceOf(HANDLE file, HANDLE kept, std::uint64_t size, CompareBuffers& buffers) {
-    std::uint64_t offset = 0;
-    while (offset < size) {
-        const auto want = static_cast<DWORD>(std::min<std::uint64_t>(kCompareBlock, size - offset));
-        DWORD gotFile = 0;
-        DWORD gotKept = 0;
-        if (!ReadFile(file, buffers.a.data(), want, &gotFile, nullptr)) return systemReason(GetLastError());
-        if (!ReadFile(kept, buffers.b.data(), want, &gotKept, nullptr)) return systemReason(GetLastError());
-        // Shorter than its size said a moment ago: it is being changed.
-        if (gotFile != want || gotKept != want) return std::wstring(kReasonNotEqual);
-        if (!sameBytes(buffers.a.data(), buffers.b.data(), want)) return std::wstring(kReasonNotEqual);
-        offset += want;
-    }
-    return std::nullopt;
-}
 
 // What the checks found: a reason to leave the file, or the facts the action needs.
 struct Checked {
@@ -175,6 +95,28 @@ ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& check
     return outcome;
 }
 
+// Into the target folder under the file's path below the scanned folder.
+ReclaimFileOutcome moveAway(const ReclaimItem& item, const ReclaimJob& job, CompareBuffers& buffers) {
+    ReclaimFileOutcome outcome;
+    const std::wstring below = pathBelowRoot(item.file.path, job.scanRoot);
+    const std::size_t slash = below.find_last_of(L'\\');
+    std::wstring folder = job.moveTarget;
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    if (slash != std::wstring::npos) folder += L"\\" + below.substr(0, slash);
+    const std::wstring name = slash == std::wstring::npos ? below : below.substr(slash + 1);
+    // The target was no keep folder when it was chosen; one added since, or one below the
+    // target, must not receive copies.
+    if (keepFolderHolding(job.keepFolders, folder)) {
+        outcome.reason = kReasonTargetInKeepFolder;
+        return outcome;
+    }
+    const MoveOutcome moved = moveIntoFolder(item.file, folder, name, job.moveOptions, buffers);
+    outcome.done = moved.moved;
+    outcome.freed = moved.moved ? item.file.size : 0;
+    outcome.reason = moved.reason;
+    return outcome;
+}
+
 ReclaimFileOutcome deleteForGood(const ReclaimItem& item, const Checked& checked) {
     ReclaimFileOutcome outcome;
     if (!DeleteFileW(systemPath(item.file.path).c_str())) {
@@ -225,6 +167,7 @@ private:
         switch (job_.method) {
         case ReclaimMethod::HardLink: return record(index, replaceWithLink(item, checked));
         case ReclaimMethod::DeletePermanently: return record(index, deleteForGood(item, checked));
+        case ReclaimMethod::MoveToFolder: return record(index, moveAway(item, job_, buffers_));
         default:
             batch_.emplace_back(index, checked.onlyName);
             if (batch_.size() >= kRecycleBatch) flushBatch();
@@ -266,6 +209,7 @@ void runReclaimWorker(std::unique_ptr<ReclaimJob> job) {
         done = std::make_unique<ReclaimDone>();
         done->generation = job->generation;
         done->method = job->method;
+        done->moveTarget = job->moveTarget;
     } catch (...) {
         return;  // out of memory even for an empty payload
     }

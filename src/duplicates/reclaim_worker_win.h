@@ -1,7 +1,8 @@
 #pragma once
 // "Reclaim space" on a worker thread of its own: every file marked DELETE is proved,
 // right before it is touched, to still be a copy of the file its group keeps, and only
-// then moved to the Recycle Bin, replaced with a hard link to the kept file, or deleted.
+// then moved to the Recycle Bin, replaced with a hard link to the kept file, deleted, or
+// moved into a folder.
 // The result is posted as WM_APP_RECLAIM_DONE with a heap ReclaimDone.
 #include <windows.h>
 
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "duplicates/move_file_win.h"
 #include "duplicates/reclaim_plan.h"
 #include "duplicates/reclaim_progress.h"
 
@@ -24,6 +26,11 @@ struct ReclaimJob {
     // The keep folders when the work started: no file below one is touched.
     KeepFolders keepFolders;
     std::shared_ptr<ReclaimProgress> progress;
+    // Move to a folder: the folder the files go to, each under its path below the
+    // scanned folder.
+    std::wstring moveTarget;
+    std::wstring scanRoot;
+    MoveOptions moveOptions;
 };
 
 // What became of one item of the job.
@@ -37,6 +44,7 @@ struct ReclaimFileOutcome {
 struct ReclaimDone {
     std::uint64_t generation = 0;
     ReclaimMethod method = ReclaimMethod::RecycleBin;
+    std::wstring moveTarget;                    // the job's, for the report
     std::vector<ReclaimItem> items;             // the job's items, handed back
     std::vector<ReclaimFileOutcome> outcomes;   // one per item reached, in the items' order
     bool cancelled = false;                     // stopped before the last item

@@ -90,7 +90,8 @@ protected:
                 methods = static_cast<int>(SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_METHOD), CB_GETCOUNT, 0, 0));
                 firstChoice = static_cast<int>(SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_METHOD), CB_GETCURSEL, 0, 0));
                 mainEnabledDuringDialog = IsWindowEnabled(window) != FALSE;
-                if (method >= 0) SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_METHOD), CB_SETCURSEL, method, 0);
+                if (method >= 0) chooseMethod(dialog, method);
+                if (method == 3) SetWindowTextW(GetDlgItem(dialog, IDC_RECLAIM_FOLDER), moveFolder.c_str());
             },
             [&](HWND dialog) {
                 ASSERT_NE(dialog, nullptr);
@@ -106,6 +107,13 @@ protected:
         ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes; }, 30000));
         ASSERT_FALSE(state->dup.reclaimRunning);
         report = seam.boxes.back();
+    }
+
+    // A method chosen in the dialog's list, as the user's choice notifies the dialog.
+    static void chooseMethod(HWND dialog, int method) {
+        HWND combo = GetDlgItem(dialog, IDC_RECLAIM_METHOD);
+        SendMessageW(combo, CB_SETCURSEL, method, 0);
+        SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_RECLAIM_METHOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     }
 
     // "Keep first (path)" applied to every group: a1.jpg and b1.mp3 are kept, whatever
@@ -138,6 +146,7 @@ protected:
     int methods = 0, firstChoice = -1;
     bool mainEnabledDuringDialog = true;
     gui::RecordedBox report;
+    std::wstring moveFolder;  // typed into the dialog for "Move to a folder"
 };
 
 TEST_F(ReclaimTest, RecycleBinTakesTheCopiesAndTheResultKeepsWhatWasLeft) {
@@ -150,7 +159,7 @@ TEST_F(ReclaimTest, RecycleBinTakesTheCopiesAndTheResultKeepsWhatWasLeft) {
 
     EXPECT_EQ(dialogTitle, L"Reclaim space");
     EXPECT_EQ(summary, L"3 files in 2 groups are marked DELETE (14.6 KB).");
-    EXPECT_EQ(methods, 3);
+    EXPECT_EQ(methods, 4);
     EXPECT_EQ(firstChoice, 0);
     EXPECT_FALSE(mainEnabledDuringDialog);
 
@@ -371,6 +380,165 @@ TEST_F(ReclaimTest, ADialogFinishedByASentClickEndsItsLoop) {
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(endedAfterClick) << "the loop waited for another message after the dialog had gone";
     EXPECT_TRUE(IsWindowEnabled(window));
+}
+
+// Move to a folder: the copies go below a folder beside the scanned one, each in its
+// folder below the scanned one. Root: a1-a3.jpg, b1-b2.mp3, x2019\a4.jpg (a copy of the
+// picture) and two copies of a 2.5 MiB video, c1-c2.mov.
+class MoveToFolderTest : public ReclaimTest {
+protected:
+    void SetUp() override {
+        ReclaimTest::SetUp();
+        if (IsSkipped()) return;
+        writeFile(tree.root() / L"x2019" / L"a4.jpg", picture);
+        for (const wchar_t* name : {L"c1.mov", L"c2.mov"}) writeFile(tree.root() / name, video);
+        target = tree.root().wstring() + L"-review";
+        fs::remove_all(target);
+        fs::create_directories(target);
+        moveFolder = target.wstring();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(target, ignored);
+        ReclaimTest::TearDown();
+    }
+
+    // Recursive scan, exact analysis, Keep first (path): a1.jpg, b1.mp3 and c1.mov stay.
+    void analyseRecursively() {
+        openWindow();
+        SendMessageW(state->controls.recursiveCheck, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(state->controls.recursiveCheck));
+        ASSERT_TRUE(waitForScan());
+        const std::size_t boxes = seam.boxes.size();
+        sendCommand(window, IDM_DUP_EXACT);
+        ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes; }));
+        ASSERT_EQ(state->dup.dupResult.groups.size(), 3u);
+        keepFirstByPath();
+    }
+
+    static std::uint64_t fileIndex(const fs::path& path) {
+        UniqueFileHandle file(CreateFileW(path.wstring().c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                          nullptr, OPEN_EXISTING, 0, nullptr));
+        BY_HANDLE_FILE_INFORMATION info{};
+        if (!file || !GetFileInformationByHandle(file.get(), &info)) return 0;
+        return (std::uint64_t{info.nFileIndexHigh} << 32) | info.nFileIndexLow;
+    }
+
+    const std::string video = std::string(2621440, 'v');
+    fs::path target;
+};
+
+TEST_F(MoveToFolderTest, OnOneVolumeEachFileIsRenamedBelowTheTargetAndNoNameIsTaken) {
+    writeFile(target / L"a2.jpg", "already here");
+    analyseRecursively();
+    const std::uint64_t a4 = fileIndex(tree.root() / L"x2019" / L"a4.jpg");
+    ASSERT_NE(a4, 0u);
+    reclaim(3);
+
+    EXPECT_EQ(report.text, L"Moved 5 files (2.5 MB) to " + target.wstring() + L".") << narrow(report.text);
+    for (const wchar_t* name : {L"a2.jpg", L"a3.jpg", L"x2019\\a4.jpg", L"b2.mp3", L"c2.mov"})
+        EXPECT_FALSE(onDisk(name)) << narrow(name);
+    for (const wchar_t* name : {L"a1.jpg", L"b1.mp3", L"c1.mov"}) EXPECT_TRUE(onDisk(name)) << narrow(name);
+    // The name that was taken keeps its file; the moved one is numbered.
+    EXPECT_EQ(readFile(target / L"a2.jpg"), "already here");
+    EXPECT_EQ(readFile(target / L"a2 (2).jpg"), picture);
+    EXPECT_EQ(readFile(target / L"a3.jpg"), picture);
+    EXPECT_EQ(readFile(target / L"b2.mp3"), song);
+    EXPECT_EQ(readFile(target / L"c2.mov"), video);
+    // The folder below the root was made, and the file is the same file, renamed.
+    EXPECT_EQ(fileIndex(target / L"x2019" / L"a4.jpg"), a4);
+    // The moved files left the entries and the result.
+    for (const wchar_t* name : {L"a2.jpg", L"a3.jpg", L"a4.jpg", L"b2.mp3", L"c2.mov"})
+        EXPECT_EQ(entryNames().count(name), 0u) << narrow(name);
+    EXPECT_TRUE(state->dup.dupResult.groups.empty());
+}
+
+// As between two volumes: each file is copied and compared, then deleted; the video's copy
+// fails after its first megabyte, as on a volume that refuses writes, and the video stays.
+TEST_F(MoveToFolderTest, ACopyIsProvedBeforeTheFileGoesAndAFailedOneLeavesItWhole) {
+    analyseRecursively();
+    const auto a3Time = fs::last_write_time(tree.root() / L"a3.jpg");
+    reclaimWorkerStarter() = [this](std::unique_ptr<ReclaimJob> job) {
+        job->moveOptions.alwaysCopy = true;
+        job->moveOptions.failWritesAfter = std::uint64_t{1} << 20;
+        return saved(std::move(job));
+    };
+    reclaim(3);
+
+    EXPECT_EQ(report.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+    EXPECT_EQ(report.text.rfind(L"Moved 4 files (20.5 KB) to " + target.wstring() + L".\n\nLeft 1 file:\n", 0), 0u)
+        << narrow(report.text);
+    EXPECT_TRUE(contains(report.text, L"c2.mov \u2014 " + systemErrorText(ERROR_WRITE_FAULT))) << narrow(report.text);
+    EXPECT_TRUE(onDisk(L"c2.mov"));
+    EXPECT_EQ(readFile(tree.root() / L"c2.mov"), video);
+    EXPECT_FALSE(fs::exists(target / L"c2.mov"));  // no partial copy
+    // The copies are whole and keep the files' times.
+    EXPECT_FALSE(onDisk(L"a3.jpg"));
+    EXPECT_EQ(readFile(target / L"a3.jpg"), picture);
+    EXPECT_EQ(fs::last_write_time(target / L"a3.jpg"), a3Time);
+    EXPECT_EQ(readFile(target / L"x2019" / L"a4.jpg"), picture);
+    EXPECT_EQ(entryNames().count(L"c2.mov"), 1u);
+    ASSERT_EQ(state->dup.dupResult.groups.size(), 1u);
+}
+
+// The dialog's folder: a keep folder is refused, a folder that is not there is refused,
+// and one inside the scanned folder is taken with a word on what that means.
+TEST_F(MoveToFolderTest, TheDialogRefusesAKeepFolderAndSaysWhatAFolderInsideTheRootMeans) {
+    analyseRecursively();
+    fs::create_directories(tree.root() / L"Review");
+    ASSERT_FALSE(addKeepFolder(state->dup.keepFolders, target.wstring()).refused);
+    const std::wstring keepTarget = (target / L"Inside").wstring();
+    fs::create_directories(keepTarget);
+    std::wstring note, noteInside;
+    bool rowHiddenFirst = false, rowShownForMove = false;
+    std::vector<std::wstring> refusals;
+    const auto folderEdit = [](HWND dialog) { return GetDlgItem(dialog, IDC_RECLAIM_FOLDER); };
+    const auto press = [&](HWND dialog) {
+        const std::size_t boxes = seam.boxes.size();
+        SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_OK), BM_CLICK, 0, 0);
+        if (seam.boxes.size() > boxes) refusals.push_back(seam.boxes.back().text);
+    };
+    bool started = false;
+    reclaimWorkerStarter() = [&](std::unique_ptr<ReclaimJob> job) {
+        started = true;
+        EXPECT_EQ(job->moveTarget, (tree.root() / L"Review").wstring());
+        return saved(std::move(job));
+    };
+    gui::DialogScript script(kReclaimClass, {
+        [&](HWND dialog) {
+            rowHiddenFirst = !gui::shown(folderEdit(dialog)) && !gui::shown(GetDlgItem(dialog, IDC_RECLAIM_BROWSE));
+            chooseMethod(dialog, 3);
+            rowShownForMove = gui::shown(folderEdit(dialog)) && gui::shown(GetDlgItem(dialog, IDC_RECLAIM_BROWSE));
+            SetWindowTextW(folderEdit(dialog), keepTarget.c_str());
+            note = gui::windowText(GetDlgItem(dialog, IDC_RECLAIM_FOLDER_NOTE));
+            press(dialog);
+            SetWindowTextW(folderEdit(dialog), (tree.root() / L"Missing").wstring().c_str());
+            press(dialog);
+        },
+        [&](HWND dialog) {
+            // Browse fills in the folder picked.
+            seam.nextPickedFolder = (tree.root() / L"Review").wstring();
+            SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_BROWSE), BM_CLICK, 0, 0);
+            noteInside = gui::windowText(GetDlgItem(dialog, IDC_RECLAIM_FOLDER_NOTE));
+            press(dialog);
+        },
+    });
+    const std::size_t boxes = seam.boxes.size();
+    sendCommand(window, IDM_DUP_RECLAIM);
+    EXPECT_TRUE(script.finished());
+    EXPECT_TRUE(rowHiddenFirst);
+    EXPECT_TRUE(rowShownForMove);
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0], L"Files cannot be moved into a keep folder: " + keepTarget + L" is inside the keep folder " +
+                               target.wstring() + L".");
+    EXPECT_EQ(refusals[1], (tree.root() / L"Missing").wstring() + L" is not a folder.");
+    // The note speaks only of a folder inside the scanned one.
+    EXPECT_EQ(note, L"");
+    EXPECT_EQ(noteInside, L"The moved files lie inside the scanned folder: the next analysis finds them again.");
+    ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes + 2 && !state->dup.reclaimRunning; }, 30000));
+    EXPECT_TRUE(started);
+    EXPECT_EQ(readFile(tree.root() / L"Review" / L"a2.jpg"), picture);
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ TEST(ReclaimTexts, ReportSaysWhatWasConfirmedAndWhatWasLeft) {
               L"Replaced 1,271 files with hard links (943.1 MB freed).");
     EXPECT_EQ(reclaimReportText(ReclaimMethod::DeletePermanently, 1271, 988908339, {}, 0),
               L"Deleted 1,271 files (943.1 MB).");
+    EXPECT_EQ(reclaimReportText(ReclaimMethod::MoveToFolder, 1271, 988908339, {}, 0, L"C:\\Review"),
+              L"Moved 1,271 files (943.1 MB) to C:\\Review.");
 
     std::vector<LeftFile> left;
     for (int i = 0; i < 12; ++i) left.push_back({L"C:\\a\\" + std::to_wstring(i) + L".jpg", L"changed since the analysis"});
