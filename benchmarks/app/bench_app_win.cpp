@@ -26,6 +26,7 @@
 #include <psapi.h>
 
 #include "app/app_state.h"
+#include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
@@ -244,6 +245,62 @@ void benchIconsAndPreview(HWND window, AppState& state, const std::filesystem::p
     timePreview(state, 0, clock, "preview-shown-oriented", "ui-preview-oriented");
 }
 
+// The folder right below the scanned one that holds the first group's first file: a keep
+// folder that holds part of the copies, as an archive beside an import does.
+std::wstring topFolderOfFirstGroup(const AppState& state) {
+    const DuplicateResult& result = state.dup.dupResult;
+    if (result.groups.empty() || result.groups[0].members.empty()) return {};
+    const std::uint64_t first = result.groups[0].members[0];
+    if (first >= state.catalog.entries.size()) return {};
+    std::wstring root = state.catalog.scanFolder;
+    while (!root.empty() && (root.back() == L'\\' || root.back() == L'/')) root.pop_back();
+    const std::wstring& path = state.catalog.entries[static_cast<std::size_t>(first)].path;
+    const std::size_t end = path.find(L'\\', root.size() + 1);
+    return end == std::wstring::npos ? std::wstring() : path.substr(0, end);
+}
+
+// Keep folders over the same result: one is added (the panel decides the selected group
+// again), a policy is applied to every group, and the groups list is narrowed to the
+// groups with a kept copy and widened again. The longest message is the figure.
+template <typename Timed>
+void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& timed) {
+    const std::wstring folder = topFolderOfFirstGroup(state);
+    if (folder.empty() || addKeepFolder(state.dup.keepFolders, folder).refused) {
+        std::fprintf(stderr, "no keep folder for the result\n");
+        return;
+    }
+    double longest = 0;
+    auto step = [&](const char* what, const std::function<void()>& action) {
+        timed(what, action);
+        longest = std::max(longest, clock.longestMs);
+    };
+    HWND groups = state.controls.dupGroupsList;
+    LVITEMW item{};
+    item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
+    step("keep folder added", [&] {
+        clock.send(groups, LVM_SETITEMSTATE, 0, reinterpret_cast<LPARAM>(&item));
+        followKeepFolders(window, state);
+    });
+    step("keep newest applied to all groups", [&] {
+        SendMessageW(state.controls.keepPolicyCombo, CB_SETCURSEL, 0, 0);
+        clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_KEEP_POLICY, CBN_SELCHANGE),
+                   reinterpret_cast<LPARAM>(state.controls.keepPolicyCombo));
+        clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_APPLY_ALL, 0), 0);
+    });
+    auto tick = [&](bool on) {
+        SendMessageW(state.controls.onlyKeptGroupsCheck, BM_SETCHECK, on ? BST_CHECKED : BST_UNCHECKED, 0);
+        clock.send(window, WM_COMMAND, MAKEWPARAM(IDC_ONLY_KEPT_GROUPS, BN_CLICKED),
+                   reinterpret_cast<LPARAM>(state.controls.onlyKeptGroupsCheck));
+    };
+    step("only groups with a kept copy", [&] { tick(true); });
+    const int keptGroups = static_cast<int>(SendMessageW(groups, LVM_GETITEMCOUNT, 0, 0));
+    step("every group again", [&] { tick(false); });
+    std::printf("keep folder %ls: %d of %zu groups have a kept copy\n", folder.c_str(), keptGroups,
+                state.dup.dupResult.groups.size());
+    state.dup.keepFolders = KeepFolders{};
+    bench::printBench("ui-keep-folders", std::max(longest, 0.01), 50.0, "ms");
+}
+
 // A duplicate result of thousands of groups reaching the window: from the analysis's
 // message to the groups list and the file list narrowed to every duplicate, then
 // selecting a group, moving to another one and leaving the selection. The finished
@@ -305,8 +362,9 @@ void benchDuplicatePanel(HWND window, AppState& state) {
     timed("move to group #2", [&] { selectRow(1); });
     timed("no group selected", [&] { selectRow(-1); });
     timed("last result", [&] { clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_LAST, 0), 0); });
-    dialogSeam() = saved;
     bench::printBench("ui-dup-panel", std::max(longest, 0.01), 50.0, "ms");
+    benchKeepFolders(window, state, clock, timed);
+    dialogSeam() = saved;
 }
 
 // Files of their own, outside the shared data (which must stay as it is), join the

@@ -1,7 +1,8 @@
 // "Reclaim space" on the real main window, on a scratch copy of the files of the duplicate
 // data set's groups made for each run: a recursive scan, an exact analysis, then Reclaim
-// with hard links and with the Recycle Bin, timed from the dialog's Reclaim button to the
-// report, with the longest message the user-interface thread handled meanwhile. The floor
+// with hard links, with the Recycle Bin and into a folder beside the scanned one, timed
+// from the dialog's Reclaim button to the report, with the longest message the
+// user-interface thread handled meanwhile. The floor
 // is what no implementation can skip, on another fresh copy: reading both files of every
 // pair that must be proved equal, and a bare loop of the same file operations.
 #include "bench_reclaim_win.h"
@@ -98,10 +99,27 @@ void recycleBare(const std::vector<std::wstring>& paths) {
     SHFileOperationW(&operation);
 }
 
+enum class Operation { Recycle, HardLink, Move };
+
+// A file moved below target under its path below root, folders made as needed: the bare
+// form of "Move to a folder" on one volume.
+void moveBare(const std::wstring& root, const std::wstring& relative, const std::wstring& target) {
+    const fs::path destination = fs::path(target + relative);
+    std::error_code ec;
+    fs::create_directories(destination.parent_path(), ec);
+    MoveFileExW((root + relative).c_str(), destination.c_str(), 0);
+}
+
+struct FloorTime {
+    double ms = 0;            // reads and operations
+    double operationsMs = 0;  // the operations alone
+};
+
 // The floor on a fresh copy: both files of each pair read, then the bare operation.
-double floorMs(const Groups& groups, const std::wstring& root, bool links) {
+FloorTime floorMs(const Groups& groups, const std::wstring& root, Operation operation, const std::wstring& target) {
     std::vector<char> buffer(1 << 20);
     std::vector<std::wstring> batch;
+    FloorTime time;
     const double t0 = nowMs();
     int counter = 0;
     for (const auto& group : groups) {
@@ -110,11 +128,14 @@ double floorMs(const Groups& groups, const std::wstring& root, bool links) {
             const std::wstring copy = root + group[i];
             readWhole(copy, buffer);
             readWhole(kept, buffer);
-            if (links) {
+            const double o0 = nowMs();
+            if (operation == Operation::HardLink) {
                 const std::wstring link = fs::path(copy).parent_path().wstring() + L"\\~floor-" +
                                           std::to_wstring(counter++) + L".tmp";
                 CreateHardLinkW(link.c_str(), kept.c_str(), nullptr);
                 MoveFileExW(link.c_str(), copy.c_str(), MOVEFILE_REPLACE_EXISTING);
+            } else if (operation == Operation::Move) {
+                moveBare(root, group[i], target);
             } else {
                 batch.push_back(copy);
             }
@@ -122,10 +143,14 @@ double floorMs(const Groups& groups, const std::wstring& root, bool links) {
                 recycleBare(batch);
                 batch.clear();
             }
+            time.operationsMs += nowMs() - o0;
         }
     }
+    const double o0 = nowMs();
     if (!batch.empty()) recycleBare(batch);
-    return nowMs() - t0;
+    time.operationsMs += nowMs() - o0;
+    time.ms = nowMs() - t0;
+    return time;
 }
 
 struct Timing {
@@ -138,13 +163,17 @@ HWND reclaimDialog() { return FindWindowW(L"Orvane_ReclaimClass", nullptr); }
 
 double clickAt = 0;
 int chosenMethod = 0;
+std::wstring moveTarget;  // typed into the dialog for "Move to a folder"
 
 // Inside the dialog's own loop: the method chosen, then Reclaim pressed as a user would.
 void CALLBACK pressReclaim(HWND, UINT, UINT_PTR timer, DWORD) {
     HWND dialog = reclaimDialog();
     if (!dialog) return;
     KillTimer(nullptr, timer);
-    SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_METHOD), CB_SETCURSEL, static_cast<WPARAM>(chosenMethod), 0);
+    HWND combo = GetDlgItem(dialog, IDC_RECLAIM_METHOD);
+    SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(chosenMethod), 0);
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_RECLAIM_METHOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    SetWindowTextW(GetDlgItem(dialog, IDC_RECLAIM_FOLDER), moveTarget.c_str());
     clickAt = nowMs();
     SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_OK), BM_CLICK, 0, 0);
 }
@@ -223,11 +252,20 @@ int benchReclaim(HINSTANCE instance) {
     const struct {
         const char* name;
         int method;
-        bool links;
-    } cases[] = {{"reclaim-hardlink", 1, true}, {"reclaim-recycle", 0, false}};
+        Operation operation;
+    } cases[] = {{"reclaim-hardlink", 1, Operation::HardLink},
+                 {"reclaim-recycle", 0, Operation::Recycle},
+                 {"reclaim-move", 3, Operation::Move}};
     for (const auto& c : cases) {
         const std::wstring ours = scratchRoot + L"\\ours";
         const std::wstring floor = scratchRoot + L"\\floor";
+        // Move to a folder: a folder beside the scanned one, on the same volume.
+        moveTarget = scratchRoot + L"\\moved";
+        const std::wstring floorTarget = scratchRoot + L"\\moved-floor";
+        std::error_code ec;
+        fs::remove_all(fs::path(moveTarget), ec);
+        fs::remove_all(fs::path(floorTarget), ec);
+        fs::create_directories(fs::path(moveTarget), ec);
         if (!copyGroups(groups, dataRoot, ours) || !copyGroups(groups, dataRoot, floor)) {
             std::fprintf(stderr, "cannot copy the data set to %s\n", scratch.c_str());
             return 1;
@@ -235,14 +273,16 @@ int benchReclaim(HINSTANCE instance) {
         std::size_t found = 0;
         const Timing timing = reclaimInWindow(instance, ours + L"\\", c.method, found);
         SetCurrentDirectoryW(scratchRoot.c_str());
-        const double floorTime = floorMs(groups, floor, c.links);
+        const FloorTime floorTime = floorMs(groups, floor, c.operation, floorTarget);
+        std::printf("%s floor: %.1f ms, of which the bare operations %.1f ms\n", c.name, floorTime.ms,
+                    floorTime.operationsMs);
         if (timing.ms < 0) {
             std::fprintf(stderr, "%s did not finish\n", c.name);
             rc = 1;
             continue;
         }
         std::printf("%s: %ls\n", c.name, timing.report.substr(0, timing.report.find(L'\n')).c_str());
-        bench::printBench(c.name, timing.ms, floorTime, "ms");
+        bench::printBench(c.name, timing.ms, floorTime.ms, "ms");
         longest = std::max(longest, timing.longestMs);
     }
     std::error_code ec;
