@@ -13,6 +13,8 @@
 #include "listview/list_view_win.h"
 #include "listview/render_pass.h"
 #include "thumbs/thumb_producers_win.h"
+#include "thumbs/type_icons_win.h"
+#include "view/text.h"
 
 namespace {
 
@@ -113,6 +115,7 @@ constexpr int kImageListGrowth = 256;
 void createImageList(ThumbState& thumbs, HWND fileList) {
     forgetImageSlots(thumbs.cache);
     thumbs.iconOther = thumbs.iconImage = thumbs.iconVideo = thumbs.iconAudio = 0;
+    thumbs.typeIconSlots.clear();
     // The list grows 256 images at a time: each growth copies every image it holds, so
     // growing by a few made each page of newly shown thumbnails copy the whole list a
     // dozen times (125 ms in one scroll message at 1,800 thumbnails; 4 MiB a step now).
@@ -209,17 +212,38 @@ std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path)
     return slot;
 }
 
-int rowImage(const ThumbState& thumbs, const MediaEntry& entry) {
-    switch (entry.kind) {
-    case MediaKind::Image:
-    case MediaKind::Video: {
-        auto slot = thumbs.cache.slotByPath.find(entry.path);
-        if (slot != thumbs.cache.slotByPath.end()) return slot->second;
-        return entry.kind == MediaKind::Image ? thumbs.iconImage : thumbs.iconVideo;
-    }
+namespace {
+
+int kindIcon(const ThumbState& thumbs, MediaKind kind) {
+    switch (kind) {
+    case MediaKind::Image: return thumbs.iconImage;
+    case MediaKind::Video: return thumbs.iconVideo;
     case MediaKind::Audio: return thumbs.iconAudio;
     default: return thumbs.iconOther;
     }
+}
+
+}  // namespace
+
+int typeIcon(ThumbState& thumbs, const MediaEntry& entry) {
+    std::wstring extension(extensionOf(entry.path));
+    for (wchar_t& c : extension) c = foldUnit(c);
+    if (const auto found = thumbs.typeIconSlots.find(extension); found != thumbs.typeIconSlots.end())
+        return found->second;
+    HIMAGELIST list = imageListOf(thumbs);
+    HICON icon = list ? shellTypeIcon(extension) : nullptr;
+    const int added = icon ? ImageList_ReplaceIcon(list, -1, icon) : -1;
+    const int slot = added >= 0 ? added : kindIcon(thumbs, entry.kind);
+    if (list) thumbs.typeIconSlots.emplace(std::move(extension), slot);
+    return slot;
+}
+
+int rowImage(ThumbState& thumbs, const MediaEntry& entry) {
+    if (entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) {
+        auto slot = thumbs.cache.slotByPath.find(entry.path);
+        if (slot != thumbs.cache.slotByPath.end()) return slot->second;
+    }
+    return typeIcon(thumbs, entry);
 }
 
 std::uint64_t thumbnailCost(HBITMAP bitmap) {

@@ -63,8 +63,12 @@ bool requestThumbnailAhead(ThumbState& thumbs, std::uint64_t entryIndex, const M
 // The path's image-list slot, copying its cached bitmap into the image list when it has
 // none yet; none when nothing is cached (or the list could not take it).
 std::optional<int> ensureImageSlot(ThumbState& thumbs, const std::wstring& path);
-// The image a row shows: its thumbnail's slot, else its kind's default icon.
-int rowImage(const ThumbState& thumbs, const MediaEntry& entry);
+// The image a row shows: its thumbnail's slot, else typeIcon.
+int rowImage(ThumbState& thumbs, const MediaEntry& entry);
+// The icon of a row without a thumbnail: the shell's icon for its file type, added to the
+// image list the first time the type is shown; the system's icon for its kind where the
+// shell has none.
+int typeIcon(ThumbState& thumbs, const MediaEntry& entry);
 // Estimated bytes of a bitmap.
 std::uint64_t thumbnailCost(HBITMAP bitmap);
 // Draws the rows that got their thumbnails since the last call again (see ThumbState).

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -38,6 +39,10 @@ struct ThumbState {
 
     ThumbCache cache;
     OwnedHandle imageList = noHandle();  // the Icons view's image list (HIMAGELIST)
+    // The image list's slots of the icons of rows without a thumbnail: the shell's icon of
+    // each file type met so far (by lower-case extension), and the system's icons for a
+    // kind whose types the shell has none for.
+    std::unordered_map<std::wstring, std::int32_t> typeIconSlots;
     std::int32_t iconOther = 0;
     std::int32_t iconImage = 0;
     std::int32_t iconVideo = 0;

@@ -64,6 +64,12 @@ protected:
         return -1;
     }
     // The image-list index a row of the file list shows.
+    // The image-list slot of the icon rows of this file type show (".mp3"); -1 before one
+    // was shown.
+    int typeIconSlot(const std::wstring& extension) const {
+        const auto found = state->thumbs.typeIconSlots.find(extension);
+        return found == state->thumbs.typeIconSlots.end() ? -1 : found->second;
+    }
     int rowImage(int row) const {
         LVITEMW item{};
         item.mask = LVIF_IMAGE;

@@ -80,7 +80,11 @@ TEST_F(PicturesTest, AVideoWithoutAShellPictureNeverShowsAnotherFilesPicture) {
         EXPECT_LT(slot, images);
         EXPECT_TRUE(slots.insert(slot).second) << slot;
     }
-    EXPECT_EQ(images, 4 + static_cast<int>(slots.size()));
+    // The system's four icons, the shell's icon of each type shown, the thumbnails.
+    std::set<int> icons;
+    for (const auto& [extension, slot] : state->thumbs.typeIconSlots)
+        if (slot >= 4) icons.insert(slot);
+    EXPECT_EQ(images, 4 + static_cast<int>(icons.size() + slots.size()));
 }
 
 TEST_F(PicturesTest, AVideoTheShellHasNothingForKeepsTheVideoIcon) {
@@ -91,7 +95,8 @@ TEST_F(PicturesTest, AVideoTheShellHasNothingForKeepsTheVideoIcon) {
     };
     openWindowAndWaitForScan();
     switchToIconsAndWaitForThumbnails();
-    EXPECT_EQ(rowImage(rowOf(L"gamma.MP4")), state->thumbs.iconVideo);
+    const int video = rowImage(rowOf(L"gamma.MP4"));
+    EXPECT_EQ(video, typeIconSlot(L".mp4"));
     EXPECT_EQ(state->thumbs.thumbsDone, state->thumbs.thumbsRequested);  // counted as done
     DestroyWindow(window);  // the workers are joined before the producer is put back
     gui::pumpFor(20);

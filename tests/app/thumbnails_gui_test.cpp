@@ -164,7 +164,10 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
         DeleteDC(dc);
         DeleteObject(canvas);
     }
-    EXPECT_EQ(rowImage(rowOf(L"beta.mp3")), state->thumbs.iconAudio);
+    // A song shows the shell's icon for its type, not the system's warning sign.
+    const int song = rowImage(rowOf(L"beta.mp3"));
+    EXPECT_EQ(song, typeIconSlot(L".mp3"));
+    EXPECT_NE(song, state->thumbs.iconAudio);
     EXPECT_GE(state->thumbs.thumbsDone, 1);
     // The status bar follows the count within a tenth of a second.
     ASSERT_TRUE(gui::pumpUntil([&] { return !state->thumbs.displaysPending; }));
@@ -298,8 +301,9 @@ TEST_F(ThumbnailsTest, WithoutAWorkerTheIconsViewShowsDefaultIconsAndSaysSo) {
     EXPECT_EQ(state->thumbs.thumbsRequested, 0);
     EXPECT_FALSE(state->list.rendering);
     EXPECT_TRUE(contains(status(), L" | Thumbnails: unavailable")) << statusForMessage();
-    EXPECT_EQ(rowImage(rowOf(L"alpha.jpg")), state->thumbs.iconImage);
-    EXPECT_EQ(rowImage(rowOf(L"gamma.MP4")), state->thumbs.iconVideo);
+    const int picture = rowImage(rowOf(L"alpha.jpg")), video = rowImage(rowOf(L"gamma.MP4"));
+    EXPECT_EQ(picture, typeIconSlot(L".jpg"));
+    EXPECT_EQ(video, typeIconSlot(L".mp4"));
     EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
     EXPECT_FALSE(gui::shown(state->controls.progressBar));
 }
