@@ -20,6 +20,8 @@ inline constexpr const wchar_t* kReasonKeptChanged = L"the kept file is gone or 
 inline constexpr const wchar_t* kReasonKeptInRecycleBin = L"the kept file is in a Recycle Bin";
 inline constexpr const wchar_t* kReasonOtherVolume = L"on another volume than the kept file";
 inline constexpr const wchar_t* kReasonInKeepFolder = L"in a keep folder";
+inline constexpr const wchar_t* kReasonReplacedUnconfirmed =
+    L"replaced with a link to the kept file, but the link could not be confirmed";
 // Move to a folder.
 inline constexpr const wchar_t* kReasonTargetInKeepFolder = L"its new place lies in a keep folder";
 inline constexpr const wchar_t* kReasonInTargetAlready = L"it lies in the folder to move to already";

@@ -23,6 +23,9 @@ struct Checked {
     // The file had no other name: removing it frees its bytes. (A file that is already
     // another name of the kept file has two, so it frees nothing, rightly.)
     bool onlyName = true;
+    // Recycle Bin: the file, held open against writers until its batch has gone to the
+    // shell, so that what was proved is what is recycled.
+    UniqueFileHandle held;
 };
 
 // Everything that must hold right before the file is touched.
@@ -37,7 +40,11 @@ Checked check(const ReclaimItem& item, const ReclaimJob& job, CompareBuffers& bu
         c.leave = kReasonKeptChanged;
         return c;
     }
-    const OpenedFile file = openFile(item.file.path, GENERIC_READ | DELETE);
+    // A file waiting for its batch is held without sharing writes; the other methods act
+    // at once.
+    const bool hold = job.method == ReclaimMethod::RecycleBin;
+    OpenedFile file = openFile(item.file.path, GENERIC_READ | DELETE,
+                               hold ? FILE_SHARE_READ | FILE_SHARE_DELETE : kShareAll);
     if (!file.handle) {
         c.leave = notFound(file.error) ? std::wstring(kReasonChanged) : systemReason(file.error);
         return c;
@@ -49,6 +56,7 @@ Checked check(const ReclaimItem& item, const ReclaimJob& job, CompareBuffers& bu
     // Two volumes show when the link is made (ERROR_NOT_SAME_DEVICE).
     c.onlyName = file.links <= 1;
     if (job.compareBytes) c.leave = differenceOf(file.handle.get(), kept.handle.get(), item.file.size, buffers);
+    if (hold && !c.leave) c.held = std::move(file.handle);
     return c;
 }
 
@@ -60,7 +68,7 @@ std::wstring folderOf(const std::wstring& path) {
 // A link to the kept file under a name of its own in the file's folder, then moved over
 // the file in one replacing rename: the file's path never stands empty, and a failure
 // leaves the file as it was.
-ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& checked) {
+ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& checked, const ReclaimJob& job) {
     ReclaimFileOutcome outcome;
     const std::wstring folder = folderOf(item.file.path);
     static std::atomic<std::uint64_t> counter{0};
@@ -80,14 +88,17 @@ ReclaimFileOutcome replaceWithLink(const ReclaimItem& item, const Checked& check
     if (!MoveFileExW(systemPath(link).c_str(), systemPath(item.file.path).c_str(),
                      MOVEFILE_REPLACE_EXISTING)) {
         outcome.reason = systemReason(GetLastError());
-        DeleteFileW(systemPath(link).c_str());
+        if (!DeleteFileW(systemPath(link).c_str()))
+            outcome.reason += L"; the temporary link " + link + L" could not be removed: " +
+                              systemReason(GetLastError());
         return outcome;
     }
+    if (job.afterReplace) job.afterReplace(item);
     // Proved by the file system: the path now names a file of several names, the link
-    // just made to the kept file.
+    // just made to the kept file. The file was replaced either way: the report says so.
     const OpenedFile now = openFile(item.file.path, 0);
     if (!now.handle || now.links < 2) {
-        outcome.reason = kReasonChanged;
+        outcome.reason = kReasonReplacedUnconfirmed;
         return outcome;
     }
     outcome.done = true;
@@ -158,18 +169,19 @@ private:
 
     void settle(std::size_t index) {
         const ReclaimItem& item = job_.items[index];
-        const Checked checked = check(item, job_, buffers_);
+        Checked checked = check(item, job_, buffers_);
         if (checked.leave) {
             ReclaimFileOutcome left;
             left.reason = *checked.leave;
             return record(index, std::move(left));
         }
+        if (job_.afterCheck) job_.afterCheck(item);
         switch (job_.method) {
-        case ReclaimMethod::HardLink: return record(index, replaceWithLink(item, checked));
+        case ReclaimMethod::HardLink: return record(index, replaceWithLink(item, checked, job_));
         case ReclaimMethod::DeletePermanently: return record(index, deleteForGood(item, checked));
         case ReclaimMethod::MoveToFolder: return record(index, moveAway(item, job_, buffers_));
         default:
-            batch_.emplace_back(index, checked.onlyName);
+            batch_.push_back(Waiting{index, checked.onlyName, std::move(checked.held)});
             if (batch_.size() >= kRecycleBatch) flushBatch();
             return;
         }
@@ -179,10 +191,11 @@ private:
         if (batch_.empty()) return;
         std::vector<std::wstring> paths;
         paths.reserve(batch_.size());
-        for (const auto& [index, onlyName] : batch_) paths.push_back(job_.items[index].file.path);
+        for (const Waiting& waiting : batch_) paths.push_back(job_.items[waiting.index].file.path);
         const std::vector<RecycleOutcome> recycled = recycleFiles(paths, true);  // the checks opened each for deletion
         for (std::size_t k = 0; k < batch_.size(); ++k) {
-            const auto [index, onlyName] = batch_[k];
+            const std::size_t index = batch_[k].index;
+            const bool onlyName = batch_[k].onlyName;
             ReclaimFileOutcome outcome;
             outcome.done = k < recycled.size() && recycled[k].recycled;
             if (outcome.done)
@@ -197,7 +210,13 @@ private:
     const ReclaimJob& job_;
     ReclaimDone& done_;
     CompareBuffers buffers_;
-    std::vector<std::pair<std::size_t, bool>> batch_;  // checked files waiting for the shell: index, only name
+    // A checked file waiting for the shell.
+    struct Waiting {
+        std::size_t index;
+        bool onlyName;
+        UniqueFileHandle held;
+    };
+    std::vector<Waiting> batch_;
 };
 
 }  // namespace

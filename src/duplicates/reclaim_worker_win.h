@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -31,6 +32,12 @@ struct ReclaimJob {
     std::wstring moveTarget;
     std::wstring scanRoot;
     MoveOptions moveOptions;
+    // For tests: runs on the worker for each file that passed its checks, before it is
+    // touched.
+    std::function<void(const ReclaimItem&)> afterCheck;
+    // For tests: runs right after a file was replaced with a link, before the link is
+    // confirmed.
+    std::function<void(const ReclaimItem&)> afterReplace;
 };
 
 // What became of one item of the job.

@@ -352,6 +352,47 @@ TEST_F(ReclaimTest, FilesThatCannotGoStayWithTheirReasons) {
     EXPECT_EQ(state->dup.dupResult.groups.size(), 2u);
 }
 
+// Between its checks and its batch going to the shell, a file is held: nobody can write
+// to it, so what was proved equal is what is recycled.
+TEST_F(ReclaimTest, ACheckedFileIsHeldAgainstWritersUntilTheShellTakesIt) {
+    analyse();
+    keepFirstByPath();
+    std::vector<DWORD> writeErrors;
+    reclaimWorkerStarter() = [&](std::unique_ptr<ReclaimJob> job) {
+        job->afterCheck = [&](const ReclaimItem& item) {
+            UniqueFileHandle writer(CreateFileW(item.file.path.c_str(), GENERIC_WRITE,
+                                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                                OPEN_EXISTING, 0, nullptr));
+            DWORD written = 0;
+            const bool wrote = writer && WriteFile(writer.get(), "x", 1, &written, nullptr);
+            writeErrors.push_back(wrote ? 0 : GetLastError());
+        };
+        return saved(std::move(job));
+    };
+    reclaim(0);
+    EXPECT_EQ(writeErrors, (std::vector<DWORD>(3, ERROR_SHARING_VIOLATION)));
+    EXPECT_EQ(report.text, L"Moved 3 files (14.6 KB) to the Recycle Bin.");
+    EXPECT_EQ(readFile(trash / "files" / "a2.jpg"), picture);
+}
+
+// The file was replaced, but its link could not be confirmed (the kept file went right
+// after): the report says the file was replaced, not that it changed.
+TEST_F(ReclaimTest, AReplacedFileWhoseLinkIsNotConfirmedIsReportedAsReplaced) {
+    analyse();
+    keepFirstByPath();
+    reclaimWorkerStarter() = [&](std::unique_ptr<ReclaimJob> job) {
+        job->afterReplace = [](const ReclaimItem& item) {
+            if (item.file.path.ends_with(L"a2.jpg")) DeleteFileW(item.kept.path.c_str());
+        };
+        return saved(std::move(job));
+    };
+    reclaim(1);
+    EXPECT_TRUE(contains(report.text, L"a2.jpg \u2014 replaced with a link to the kept file, but the link could not "
+                                      L"be confirmed")) << narrow(report.text);
+    EXPECT_TRUE(contains(report.text, L"a3.jpg \u2014 the kept file is gone or changed")) << narrow(report.text);
+    EXPECT_EQ(readFile(tree.root() / L"a2.jpg"), picture);
+}
+
 // A button "invoked" by an assistive tool arrives as a message sent from another thread:
 // the dialog finishes inside the loop's wait for a message, and the loop must still end.
 TEST_F(ReclaimTest, ADialogFinishedByASentClickEndsItsLoop) {
