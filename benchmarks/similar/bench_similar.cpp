@@ -4,6 +4,7 @@
 
 int main() {
     benchSimilarMatch();
+    benchSimilarEqualHashes();
 #ifdef _WIN32
     benchSimilarPictures();
 #endif

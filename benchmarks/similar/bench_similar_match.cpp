@@ -1,7 +1,8 @@
 // Grouping a million pictures by their perceptual hashes in their four turns: the
 // close-pair search with the turns looked up against comparing every pair in every
 // turn (timed on 20,000 pictures and scaled by the square of the count).
-// BENCH similar-match-1m, and whether every planted pair was found.
+// BENCH similar-match-1m, and whether every planted pair was found. And the same search
+// where a fifth of the pictures are one picture: BENCH similar-equal-hashes.
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -79,4 +80,29 @@ void benchSimilarMatch() {
                 "(%zu close), x %.0f\n",
                 found, planted.pairs.size(), kSample, sampleMs, close, scale * scale);
     bench::printBench("similar-match-1m", ours, sampleMs * scale * scale, "ms");
+}
+
+// 100,000 hashes of which 20,000 are one value (copies of one picture, or flat frames),
+// against 100,000 distinct ones: equal hashes must not make the search quadratic.
+void benchSimilarEqualHashes() {
+    constexpr std::size_t kCount = 100000, kEqual = 20000;
+    std::mt19937_64 random(31);
+    std::vector<std::uint64_t> distinct(kCount), turnsOfDistinct(3 * kCount);
+    for (std::uint64_t& h : distinct) h = random();
+    for (std::uint64_t& h : turnsOfDistinct) h = random();
+    std::vector<std::uint64_t> equal = distinct, turnsOfEqual = turnsOfDistinct;
+    const std::uint64_t one = random();
+    for (std::size_t i = 0; i < kCount; i += kCount / kEqual) {
+        equal[i] = one;
+        for (std::size_t k = 0; k < 3; ++k) turnsOfEqual[3 * i + k] = one ^ (std::uint64_t{0xFF} << (8 * (k + 1)));
+    }
+    std::vector<std::uint32_t> component;
+    const double baseline =
+        bench::medianMs(5, [&] { component = closeComponents(distinct, kSimilarMaxDistance, turnsOfDistinct); });
+    const double ours =
+        bench::medianMs(5, [&] { component = closeComponents(equal, kSimilarMaxDistance, turnsOfEqual); });
+    std::size_t joined = 0;
+    for (std::size_t i = 0; i < kCount; i += kCount / kEqual) joined += component[i] == component[0];
+    std::printf("similar-equal-hashes: %zu of %zu equal hashes in one set\n", joined, kEqual);
+    bench::printBench("similar-equal-hashes", ours, baseline, "ms");
 }

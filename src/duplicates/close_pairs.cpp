@@ -164,21 +164,40 @@ std::vector<std::pair<std::uint32_t, std::uint32_t>> closePairs(const std::vecto
 
 std::vector<std::uint32_t> closeComponents(const std::vector<std::uint64_t>& hashes, int maxDistance,
                                            const std::vector<std::uint64_t>& variants) {
-    std::vector<std::uint32_t> parent(hashes.size());
+    const std::size_t n = hashes.size();
+    std::vector<std::uint32_t> parent(n);
     std::iota(parent.begin(), parent.end(), 0u);
     const auto unite = [&](std::uint32_t i, std::uint32_t j) {
         const std::uint32_t a = findRoot(parent, i), b = findRoot(parent, j);
         if (a != b) parent[std::max(a, b)] = std::min(a, b);  // the smaller index stays the root
     };
-    const std::size_t perHash = hashes.empty() ? 0 : variants.size() / hashes.size();
-    const Found pair = unite;
+    // Equal hashes are one set before the search, which then sees each value once: 20,000
+    // copies of one picture (or 20,000 flat frames, which all hash alike) would otherwise
+    // share their keys and make the search compare every pair of them.
+    std::vector<std::uint32_t> byValue(n);
+    std::iota(byValue.begin(), byValue.end(), 0u);
+    std::sort(byValue.begin(), byValue.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return hashes[a] != hashes[b] ? hashes[a] < hashes[b] : a < b;
+    });
+    std::vector<std::uint64_t> distinct;
+    std::vector<std::uint32_t> first;  // of each distinct value, its smallest index
+    for (const std::uint32_t i : byValue) {
+        if (distinct.empty() || distinct.back() != hashes[i]) {
+            distinct.push_back(hashes[i]);
+            first.push_back(i);
+        } else {
+            unite(first.back(), i);
+        }
+    }
+    const std::size_t perHash = n == 0 ? 0 : variants.size() / n;
+    const Found pair = [&](std::uint32_t u, std::uint32_t w) { unite(first[u], first[w]); };
     // A variant stands for its hash (one close to its own hash, a picture that looks the
     // same turned, unites nothing); any past the last hash's are left out.
-    const Found probe = [&](std::uint32_t i, std::uint32_t v) {
-        if (v / perHash < hashes.size()) unite(i, static_cast<std::uint32_t>(v / perHash));
+    const Found probe = [&](std::uint32_t u, std::uint32_t v) {
+        if (v / perHash < n) unite(first[u], static_cast<std::uint32_t>(v / perHash));
     };
     static const std::vector<std::uint64_t> none;
-    search(hashes, perHash > 0 ? variants : none, maxDistance, &pair, &probe);
+    search(distinct, perHash > 0 ? variants : none, maxDistance, &pair, &probe);
     for (std::uint32_t i = 0; i < parent.size(); ++i) parent[i] = findRoot(parent, i);
     return parent;
 }

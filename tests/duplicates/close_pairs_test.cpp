@@ -132,4 +132,17 @@ TEST(CloseComponents, AHashNearAVariantOfAnotherJoinsIt) {
     EXPECT_EQ(closeComponents(hashes, 8, {}), (std::vector<std::uint32_t>{0, 1, 2, 3, 4, 5}));
 }
 
+TEST(CloseComponents, EqualHashesAreOneSetWithWhateverTheyAreNear) {
+    // Three copies of a (at 1, 3, 5), two of b (0, 4): b is near a's second variant only,
+    // which is the variant of the copy at 5; c (2) is near a itself. Everything joins,
+    // with the smallest index as the root; a hash alone (6) stays alone.
+    const std::uint64_t a = 0x0123456789ABCDEFull, b = 0x3C96A5F01E7D2B48ull, far = 0xFFFFFFFF00000000ull;
+    const std::vector<std::uint64_t> hashes = {b, a, a ^ 0x7, a, b, a, ~a};
+    std::vector<std::uint64_t> variants(2 * hashes.size());
+    for (std::size_t i = 0; i < variants.size(); ++i) variants[i] = hashes[i / 2] ^ far ^ (i % 2 ? 0xF0F0ull : 0x0F0Full);
+    EXPECT_EQ(closeComponents(hashes, 8), (std::vector<std::uint32_t>{0, 1, 1, 1, 0, 1, 6}));
+    variants[2 * 5 + 1] = b ^ 0x3;
+    EXPECT_EQ(closeComponents(hashes, 8, variants), (std::vector<std::uint32_t>{0, 0, 0, 0, 0, 0, 6}));
+}
+
 }  // namespace
