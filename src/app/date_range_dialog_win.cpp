@@ -103,12 +103,14 @@ LRESULT onCommand(HWND dialog, WPARAM wParam) {
     DateRangeRequest* request = requestOf(dialog);
     if (!request) return 0;
     switch (LOWORD(wParam)) {
-    case IDC_RANGE_OK: onOk(dialog, *request); break;
+    case IDC_RANGE_OK:
+    case IDOK: onOk(dialog, *request); break;  // Enter presses OK
     case IDC_RANGE_CANCEL:
+    case IDCANCEL:  // Escape is Cancel
         request->done = true;
         closeOwnedDialog(dialog);
         break;
-    default: break;  // IDOK and IDCANCEL from the keyboard included
+    default: break;
     }
     return 0;
 }

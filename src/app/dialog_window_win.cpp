@@ -1,13 +1,37 @@
 #include "app/dialog_window_win.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "app/modal_loop_win.h"
 
+namespace {
+
+// Where a dialog of this size opens: centred on its owner, moved inside the work area of
+// the owner's monitor where it would stick out. (A pop-up made at CW_USEDEFAULT opens at
+// the screen's top-left corner.)
+POINT centredOnOwner(HWND owner, int width, int height) {
+    RECT around{};
+    if (!owner || !GetWindowRect(owner, &around)) around = {0, 0, width, height};
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    const RECT area = GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &monitor)
+                          ? monitor.rcWork
+                          : around;
+    LONG x = around.left + (around.right - around.left - width) / 2;
+    LONG y = around.top + (around.bottom - around.top - height) / 2;
+    x = std::max(area.left, std::min(x, area.right - width));
+    y = std::max(area.top, std::min(y, area.bottom - height));
+    return {x, y};
+}
+
+}  // namespace
+
 HWND createDialogWindow(HWND owner, const wchar_t* className, const wchar_t* title, int width, int height,
                         void* request) {
+    const POINT at = centredOnOwner(owner, width, height);
     return CreateWindowExW(WS_EX_DLGMODALFRAME, className, title, WS_POPUP | WS_VISIBLE | WS_CAPTION | WS_SYSMENU,
-                           CW_USEDEFAULT, CW_USEDEFAULT, width, height, owner, nullptr,
+                           at.x, at.y, width, height, owner, nullptr,
                            reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(owner, GWLP_HINSTANCE)), request);
 }
 

@@ -223,6 +223,52 @@ TEST_F(DateRangeDialogTest, TabMovesBetweenFromToOkAndCancel) {
                                          IDC_RANGE_FROM, IDC_RANGE_CANCEL, IDC_RANGE_OK}));
 }
 
+// Enter is OK and Escape is Cancel, pressed on the keyboard (the dialog's loop turns the
+// key into the command) or sent as the command itself.
+TEST_F(DateRangeDialogTest, EnterAcceptsAndEscapeCancels) {
+    openWindowAndWaitForScan();
+    const struct {
+        const char* how;
+        bool accept;
+        bool keyboard;
+    } cases[] = {{"Enter key", true, true}, {"IDOK", true, false}, {"Escape key", false, true}, {"IDCANCEL", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        state->view.customStart = state->view.customEnd = 0;
+        gui::chooseComboItem(window, state->controls.dateCombo, 0);
+        DialogScript script({[&](HWND dialog) {
+            ASSERT_NE(dialog, nullptr);
+            setPicker(dialog, IDC_RANGE_FROM, dateOf(2024, 7, 1));
+            setPicker(dialog, IDC_RANGE_TO, dateOf(2024, 7, 2));
+            if (c.keyboard) {
+                SetFocus(GetDlgItem(dialog, IDC_RANGE_TO));
+                PostMessageW(GetFocus(), WM_KEYDOWN, c.accept ? VK_RETURN : VK_ESCAPE, 1);
+            } else {
+                SendMessageW(dialog, WM_COMMAND, c.accept ? IDOK : IDCANCEL, 0);
+            }
+        }});
+        chooseCustomRange(script);
+        EXPECT_EQ(dateItem(), c.accept ? 4 : 0);
+        EXPECT_EQ(state->view.customStart != 0, c.accept);
+    }
+}
+
+// The dialog opens centred on the main window, not in a corner of the screen.
+TEST_F(DateRangeDialogTest, OpensCentredOnTheMainWindow) {
+    openWindowAndWaitForScan();
+    SetWindowPos(window, nullptr, 200, 150, 900, 700, SWP_NOZORDER | SWP_NOACTIVATE);
+    RECT main{}, dialogRect{};
+    GetWindowRect(window, &main);
+    DialogScript script({[&](HWND dialog) {
+        ASSERT_NE(dialog, nullptr);
+        GetWindowRect(dialog, &dialogRect);
+        click(dialog, IDC_RANGE_CANCEL);
+    }});
+    chooseCustomRange(script);
+    EXPECT_NEAR((dialogRect.left + dialogRect.right) / 2, (main.left + main.right) / 2, 2);
+    EXPECT_NEAR((dialogRect.top + dialogRect.bottom) / 2, (main.top + main.bottom) / 2, 2);
+}
+
 TEST_F(DateRangeDialogTest, ClosingTheMainWindowWhileTheDialogIsOpenEndsCleanly) {
     openWindowAndWaitForScan();
     DialogScript script({[&](HWND dialog) {
