@@ -13,15 +13,10 @@ std::wstring recycleConfirmationText(std::size_t count, const std::wstring& firs
     return L"Move " + std::to_wstring(count) + L" files to the Recycle Bin?";
 }
 
-std::wstring recycleFailureText(const std::vector<FileLeft>& left) {
-    std::wstring text = left.size() == 1 ? L"This file could not be moved to the Recycle Bin and is still there:\n"
-                                         : L"These files could not be moved to the Recycle Bin and are still there:\n";
-    for (std::size_t i = 0; i < left.size() && i < kFilesLeftNamed; ++i) {
-        text += L"\n" + left[i].name;
-        if (!left[i].reason.empty()) text += L" (" + left[i].reason + L")";
-    }
-    if (left.size() > kFilesLeftNamed) text += L"\n... and " + std::to_wstring(left.size() - kFilesLeftNamed) + L" more";
-    return text;
+std::wstring recycleFailureText(const std::vector<LeftFile>& left) {
+    return (left.size() == 1 ? L"This file could not be moved to the Recycle Bin and is still there:\n"
+                             : L"These files could not be moved to the Recycle Bin and are still there:\n") +
+           leftFilesLines(left);
 }
 
 std::wstring showInFolderParameters(const std::wstring& path) { return L"/select,\"" + path + L"\""; }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/left_files.h"
 #include "common/long_paths.h"
 
 // "Delete file?\n" and the file name.
@@ -16,15 +17,9 @@ std::wstring deleteFailureText(const std::wstring& reason);
 // Bin?\n" and the name for one file, "Move 12 files to the Recycle Bin?" for several.
 std::wstring recycleConfirmationText(std::size_t count, const std::wstring& firstName);
 
-// A file that stayed where it was, with the reason.
-struct FileLeft {
-    std::wstring name;
-    std::wstring reason;
-};
-// What the user is told about files the Recycle Bin did not take: each by name with its
-// reason, one a line; past the first kFilesLeftNamed, how many more.
-std::wstring recycleFailureText(const std::vector<FileLeft>& left);
-constexpr std::size_t kFilesLeftNamed = 10;
+// What the user is told about files the Recycle Bin did not take: a line that says so,
+// then the files by name with their reasons (leftFilesLines).
+std::wstring recycleFailureText(const std::vector<LeftFile>& left);
 
 // The parameters that make the file manager open the file's folder with the file
 // selected: /select,"<path>" (quoted, so spaces and commas in the path are kept).

@@ -145,7 +145,7 @@ void recycleSelectedFiles(HWND main, AppState& state) {
     releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading one of them
     const std::vector<RecycleOutcome> outcomes = recycleFiles(paths);
     std::vector<std::uint64_t> removed;
-    std::vector<FileLeft> left;
+    std::vector<LeftFile> left;
     for (std::size_t i = 0; i < outcomes.size() && i < paths.size(); ++i) {
         if (outcomes[i].recycled) {
             if (const std::optional<std::uint64_t> position = entryPositionOf(state, positions[i], paths[i]))

@@ -49,10 +49,7 @@ std::wstring reclaimReportText(ReclaimMethod method, std::uint64_t doneFiles, st
         break;
     }
     if (!left.empty()) {
-        text += L"\n\nLeft " + files(left.size()) + L":";
-        const std::size_t named = left.size() < kReportedLeftFiles ? left.size() : kReportedLeftFiles;
-        for (std::size_t i = 0; i < named; ++i) text += L"\n" + left[i].path + L" \u2014 " + left[i].reason;
-        if (left.size() > named) text += L"\n\u2026 and " + countText(left.size() - named) + L" more.";
+        text += L"\n\nLeft " + files(left.size()) + L":" + leftFilesLines(left);
     }
     if (notReached > 0)
         text += L"\n\nCancelled: " + files(notReached) + (notReached == 1 ? L" was" : L" were") + L" not touched.";

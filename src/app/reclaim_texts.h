@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/left_files.h"
 #include "duplicates/reclaim_plan.h"
 
 // A count with a comma between each group of three digits: 1,271.
@@ -14,21 +15,11 @@ std::wstring countText(std::uint64_t count);
 // their first file is kept."
 std::wstring reclaimSummaryText(const ReclaimPlan& plan);
 
-// A file that was left where it was, and why.
-struct LeftFile {
-    std::wstring path;
-    std::wstring reason;
-};
-
 // "Moved 1,271 files (943.1 MB) to the Recycle Bin.", "Replaced 1,271 files with hard
 // links (943.1 MB freed).", "Deleted 1,271 files (943.1 MB)." or "Moved 1,271 files
 // (943.1 MB) to C:\Review." (the target folder), counting only what was
-// confirmed done; then, when files were left, "\n\nLeft N files:" and up to ten lines
-// "<path> — <reason>", with "… and N more." after them when there are more; and when the
+// confirmed done; then, when files were left, "\n\nLeft N files:" and their lines (leftFilesLines); and when the
 // work was cancelled, how many files it did not reach.
 std::wstring reclaimReportText(ReclaimMethod method, std::uint64_t doneFiles, std::uint64_t doneBytes,
                                const std::vector<LeftFile>& left, std::uint64_t notReached,
                                const std::wstring& target = {});
-
-// How many left files the report names one by one.
-constexpr std::size_t kReportedLeftFiles = 10;

@@ -19,13 +19,13 @@ TEST(FileActionTexts, RecycleAsksOnceAndNamesWhatStayed) {
     EXPECT_EQ(recycleConfirmationText(1, L"a b.jpg"), L"Move file to the Recycle Bin?\na b.jpg");
     EXPECT_EQ(recycleConfirmationText(12, L"a b.jpg"), L"Move 12 files to the Recycle Bin?");
     EXPECT_EQ(recycleFailureText({{L"a.jpg", L"The file is in use."}}),
-              L"This file could not be moved to the Recycle Bin and is still there:\n\na.jpg (The file is in use.)");
-    std::vector<FileLeft> many;
+              L"This file could not be moved to the Recycle Bin and is still there:\n\na.jpg \u2014 The file is in use.");
+    std::vector<LeftFile> many;
     for (int i = 0; i < 12; ++i) many.push_back({L"f" + std::to_wstring(i) + L".jpg", i == 0 ? L"" : L"busy"});
     const std::wstring text = recycleFailureText(many);
-    EXPECT_EQ(text.rfind(L"These files could not be moved to the Recycle Bin and are still there:\n\nf0.jpg\nf1.jpg (busy)\n", 0), 0u)
+    EXPECT_EQ(text.rfind(L"These files could not be moved to the Recycle Bin and are still there:\n\nf0.jpg\nf1.jpg \u2014 busy\n", 0), 0u)
         << std::string(text.begin(), text.end());
-    EXPECT_NE(text.find(L"\nf9.jpg (busy)\n... and 2 more"), std::wstring::npos);
+    EXPECT_NE(text.find(L"\nf9.jpg \u2014 busy\n\u2026 and 2 more."), std::wstring::npos);
     EXPECT_EQ(text.find(L"f10.jpg"), std::wstring::npos);
 }
 
