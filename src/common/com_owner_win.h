@@ -6,6 +6,8 @@ template <typename Interface>
 class UniqueCom {
 public:
     UniqueCom() = default;
+    // Takes over a reference handed out by a call.
+    explicit UniqueCom(Interface* adopted) : pointer_(adopted) {}
     ~UniqueCom() { reset(); }
     UniqueCom(const UniqueCom&) = delete;
     UniqueCom& operator=(const UniqueCom&) = delete;

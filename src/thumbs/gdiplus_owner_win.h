@@ -1,6 +1,6 @@
 #pragma once
-// The flat GDI+ interface, and owners for its objects and for COM interfaces, so
-// that every path releases what it created.
+// The flat GDI+ interface, and owners for its objects, so that every path releases what
+// it created.
 #include <windows.h>
 #include <objbase.h>
 
@@ -25,13 +25,3 @@ struct GdipGraphicsTraits {
 };
 using UniqueGdipImage = UniqueHandle<GdipImageTraits>;
 using UniqueGdipGraphics = UniqueHandle<GdipGraphicsTraits>;
-
-// A COM interface pointer released when it goes.
-template <class T>
-struct ComTraits {
-    using Handle = T*;
-    static Handle invalid() { return nullptr; }
-    static void close(Handle handle) { handle->Release(); }
-};
-template <class T>
-using UniqueCom = UniqueHandle<ComTraits<T>>;

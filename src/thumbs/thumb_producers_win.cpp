@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "common/com_owner_win.h"
 #include "common/gdi_owner_win.h"
 #include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/gdiplus_picture_win.h"

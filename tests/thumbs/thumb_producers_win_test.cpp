@@ -10,6 +10,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
+#include "common/com_owner_win.h"
 #include "common/gdi_owner_win.h"
 #include "support/bitmap_read_win.h"
 #include "support/exif_segment.h"
