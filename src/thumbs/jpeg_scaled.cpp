@@ -28,6 +28,19 @@ void onMessage(j_common_ptr info, int level) {
 
 void quiet(j_common_ptr) {}
 
+// The decompressor's memory, given back however the decode ends: also when an allocation
+// of ours throws. (Destroying one that was never created does nothing.)
+class DecompressOwner {
+public:
+    explicit DecompressOwner(jpeg_decompress_struct& info) : info_(info) {}
+    DecompressOwner(const DecompressOwner&) = delete;
+    DecompressOwner& operator=(const DecompressOwner&) = delete;
+    ~DecompressOwner() { jpeg_destroy_decompress(&info_); }
+
+private:
+    jpeg_decompress_struct& info_;
+};
+
 // The decode itself. Only plain data lives in this frame, so the jump back from an
 // error skips no destructor; the vectors belong to the caller.
 bool decodeInto(jpeg_decompress_struct& info, ErrorJump& errors, const std::uint8_t* data, std::size_t size,
@@ -90,11 +103,10 @@ bool decodeJpegScaled(const std::uint8_t* data, std::size_t size, int reduction,
     errors.manager.error_exit = jumpBack;
     errors.manager.emit_message = onMessage;
     errors.manager.output_message = quiet;
+    const DecompressOwner owner(info);
     std::vector<JSAMPROW> rows;
     Picture picture;
-    const bool ok = decodeInto(info, errors, data, size, reduction, picture, rows);
-    jpeg_destroy_decompress(&info);
-    if (!ok) return false;
+    if (!decodeInto(info, errors, data, size, reduction, picture, rows)) return false;
     out = std::move(picture);
     return true;
 }
