@@ -128,6 +128,19 @@ enum class ShellResult { Done, Failed, NotImplemented };
 // later call goes straight to the fallback.
 std::atomic<bool> fileOperationDeletes{true};
 
+// A sink advised to a file operation, unadvised when this goes.
+class SinkAdvice {
+public:
+    SinkAdvice(IFileOperation* operation, DWORD cookie) : operation_(operation), cookie_(cookie) {}
+    SinkAdvice(const SinkAdvice&) = delete;
+    SinkAdvice& operator=(const SinkAdvice&) = delete;
+    ~SinkAdvice() { operation_->Unadvise(cookie_); }
+
+private:
+    IFileOperation* operation_;
+    DWORD cookie_;
+};
+
 HRESULT newFileOperation(DWORD flags, UniqueCom<IFileOperation>& operation) {
     HRESULT hr = CoCreateInstance(CLSID_FileOperation, nullptr, CLSCTX_ALL, IID_PPV_ARGS(operation.put()));
     if (SUCCEEDED(hr)) hr = operation->SetOperationFlags(flags);
@@ -150,6 +163,9 @@ ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std:
         DWORD cookie = 0;
         const HRESULT advised = round->Advise(&sink, &cookie);
         if (FAILED(advised)) return advised == E_NOTIMPL ? ShellResult::NotImplemented : ShellResult::Failed;
+        // The shell holds a pointer to the sink on this stack: it lets go on every way out,
+        // an exception's included, before the sink goes.
+        const SinkAdvice advice(round.get(), cookie);
         std::unordered_map<std::wstring, std::size_t> byName;
         std::vector<std::pair<std::size_t, std::wstring>> queued;  // index, the shell's name of it
         for (std::size_t index : pending) {
@@ -161,10 +177,7 @@ ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std:
                 continue;
             }
             const HRESULT added = round->DeleteItem(item.get(), nullptr);
-            if (added == E_NOTIMPL) {
-                round->Unadvise(cookie);
-                return ShellResult::NotImplemented;
-            }
+            if (added == E_NOTIMPL) return ShellResult::NotImplemented;
             if (FAILED(added)) {
                 outcomes[index].reason = reasonOf(HRESULT_CODE(added));
                 continue;
@@ -173,12 +186,8 @@ ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std:
             byName[name] = index;
             queued.emplace_back(index, std::move(name));
         }
-        if (queued.empty()) {
-            round->Unadvise(cookie);
-            return ShellResult::Done;
-        }
+        if (queued.empty()) return ShellResult::Done;
         const HRESULT performed = round->PerformOperations();
-        round->Unadvise(cookie);
         if (performed == E_NOTIMPL) return ShellResult::NotImplemented;
 
         for (const std::wstring& name : sink.refused) {
