@@ -9,8 +9,9 @@
 // meanwhile, and a click on a 4000 x 3000 photo until its preview is painted.
 // Then, in a process of its own (so that nothing measured before weighs on it), a hundred
 // quick selections in the folder tree: the memory after them against that after the
-// first scan; and in another, "Reclaim space" on scratch copies of the duplicate data
-// set's groups (bench_reclaim_win.cpp).
+// first scan; in another, "Compare..." on four 12-megapixel photos (bench_compare_win.cpp);
+// and in another, "Reclaim space" on scratch copies of the duplicate data set's groups
+// (bench_reclaim_win.cpp).
 #include <windows.h>
 #include <commctrl.h>
 
@@ -38,6 +39,7 @@
 #include "support/clock_win.h"
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
+#include "bench_compare_win.h"
 #include "bench_reclaim_win.h"
 #include "message_clock_win.h"
 #include "thumbs/gdiplus_owner_win.h"
@@ -545,6 +547,7 @@ int runSelf(const wchar_t* argument) {
 
 int main(int argc, char** argv) {
     const bool rapidSelection = argc > 1 && std::string(argv[1]) == "--rapid-selection";
+    if (argc > 1 && std::string(argv[1]) == "--compare") return benchCompare(GetModuleHandleW(nullptr));
     if (argc > 1 && std::string(argv[1]) == "--reclaim") {
         StartedLibraries libraries;
         int exitCode = startLibraries(libraries);
@@ -751,5 +754,6 @@ int main(int argc, char** argv) {
     // The quick selections need the 100,000-file tree's folders of 1,000 and 10,000 files.
     if (million) return 0;
     const int selections = runSelf(L"--rapid-selection");
-    return runSelf(L"--reclaim") != 0 ? 1 : selections;
+    const int compare = runSelf(L"--compare");
+    return runSelf(L"--reclaim") != 0 || compare != 0 ? 1 : selections;
 }

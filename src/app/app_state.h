@@ -32,6 +32,7 @@ struct MainControls {
     HWND markKeepButton = nullptr;
     HWND markDeleteButton = nullptr;
     HWND clearManualButton = nullptr;
+    HWND compareButton = nullptr;        // "Compare..."
     HWND onlyKeptGroupsCheck = nullptr;  // "Only groups with a kept copy"
     HWND cancelReclaimButton = nullptr;  // shown while space is reclaimed
     HWND typeCombo = nullptr;
@@ -66,6 +67,7 @@ struct AppState {
     int dpi = 96;             // the DPI the layout, the fonts and the columns are made for
     WindowIcons icons;        // the window's own icons, sized for dpi
     HWND focusBeforeDeactivation = nullptr;  // given back when the window is activated again
+    HWND compareWindow = nullptr;  // the open Compare window (compare_window_win.h), if any
 };
 
 inline bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }

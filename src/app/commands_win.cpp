@@ -3,6 +3,7 @@
 #include "orvane_version.h"
 
 #include "app/app_state.h"
+#include "app/compare_window_win.h"
 #include "app/duplicate_control_win.h"
 #include "app/duplicate_panel_win.h"
 #include "app/file_actions_win.h"
@@ -89,6 +90,7 @@ const Route kRoutes[] = {
     {IDC_MARK_KEEP, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, true); }},
     {IDC_MARK_DELETE, kAnyCode, [](HWND m, AppState& s) { onMarkSelected(m, s, false); }},
     {IDC_CLEAR_MANUAL, kAnyCode, onClearManual},
+    {IDC_COMPARE_GROUP, BN_CLICKED, openCompareWindow},
     {IDC_ONLY_KEPT_GROUPS, BN_CLICKED, onOnlyKeptGroupsClicked},
     {IDC_RECURSIVE, BN_CLICKED, onRecursiveClicked},
     {IDC_CANCEL_THUMBS, BN_CLICKED, [](HWND, AppState& s) { onCancelThumbs(s); }},

@@ -109,6 +109,7 @@ bool createMainControls(HWND main, AppState& state) {
     c.markDeleteButton =
         createControl(main, {0, L"BUTTON", L"Mark selected DELETE", tab, 0, 0, 136, 24, IDC_MARK_DELETE});
     c.clearManualButton = createControl(main, {0, L"BUTTON", L"Clear manual", tab, 0, 0, 108, 24, IDC_CLEAR_MANUAL});
+    c.compareButton = createControl(main, {0, L"BUTTON", L"Compare...", tab, 0, 0, 96, 24, IDC_COMPARE_GROUP});
     c.cancelReclaimButton = createControl(main, {0, L"BUTTON", L"Cancel", tab, 0, 0, 80, 22, IDC_CANCEL_RECLAIM});
     c.onlyKeptGroupsCheck = createControl(
         main, {0, L"BUTTON", L"Only groups with a kept copy", tab | BS_AUTOCHECKBOX, 0, 0, 200, 20, IDC_ONLY_KEPT_GROUPS});
@@ -117,12 +118,12 @@ bool createMainControls(HWND main, AppState& state) {
                         c.viewModeCombo, c.typeCombo,         c.dateCombo,      c.recursiveCheck,   c.progressBar,
                         c.cancelThumbsButton, c.previewPanel, c.busyLabel,      c.dupGroupsList,    c.keepPolicyCombo,
                         c.applyPolicyButton,  c.markKeepButton, c.markDeleteButton, c.clearManualButton,
-                        c.cancelReclaimButton, c.onlyKeptGroupsCheck};
+                        c.cancelReclaimButton, c.onlyKeptGroupsCheck, c.compareButton};
     for (HWND control : all)
         if (!control) return false;
 
-    // Created without WS_VISIBLE, so hidden already; the four panel buttons start disabled.
-    for (HWND button : {c.applyPolicyButton, c.markKeepButton, c.markDeleteButton, c.clearManualButton})
+    // Created without WS_VISIBLE, so hidden already; the five panel buttons start disabled.
+    for (HWND button : {c.applyPolicyButton, c.markKeepButton, c.markDeleteButton, c.clearManualButton, c.compareButton})
         EnableWindow(button, FALSE);
 
     fillTopStrip(state);

@@ -28,10 +28,11 @@ std::vector<std::uint64_t> selectedFileEntries(const AppState& state) {
 }
 
 // Rebuilds the list when a keep-policy or mark operation changed the marks (or the
-// safety check put them back), then shows what the operation asked for.
-void finishMarkOperation(HWND main, AppState& state, const MaybeMessage& outcome) {
+// safety check put them back), then shows what the operation asked for over the window
+// the user acted in.
+void finishMarkOperation(HWND main, AppState& state, const MaybeMessage& outcome, HWND messageOwner = nullptr) {
     if (needsListRebuild(outcome)) refreshView(main, state);  // already right while the message shows
-    if (outcome) showUserMessage(main, *outcome);
+    if (outcome) showUserMessage(messageOwner ? messageOwner : main, *outcome);
 }
 
 }  // namespace
@@ -74,7 +75,7 @@ void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state) {
 void updateDuplicateControls(HWND main, AppState& state) {
     const MainControls& c = state.controls;
     if (!c.keepPolicyCombo || !c.applyPolicyButton || !c.markKeepButton || !c.markDeleteButton ||
-        !c.clearManualButton || !c.onlyKeptGroupsCheck)
+        !c.clearManualButton || !c.onlyKeptGroupsCheck || !c.compareButton)
         return;
     const DuplicateControls d = decideDuplicateControls(state.dup);
     showControl(c.keepPolicyCombo, d.visible, d.visible);
@@ -82,6 +83,7 @@ void updateDuplicateControls(HWND main, AppState& state) {
     showControl(c.markKeepButton, d.visible, d.markEnabled);
     showControl(c.markDeleteButton, d.visible, d.markEnabled);
     showControl(c.clearManualButton, d.visible, d.clearEnabled);
+    showControl(c.compareButton, d.visible, d.compareEnabled);
     showControl(c.onlyKeptGroupsCheck, d.visible, d.visible);
     layoutAfterPanelChange(main, state);
 }
@@ -119,9 +121,10 @@ void onApplyPolicy(HWND main, AppState& state) {
     finishMarkOperation(main, state, applyKeepPolicy(state.dup, state.catalog.entries, selectedFileEntries(state)));
 }
 
-void onMarkSelected(HWND main, AppState& state, bool keep) {
-    finishMarkOperation(main, state,
-                        markSelectedFiles(state.dup, state.catalog.entries, selectedFileEntries(state), keep));
+void onMarkSelected(HWND main, AppState& state, bool keep) { markFiles(main, state, selectedFileEntries(state), keep); }
+
+void markFiles(HWND main, AppState& state, const std::vector<std::uint64_t>& files, bool keep, HWND messageOwner) {
+    finishMarkOperation(main, state, markSelectedFiles(state.dup, state.catalog.entries, files, keep), messageOwner);
 }
 
 void onClearManual(HWND main, AppState& state) {

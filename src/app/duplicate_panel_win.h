@@ -1,9 +1,12 @@
 #pragma once
 // The duplicate results panel on screen: the groups list, the keep-policy combo
-// and its four buttons, the kept-copy filter's check box, and what a selection in
+// and its five buttons, the kept-copy filter's check box, and what a selection in
 // the groups list does to the file list.
 #include <windows.h>
 #include <commctrl.h>
+
+#include <cstdint>
+#include <vector>
 
 struct AppState;
 
@@ -13,7 +16,7 @@ struct AppState;
 void fillDuplicateGroups(HWND mainWindow, AppState& state);
 // LVN_GETDISPINFOW from the groups list: the text of one cell.
 void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state);
-// Shows, hides, enables and disables the keep-policy combo and the four buttons,
+// Shows, hides, enables and disables the keep-policy combo and the five buttons,
 // then lays the window out so the panel gets its room or gives it back.
 void updateDuplicateControls(HWND mainWindow, AppState& state);
 // LVN_ITEMCHANGED from the groups list: a selected row narrows the file list to
@@ -25,6 +28,12 @@ void onKeepPolicyChanged(HWND mainWindow, AppState& state);
 // "Apply policy", "Mark selected KEEP" / "Mark selected DELETE", "Clear manual".
 void onApplyPolicy(HWND mainWindow, AppState& state);
 void onMarkSelected(HWND mainWindow, AppState& state, bool keep);
+// The one way files are marked by hand, for those buttons and the Compare window's K and
+// D: these entries of the selected group marked KEEP (keep) or DELETE with the same rules
+// and safety check, the file list rebuilt, a refusal shown over messageOwner (null: the
+// main window).
+void markFiles(HWND mainWindow, AppState& state, const std::vector<std::uint64_t>& files, bool keep,
+               HWND messageOwner = nullptr);
 void onClearManual(HWND mainWindow, AppState& state);
 // "Only groups with a kept copy" was ticked or cleared: the groups list is filled again.
 void onOnlyKeptGroupsClicked(HWND mainWindow, AppState& state);

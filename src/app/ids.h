@@ -20,6 +20,7 @@ constexpr int IDC_MARK_KEEP = 1015;
 constexpr int IDC_MARK_DELETE = 1016;
 constexpr int IDC_CLEAR_MANUAL = 1017;
 constexpr int IDC_CANCEL_RECLAIM = 1018;  // "Cancel" beside the busy label while space is reclaimed
+constexpr int IDC_COMPARE_GROUP = 1019;   // "Compare...", after "Clear manual"
 constexpr int IDC_ONLY_KEPT_GROUPS = 1020;  // "Only groups with a kept copy", beside "Apply policy"
 
 // Commands of the accelerators and the File and View menus.
@@ -74,6 +75,9 @@ constexpr int IDC_KEEP_ADD = 5203;
 constexpr int IDC_KEEP_BROWSE = 5204;
 constexpr int IDC_KEEP_REMOVE = 5205;
 constexpr int IDC_KEEP_CLOSE = 5206;
+
+// The Compare window: the caption under each of its four cells, left to right.
+constexpr int IDC_COMPARE_CAPTION_FIRST = 5301;
 
 // Timers of the main window.
 constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box

@@ -47,6 +47,7 @@ std::vector<HWND> tabOrder(const AppState& state) {
             c.dateCombo,       c.typeCombo,         c.treeView,       c.fileList,         c.cancelReclaimButton,
             c.keepPolicyCombo,
             c.applyPolicyButton, c.onlyKeptGroupsCheck, c.markKeepButton,  c.markDeleteButton, c.clearManualButton,
+            c.compareButton,
             c.dupGroupsList};
 }
 

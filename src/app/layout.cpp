@@ -61,7 +61,7 @@ MainLayout computeMainLayout(int clientWidth, int clientHeight, int statusBarHei
     m.cancelReclaim = place(T + R - gap - s(80), L + top + s(3), s(80), busy - s(6));
 
     // The action band under the busy band: the combo, Apply and the kept-copy filter, then a
-    // row of three buttons.
+    // row of four buttons.
     const int band = L + top + busy;
     const int firstRow = band + s(3), secondRow = band + s(31), buttonHeight = s(24);
     m.keepPolicy = place(T + gap, firstRow, s(180), s(320));
@@ -69,6 +69,7 @@ MainLayout computeMainLayout(int clientWidth, int clientHeight, int statusBarHei
     m.markKeep = place(T + gap, secondRow, s(132), buttonHeight);
     m.markDelete = place(m.markKeep.x + m.markKeep.width + gap, secondRow, s(136), buttonHeight);
     m.clearManual = place(m.markDelete.x + m.markDelete.width + gap, secondRow, s(108), buttonHeight);
+    m.compareGroup = place(m.clearManual.x + m.clearManual.width + gap, secondRow, s(96), buttonHeight);
     m.onlyKeptGroups = place(m.applyPolicy.x + m.applyPolicy.width + 2 * gap, firstRow + s(2), s(200), s(20));
 
     m.groups = place(T, band + A, R, G);

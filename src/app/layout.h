@@ -19,6 +19,7 @@ struct MainLayout {
     Rect tree, list, busy;
     Rect cancelReclaim;  // at the right end of the busy band, over the label
     Rect keepPolicy, applyPolicy, markKeep, markDelete, clearManual;
+    Rect compareGroup;    // "Compare...", after "Clear manual"
     Rect onlyKeptGroups;  // the kept-copy filter's check box, after "Apply policy"
     Rect groups, preview;
     // The intermediate values: work-area height H, tree width T, right column width R,

@@ -85,12 +85,13 @@ void layoutMainWindow(HWND main, AppState& state) {
     place(state, c.cancelReclaimButton, m.cancelReclaim);
 
     if (c.keepPolicyCombo && c.applyPolicyButton && c.markKeepButton && c.markDeleteButton && c.clearManualButton &&
-        c.onlyKeptGroupsCheck) {
+        c.onlyKeptGroupsCheck && c.compareButton) {
         placeAndShow(state, c.keepPolicyCombo, m.keepPolicy, policyVisible);
         placeAndShow(state, c.applyPolicyButton, m.applyPolicy, policyVisible);
         placeAndShow(state, c.markKeepButton, m.markKeep, policyVisible);
         placeAndShow(state, c.markDeleteButton, m.markDelete, policyVisible);
         placeAndShow(state, c.clearManualButton, m.clearManual, policyVisible);
+        placeAndShow(state, c.compareButton, m.compareGroup, policyVisible);
         placeAndShow(state, c.onlyKeptGroupsCheck, m.onlyKeptGroups, policyVisible);
     }
     if (c.dupGroupsList) {

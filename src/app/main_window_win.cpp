@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/commands_win.h"
+#include "app/compare_window_win.h"
 #include "app/controls_win.h"
 #include "app/duplicate_control_win.h"
 #include "app/ids.h"
@@ -105,6 +106,7 @@ LRESULT onDestroy(HWND window, AppState* state) {
         setScanInProgress(*state, false);
         clearPreview(state->controls.previewPanel);
         stopPreviewWorker(state->controls.previewPanel, state->preview);
+        waitForCompareDecodes();  // none may still be using the picture libraries when they stop
         stopThumbWorker(state->thumbs, window);
         clearThumbCache(state->thumbs);
         destroyImageList(state->thumbs, state->controls.fileList);

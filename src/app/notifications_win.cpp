@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "app/app_state.h"
+#include "app/compare_window_win.h"
 #include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/list_drag_win.h"
@@ -66,6 +67,9 @@ LRESULT onGroupsNotify(HWND main, AppState& state, const NMHDR& header) {
         break;
     case LVN_ITEMCHANGED: onDuplicateGroupChanged(main, state, reinterpret_cast<const NMLISTVIEW&>(header)); break;
     case LVN_DELETEALLITEMS: return TRUE;  // no LVN_DELETEITEM for each of thousands of rows
+    case LVN_KEYDOWN:
+        if (reinterpret_cast<const NMLVKEYDOWN&>(header).wVKey == VK_RETURN) openCompareWindow(main, state);
+        break;
     default: break;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/compare_window_win.h"
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
@@ -111,6 +112,7 @@ void showView(HWND main, AppState& state, BuiltView view) {
     // beyond the new rows is ignored anyway. Emptying the list first made it drop and
     // re-add its scroll bar on every rebuild, tens of milliseconds each under Wine.
     clearPreview(state.controls.previewPanel);
+    followComparedGroup(state);  // its marks as the list shows them, or closed when its group went
     state.thumbs.thumbsDone = 0;
     ++state.thumbs.thumbGeneration;
     clearThumbQueue(state.thumbs);

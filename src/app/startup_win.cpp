@@ -12,6 +12,7 @@ using std::min;
 #include <gdiplus.h>
 
 #include "app/app_icon_win.h"
+#include "app/compare_window_win.h"
 #include "app/date_range_dialog_win.h"
 #include "app/reclaim_dialog_win.h"
 #include "app/ids.h"
@@ -30,6 +31,7 @@ const wchar_t* const kPreviewClass = L"Orvane_PreviewPanelClass";
 const wchar_t* const kDateRangeClass = L"Orvane_DateRangeClass";
 const wchar_t* const kReclaimClass = L"Orvane_ReclaimClass";
 const wchar_t* const kKeepFoldersClass = L"Orvane_KeepFoldersClass";
+const wchar_t* const kCompareClass = L"Orvane_CompareClass";
 
 void showStartupError(int exitCode) {
     showMessageBox(nullptr, startupErrorText(exitCode), L"Error", MB_OK | MB_ICONERROR);
@@ -70,6 +72,7 @@ const wchar_t* startupErrorText(int exitCode) {
     case kExitDateRangeClass: return L"Could not register date range class.";
     case kExitReclaimClass: return L"Could not register reclaim class.";
     case kExitKeepFoldersClass: return L"Could not register keep folders class.";
+    case kExitCompareClass: return L"Could not register compare class.";
     case kExitGdiplus: return L"Could not initialize GDI+.";
     case kExitCom: return L"Could not initialize COM.";
     default: return L"";
@@ -130,6 +133,7 @@ bool registerWindowClasses(HINSTANCE instance, int& exitCode) {
         {kDateRangeClass, DateRangeDialogProc, COLOR_WINDOW, kExitDateRangeClass, false},
         {kReclaimClass, ReclaimDialogProc, COLOR_BTNFACE, kExitReclaimClass, false},
         {kKeepFoldersClass, KeepFoldersDialogProc, COLOR_BTNFACE, kExitKeepFoldersClass, false},
+        {kCompareClass, CompareWindowProc, COLOR_WINDOW, kExitCompareClass, false},
     };
     for (const ClassToRegister& c : classes) {
         if (!registerClass(instance, c.name, c.procedure, c.colour, c.withIcon)) {

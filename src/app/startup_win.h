@@ -14,6 +14,7 @@ constexpr int kExitPreviewClass = -3;
 constexpr int kExitDateRangeClass = -4;
 constexpr int kExitReclaimClass = -5;
 constexpr int kExitKeepFoldersClass = -6;
+constexpr int kExitCompareClass = -7;
 constexpr int kExitGdiplus = -10;
 constexpr int kExitCom = -11;
 

@@ -114,6 +114,7 @@ DuplicateControls decideDuplicateControls(const DuplicateState& state) {
     c.applyEnabled = hasGroups && selected;
     c.markEnabled = hasGroups && selected && state.keepPolicy == KeepPolicy::Manual;
     c.clearEnabled = hasGroups && selected;
+    c.compareEnabled = hasGroups && selected;
     return c;
 }
 

@@ -38,12 +38,13 @@ void selectDuplicateGroupRow(DuplicateState& state, std::int64_t row, const Entr
 // The selected row lost its selection: no group, no marks shown, filter off.
 void deselectDuplicateGroupRow(DuplicateState& state);
 
-// Visibility and enabled state of the keep-policy combo and the four buttons.
+// Visibility and enabled state of the keep-policy combo and the five buttons.
 struct DuplicateControls {
     bool visible = false;        // combo and buttons shown (and the combo usable)
     bool applyEnabled = false;   // "Apply policy"
     bool markEnabled = false;    // "Mark selected KEEP" and "Mark selected DELETE"
     bool clearEnabled = false;   // "Clear manual"
+    bool compareEnabled = false;  // "Compare...": a group is selected
 };
 DuplicateControls decideDuplicateControls(const DuplicateState& state);
 

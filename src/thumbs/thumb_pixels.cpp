@@ -62,6 +62,44 @@ Picture overBackground(const std::uint8_t* bgra, int width, int height) {
     return p;
 }
 
+std::vector<std::uint8_t> areaAveragedPixels(const Picture& picture, int width, int height) {
+    std::vector<std::uint8_t> out(static_cast<std::size_t>(std::max(0, width)) *
+                                  static_cast<std::size_t>(std::max(0, height)) * 4);
+    if (width <= 0 || height <= 0 || picture.width <= 0 || picture.height <= 0 || picture.fullWidth == 0 ||
+        picture.fullHeight == 0)
+        return out;
+    // A reduced copy may round the picture up to whole blocks; only the part that shows
+    // the picture itself is mapped.
+    const double reduction = picture.reduction > 0 ? picture.reduction : 1;
+    const auto columns = coverage(width, picture.fullWidth / reduction, picture.width);
+    const auto rows = coverage(height, picture.fullHeight / reduction, picture.height);
+    std::vector<double> line(static_cast<std::size_t>(width) * 3);
+    for (int y = 0; y < height; ++y) {
+        std::fill(line.begin(), line.end(), 0.0);
+        for (const Tap& ty : rows[static_cast<std::size_t>(y)]) {
+            const std::uint8_t* src = picture.rgb.data() + static_cast<std::size_t>(ty.source) * picture.width * 3;
+            for (int x = 0; x < width; ++x)
+                for (const Tap& tx : columns[static_cast<std::size_t>(x)]) {
+                    const std::uint8_t* p = src + static_cast<std::size_t>(tx.source) * 3;
+                    const double w = ty.weight * tx.weight;
+                    double* acc = &line[static_cast<std::size_t>(x) * 3];
+                    acc[0] += w * p[0];
+                    acc[1] += w * p[1];
+                    acc[2] += w * p[2];
+                }
+        }
+        std::uint8_t* dst = out.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4;
+        for (int x = 0; x < width; ++x, dst += 4) {
+            const double* acc = &line[static_cast<std::size_t>(x) * 3];
+            dst[0] = static_cast<std::uint8_t>(std::clamp(std::lround(acc[2]), 0L, 255L));  // blue
+            dst[1] = static_cast<std::uint8_t>(std::clamp(std::lround(acc[1]), 0L, 255L));
+            dst[2] = static_cast<std::uint8_t>(std::clamp(std::lround(acc[0]), 0L, 255L));  // red
+            dst[3] = 0xFF;
+        }
+    }
+    return out;
+}
+
 std::vector<std::uint8_t> thumbnailPixels(const Picture& picture, int size) {
     std::vector<std::uint8_t> out(static_cast<std::size_t>(size) * static_cast<std::size_t>(size) * 4);
     for (std::size_t i = 0; i < out.size(); i += 4) {
@@ -72,34 +110,10 @@ std::vector<std::uint8_t> thumbnailPixels(const Picture& picture, int size) {
     }
     const FitRect r = fitCentred(picture.fullWidth, picture.fullHeight, size, size);
     if (r.width <= 0 || r.height <= 0 || picture.width <= 0 || picture.height <= 0) return out;
-    // A reduced copy may round the picture up to whole blocks; only the part that shows
-    // the picture itself is mapped.
-    const double reduction = picture.reduction > 0 ? picture.reduction : 1;
-    const auto columns = coverage(r.width, picture.fullWidth / reduction, picture.width);
-    const auto rows = coverage(r.height, picture.fullHeight / reduction, picture.height);
-    std::vector<double> line(static_cast<std::size_t>(r.width) * 3);
-    for (int y = 0; y < r.height; ++y) {
-        std::fill(line.begin(), line.end(), 0.0);
-        for (const Tap& ty : rows[static_cast<std::size_t>(y)]) {
-            const std::uint8_t* src = picture.rgb.data() + static_cast<std::size_t>(ty.source) * picture.width * 3;
-            for (int x = 0; x < r.width; ++x)
-                for (const Tap& tx : columns[static_cast<std::size_t>(x)]) {
-                    const std::uint8_t* p = src + static_cast<std::size_t>(tx.source) * 3;
-                    const double w = ty.weight * tx.weight;
-                    double* acc = &line[static_cast<std::size_t>(x) * 3];
-                    acc[0] += w * p[0];
-                    acc[1] += w * p[1];
-                    acc[2] += w * p[2];
-                }
-        }
-        std::uint8_t* dst = out.data() + (static_cast<std::size_t>(r.y + y) * size + r.x) * 4;
-        for (int x = 0; x < r.width; ++x, dst += 4) {
-            const double* acc = &line[static_cast<std::size_t>(x) * 3];
-            dst[0] = static_cast<std::uint8_t>(std::clamp(std::lround(acc[2]), 0L, 255L));  // blue
-            dst[1] = static_cast<std::uint8_t>(std::clamp(std::lround(acc[1]), 0L, 255L));
-            dst[2] = static_cast<std::uint8_t>(std::clamp(std::lround(acc[0]), 0L, 255L));  // red
-            dst[3] = 0xFF;
-        }
-    }
+    const std::vector<std::uint8_t> fitted = areaAveragedPixels(picture, r.width, r.height);
+    const std::size_t rowBytes = static_cast<std::size_t>(r.width) * 4;
+    for (int y = 0; y < r.height; ++y)
+        std::copy_n(fitted.data() + static_cast<std::size_t>(y) * rowBytes, rowBytes,
+                    out.data() + (static_cast<std::size_t>(r.y + y) * size + r.x) * 4);
     return out;
 }

@@ -14,6 +14,10 @@ constexpr std::uint32_t kThumbBackground = 0xFFF5F5F5;
 // picture's own size decides where it goes; its pixels supply the colours.
 std::vector<std::uint8_t> thumbnailPixels(const Picture& picture, int size);
 
+// The whole picture area-averaged into width x height pixels, 4 bytes each (blue, green,
+// red, alpha 255), rows top down: the picture fitted into a box at its fitted size.
+std::vector<std::uint8_t> areaAveragedPixels(const Picture& picture, int width, int height);
+
 // A 32-bit picture with premultiplied alpha (blue, green, red, alpha) laid over the
 // thumbnail background. All alpha 0 means the bitmap carries no alpha: taken as opaque.
 Picture overBackground(const std::uint8_t* bgra, int width, int height);

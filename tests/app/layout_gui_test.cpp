@@ -82,7 +82,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirIdsTextsAndItems) {
                {c.dupGroupsList, IDC_DUP_GROUPS}, {c.keepPolicyCombo, IDC_KEEP_POLICY},
                {c.applyPolicyButton, IDC_APPLY_POLICY}, {c.markKeepButton, IDC_MARK_KEEP},
                {c.markDeleteButton, IDC_MARK_DELETE},   {c.clearManualButton, IDC_CLEAR_MANUAL},
-               {c.onlyKeptGroupsCheck, IDC_ONLY_KEPT_GROUPS},
+               {c.onlyKeptGroupsCheck, IDC_ONLY_KEPT_GROUPS}, {c.compareButton, IDC_COMPARE_GROUP},
                {c.statusBar, 0},                        {c.previewPanel, 0}};
     for (const auto& entry : ids) {
         ASSERT_NE(entry.control, nullptr) << entry.id;
@@ -114,7 +114,9 @@ TEST_F(MainWindowTest, ControlsHaveTheirIdsTextsAndItems) {
     EXPECT_EQ(gui::windowText(c.recursiveCheck), L"Recursive");
     EXPECT_EQ(gui::windowText(c.cancelThumbsButton), L"Cancel thumbs");
     EXPECT_EQ(gui::windowText(c.clearManualButton), L"Clear manual");
-    for (HWND button : {c.applyPolicyButton, c.markKeepButton, c.markDeleteButton, c.clearManualButton}) {
+    EXPECT_EQ(gui::windowText(c.compareButton), L"Compare...");
+    for (HWND button : {c.applyPolicyButton, c.markKeepButton, c.markDeleteButton, c.clearManualButton,
+                        c.compareButton}) {
         EXPECT_FALSE(IsWindowEnabled(button));
         EXPECT_FALSE(gui::shown(button));
     }

@@ -54,6 +54,7 @@ TEST(MainLayout, DefaultWindowWithDuplicatePanel) {
     EXPECT_EQ(m.markKeep, (Rect{363, 345, 132, 24}));
     EXPECT_EQ(m.markDelete, (Rect{503, 345, 136, 24}));
     EXPECT_EQ(m.clearManual, (Rect{647, 345, 108, 24}));
+    EXPECT_EQ(m.compareGroup, (Rect{763, 345, 96, 24}));
     EXPECT_EQ(m.onlyKeptGroups, (Rect{675, 319, 200, 20}));
     EXPECT_EQ(m.groups, (Rect{355, 370, 829, 116}));
     EXPECT_EQ(m.preview, (Rect{355, 486, 829, 193}));
@@ -165,6 +166,7 @@ TEST(MainLayoutDpi, At144EveryFixedSizeGrowsByHalf) {
     EXPECT_EQ(p.markKeep, (Rect{544, 518, 198, 36}));
     EXPECT_EQ(p.markDelete, (Rect{754, 518, 204, 36}));
     EXPECT_EQ(p.clearManual, (Rect{970, 518, 162, 36}));
+    EXPECT_EQ(p.compareGroup, (Rect{1144, 518, 144, 36}));
     EXPECT_EQ(p.onlyKeptGroups, (Rect{1012, 479, 300, 30}));
     EXPECT_EQ(p.groups, (Rect{532, 555, 1244, 174}));
     EXPECT_EQ(p.preview, m.preview);
@@ -206,7 +208,8 @@ TEST(MainLayoutDpi, TheWindowScalesAsAWhole) {
             {m.date, base.date},       {m.type, base.type},             {m.tree, base.tree},
             {m.list, base.list},       {m.busy, base.busy},             {m.keepPolicy, base.keepPolicy},
             {m.applyPolicy, base.applyPolicy}, {m.markKeep, base.markKeep}, {m.markDelete, base.markDelete},
-            {m.clearManual, base.clearManual}, {m.onlyKeptGroups, base.onlyKeptGroups},
+            {m.clearManual, base.clearManual}, {m.compareGroup, base.compareGroup},
+            {m.onlyKeptGroups, base.onlyKeptGroups},
             {m.groups, base.groups},     {m.preview, base.preview}};
         for (const auto& [scaled, at96] : pairs) {
             EXPECT_LE(std::abs(scaled.x - s(at96.x)), c.tolerance) << c.dpi << " " << scaled << " " << at96;

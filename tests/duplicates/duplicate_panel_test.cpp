@@ -122,19 +122,19 @@ TEST(DuplicatePanel, ControlsFollowGroupsSelectionAndPolicy) {
         bool groups;
         std::int32_t selectedRow;
         KeepPolicy policy;
-        DuplicateControls expected;  // visible, apply, mark, clear
+        DuplicateControls expected;  // visible, apply, mark, clear, compare
     };
     const Case cases[] = {
-        {false, -1, KeepPolicy::Manual, {false, false, false, false}},
-        {true, -1, KeepPolicy::KeepNewest, {true, false, false, false}},
-        {true, -1, KeepPolicy::Manual, {true, false, false, false}},
-        {true, 0, KeepPolicy::KeepNewest, {true, true, false, true}},
-        {true, 1, KeepPolicy::KeepOldest, {true, true, false, true}},
-        {true, 1, KeepPolicy::KeepLargest, {true, true, false, true}},
-        {true, 1, KeepPolicy::KeepSmallest, {true, true, false, true}},
-        {true, 1, KeepPolicy::KeepFirstPath, {true, true, false, true}},
-        {true, 1, KeepPolicy::Manual, {true, true, true, true}},
-        {true, 2, KeepPolicy::Manual, {true, false, false, false}},  // past the last row
+        {false, -1, KeepPolicy::Manual, {false, false, false, false, false}},
+        {true, -1, KeepPolicy::KeepNewest, {true, false, false, false, false}},
+        {true, -1, KeepPolicy::Manual, {true, false, false, false, false}},
+        {true, 0, KeepPolicy::KeepNewest, {true, true, false, true, true}},
+        {true, 1, KeepPolicy::KeepOldest, {true, true, false, true, true}},
+        {true, 1, KeepPolicy::KeepLargest, {true, true, false, true, true}},
+        {true, 1, KeepPolicy::KeepSmallest, {true, true, false, true, true}},
+        {true, 1, KeepPolicy::KeepFirstPath, {true, true, false, true, true}},
+        {true, 1, KeepPolicy::Manual, {true, true, true, true, true}},
+        {true, 2, KeepPolicy::Manual, {true, false, false, false, false}},  // past the last row
     };
     for (const Case& c : cases) {
         DuplicateState state = stateWithResult();
@@ -147,6 +147,7 @@ TEST(DuplicatePanel, ControlsFollowGroupsSelectionAndPolicy) {
         EXPECT_EQ(d.applyEnabled, c.expected.applyEnabled) << label;
         EXPECT_EQ(d.markEnabled, c.expected.markEnabled) << label;
         EXPECT_EQ(d.clearEnabled, c.expected.clearEnabled) << label;
+        EXPECT_EQ(d.compareEnabled, c.expected.compareEnabled) << label;
     }
 }
 
