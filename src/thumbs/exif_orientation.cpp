@@ -3,42 +3,6 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-constexpr std::uint32_t kOrientationTag = 0x0112;
-
-std::uint32_t read16(const std::uint8_t* p, bool little) {
-    return little ? (std::uint32_t{p[1]} << 8) | p[0] : (std::uint32_t{p[0]} << 8) | p[1];
-}
-
-std::uint32_t read32(const std::uint8_t* p, bool little) {
-    return little ? (read16(p + 2, true) << 16) | read16(p, true) : (read16(p, false) << 16) | read16(p + 2, false);
-}
-
-}  // namespace
-
-int exifOrientation(const std::uint8_t* tiff, std::size_t size) {
-    if (!tiff || size < 8) return 1;
-    bool little = false;
-    if (tiff[0] == 'I' && tiff[1] == 'I') little = true;
-    else if (!(tiff[0] == 'M' && tiff[1] == 'M')) return 1;
-    if (read16(tiff + 2, little) != 42) return 1;
-    const std::uint64_t ifd = read32(tiff + 4, little);
-    if (ifd > size || size - ifd < 2) return 1;
-    const std::uint64_t count = read16(tiff + ifd, little);
-    const std::uint64_t first = ifd + 2;
-    if (12 * count > size - first) return 1;  // a directory that runs past the block is damaged
-    for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint8_t* e = tiff + first + 12 * i;
-        if (read16(e, little) != kOrientationTag) continue;
-        // A SHORT (type 3) with one value, stored at the start of the value field.
-        if (read16(e + 2, little) != 3 || read32(e + 4, little) != 1) return 1;
-        const std::uint32_t value = read16(e + 8, little);
-        return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
-    }
-    return 1;
-}
-
 void orientPicture(Picture& picture, int orientation) {
     if (orientation < 2 || orientation > 8 || picture.width <= 0 || picture.height <= 0) return;
     const auto w = static_cast<std::ptrdiff_t>(picture.width), h = static_cast<std::ptrdiff_t>(picture.height);

@@ -8,12 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "catalog/exif_tags.h"  // exifOrientation: read where the file details read it too
 #include "thumbs/picture.h"
-
-// The Orientation of a TIFF structure (the Exif block's payload after "Exif\0\0", or a
-// WebP EXIF chunk): tag 274 of its first image file directory, in either byte order.
-// A missing, damaged or out-of-range value gives 1. Reads only the bytes given.
-int exifOrientation(const std::uint8_t* tiff, std::size_t size);
 
 // Whether the orientation swaps width and height (5 to 8).
 inline bool orientationSwapsSides(int orientation) { return orientation >= 5 && orientation <= 8; }
