@@ -1,23 +1,18 @@
 #include "app/compare_window_win.h"
 
-#include <objbase.h>
-#include <shellapi.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <cstring>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "app/app_state.h"
+#include "app/compare_decode_win.h"
 #include "app/compare_layout.h"
+#include "app/compare_paint_win.h"
+#include "app/compare_window_state_win.h"
 #include "app/compare_texts.h"
 #include "app/duplicate_panel_win.h"
 #include "app/ids.h"
@@ -29,212 +24,24 @@
 #include "common/message_font_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/keep_marks.h"
-#include "thumbs/picture_source_win.h"
 #include "thumbs/thumb_geometry.h"
-#include "thumbs/thumb_pixels.h"
+#include "thumbs/type_icons_win.h"
 
 namespace {
 
 // Sizes at 96 DPI.
 constexpr int kStartWidth = 1100;
 constexpr int kStartHeight = 680;
-constexpr int kSelectionFrame = 3;
-constexpr int kIconSize = 48;
 // After the window's size changed, the pictures are decoded again for their new cells
 // once it has kept its size this long (meanwhile the old ones are stretched).
 constexpr UINT_PTR kResizeTimer = 1;
 constexpr UINT kResizeDelayMs = 150;
-
-// Decoding threads at work, over every Compare window; deliberately never freed, so a
-// thread finishing at the program's exit finds it still there.
-struct DecodeCount {
-    std::mutex mutex;
-    std::condition_variable idle;
-    int running = 0;
-};
-DecodeCount& decodeCount() {
-    static DecodeCount* count = new DecodeCount;
-    return *count;
-}
-
-// The road from the decoding threads to one window. Once the window goes it is closed,
-// under its mutex, so no result is posted after the window dropped what was queued.
-struct CompareChannel {
-    std::mutex mutex;
-    HWND window = nullptr;
-    bool open = true;
-};
-
-// One picture a page needs.
-struct DecodeItem {
-    std::size_t file = 0;
-    std::wstring path;
-    int boxWidth = 0;
-    int boxHeight = 0;
-};
-
-// A page's pictures, shared by its threads: each takes the next item until none is left.
-struct DecodeJob {
-    std::shared_ptr<CompareChannel> channel;
-    std::uint64_t generation = 0;
-    std::vector<DecodeItem> items;
-    std::atomic<std::size_t> next{0};
-};
-
-// What a thread hands the window for one file: the picture drawn fitted into the box, and
-// its upright size. No bitmap when the file did not decode.
-struct ComparePicture {
-    std::uint64_t generation = 0;
-    std::size_t file = 0;
-    UniqueGdiObject<HBITMAP> bitmap;
-    int boxWidth = 0;
-    int boxHeight = 0;
-    std::uint32_t width = 0;
-    std::uint32_t height = 0;
-};
-
-struct CompareFile {
-    std::uint64_t position = 0;  // in the entries, when the window opened
-    MediaEntry entry;            // its own copy: the entries may change under the window
-    ComparePictureState picture = ComparePictureState::Reading;
-    std::uint32_t width = 0;     // upright, once decoded
-    std::uint32_t height = 0;
-    UniqueGdiObject<HBITMAP> bitmap;
-    int drawnForWidth = 0;       // the box the bitmap was fitted into
-    int drawnForHeight = 0;
-    int askedWidth = 0;          // the box of the last decode asked for
-    int askedHeight = 0;
-    UniqueGdiObject<HICON> icon;  // the shell's icon, for a file that is no picture
-    bool painted = false;
-};
-
-struct CompareWindowState {
-    HWND main = nullptr;
-    std::uint64_t group = 0;
-    std::int32_t groupRow = 0;
-    std::vector<CompareFile> files;
-    std::size_t page = 0;
-    std::size_t selected = 0;  // index in files, always on the page shown
-    std::uint64_t generation = 0;  // advanced by every page shown and every new decode
-    std::shared_ptr<CompareChannel> channel = std::make_shared<CompareChannel>();
-    std::array<HWND, kCompareFilesPerPage> captions{};
-    int dpi = kBaseDpi;
-    int lineHeight = 16;
-    MessageFont font;
-};
 
 // Handed through CreateWindowExW: the window takes the state at WM_NCCREATE; whatever it
 // did not take is freed by the opener.
 struct CompareCreation {
     std::unique_ptr<CompareWindowState> state;
 };
-
-CompareWindowState* stateOf(HWND window) {
-    return reinterpret_cast<CompareWindowState*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-}
-
-// ---- Decoding, on the worker threads ----
-
-// The picture area-averaged into its place in the box, as a bitmap of that size: a third
-// of what the bicubic drawing of the preview costs for the few pixels a cell shows.
-UniqueGdiObject<HBITMAP> fittedBitmap(const Picture& picture, int boxWidth, int boxHeight) {
-    const FitRect r = fitCentred(picture.fullWidth, picture.fullHeight, boxWidth, boxHeight);
-    if (r.width <= 0 || r.height <= 0) return UniqueGdiObject<HBITMAP>();
-    const std::vector<std::uint8_t> pixels = areaAveragedPixels(picture, r.width, r.height);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = r.width;
-    info.bmiHeader.biHeight = -r.height;  // rows top down
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    UniqueGdiObject<HBITMAP> bitmap(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-    if (!bitmap || !bits) return UniqueGdiObject<HBITMAP>();
-    std::memcpy(bits, pixels.data(), pixels.size());
-    return bitmap;
-}
-
-std::unique_ptr<ComparePicture> decodeItem(const DecodeItem& item, std::uint64_t generation) {
-    auto result = std::make_unique<ComparePicture>();
-    result->generation = generation;
-    result->file = item.file;
-    result->boxWidth = item.boxWidth;
-    result->boxHeight = item.boxHeight;
-    Picture picture;
-    if (!loadPicture(item.path, fitInto(item.boxWidth, item.boxHeight), picture)) return result;
-    result->bitmap = fittedBitmap(picture, item.boxWidth, item.boxHeight);
-    if (result->bitmap) {
-        result->width = picture.fullWidth;
-        result->height = picture.fullHeight;
-    }
-    return result;
-}
-
-void post(const DecodeJob& job, std::unique_ptr<ComparePicture> result) {
-    std::lock_guard<std::mutex> lock(job.channel->mutex);
-    if (job.channel->open) postResult(job.channel->window, WM_APP_COMPARE_PICTURE, std::move(result));
-}
-
-// Every item taken gets a result, an empty one when anything went wrong.
-void runDecodeThread(std::shared_ptr<DecodeJob> job) {
-    // The multithreaded apartment: the imaging component works in it, and unlike a
-    // single-threaded one it makes no hidden window for a thread that lives for one page.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
-    for (;;) {
-        const std::size_t at = job->next.fetch_add(1);
-        if (at >= job->items.size()) break;
-        try {
-            post(*job, decodeItem(job->items[at], job->generation));
-        } catch (...) {
-            try {
-                auto empty = std::make_unique<ComparePicture>();
-                empty->generation = job->generation;
-                empty->file = job->items[at].file;
-                post(*job, std::move(empty));
-            } catch (...) {
-            }
-        }
-    }
-    if (SUCCEEDED(com)) CoUninitialize();
-}
-
-// False when no thread could be started.
-bool startDecodeThread(std::shared_ptr<DecodeJob> job) {
-    DecodeCount& count = decodeCount();
-    {
-        std::lock_guard<std::mutex> lock(count.mutex);
-        ++count.running;
-    }
-    try {
-        std::thread([job = std::move(job)]() mutable {
-        try {
-            runDecodeThread(std::move(job));
-        } catch (...) {
-        }
-            DecodeCount& done = decodeCount();
-            {
-                std::lock_guard<std::mutex> lock(done.mutex);
-                --done.running;
-            }
-            done.idle.notify_all();
-        }).detach();
-        return true;
-    } catch (...) {
-        std::lock_guard<std::mutex> lock(count.mutex);
-        --count.running;
-        return false;
-    }
-}
-
-// ---- The window's side ----
-
-std::vector<CompareCell> cellsOf(HWND window, const CompareWindowState& cs) {
-    RECT client{};
-    GetClientRect(window, &client);
-    return computeCompareLayout(client.right - client.left, client.bottom - client.top,
-                                compareFilesOnPage(cs.files.size(), cs.page), cs.lineHeight, cs.dpi);
-}
 
 bool groupStillShown(const AppState& state, const CompareWindowState& cs) {
     const std::optional<std::uint64_t> group = selectedGroupIndex(state.dup);
@@ -278,15 +85,6 @@ void writeTitle(HWND window, const CompareWindowState& cs) {
     SetWindowTextW(window, compareTitle(static_cast<std::size_t>(cs.groupRow), start, end, cs.files.size()).c_str());
 }
 
-// The shell's icon for the file's type (the file itself is not opened).
-UniqueGdiObject<HICON> shellIcon(const std::wstring& path) {
-    SHFILEINFOW info{};
-    if (!SHGetFileInfoW(path.c_str(), FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
-                        SHGFI_ICON | SHGFI_LARGEICON | SHGFI_USEFILEATTRIBUTES))
-        return UniqueGdiObject<HICON>();
-    return UniqueGdiObject<HICON>(info.hIcon);
-}
-
 // Asks for the pictures of the page whose last decode was for another box: all of them
 // in one job, on as many threads as there are cores (at most one per picture). A new
 // generation, so that a result still out for an older box is dropped.
@@ -314,12 +112,7 @@ void requestPictures(HWND window, CompareWindowState& cs) {
         if (!inJob && f.picture == ComparePictureState::Reading && f.askedWidth > 0)
             job->items.push_back(DecodeItem{start + i, f.entry.path, f.askedWidth, f.askedHeight});
     }
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::min<std::size_t>({job->items.size(), cores, kCompareFilesPerPage});
-    std::size_t started = 0;
-    while (started < threads && startDecodeThread(job)) ++started;
-    // No thread at all: decoded here, as a last resort; the results arrive as posted ones.
-    if (started == 0) runDecodeThread(job);
+    decodeComparePictures(std::move(job));
 }
 
 // Shows page `page`: the pictures of other pages are let go, those of this page asked for.
@@ -333,14 +126,14 @@ void showPage(HWND window, CompareWindowState& cs, std::size_t page) {
         f.painted = false;
         if (i >= start && i < end) continue;
         f.bitmap.reset();
-        f.icon.reset();
+        f.icon = nullptr;
         f.askedWidth = f.askedHeight = 0;
         if (f.picture == ComparePictureState::Shown) f.picture = ComparePictureState::Reading;
     }
     for (std::size_t i = start; i < end; ++i) {
         CompareFile& f = cs.files[i];
         if (f.picture == ComparePictureState::NotAPicture) {
-            if (!f.icon) f.icon = shellIcon(f.entry.path);
+            if (!f.icon) f.icon = shellTypeIcon(extensionOf(f.entry.path));
         } else if (!f.bitmap) {
             f.picture = ComparePictureState::Reading;
             f.askedWidth = f.askedHeight = 0;
@@ -378,71 +171,6 @@ void onPictureReady(HWND window, LPARAM payload) {
         const RECT area{r.x, r.y, r.x + r.width, r.y + r.height};
         InvalidateRect(window, &area, TRUE);
     }
-}
-
-// ---- Painting ----
-
-void paintPicture(HDC dc, CompareFile& f, const Rect& box) {
-    if (!f.bitmap) return;
-    const FitRect r = fitCentred(f.width, f.height, box.width, box.height);
-    if (r.width <= 0 || r.height <= 0) return;
-    UniqueMemoryDc memory(CreateCompatibleDC(dc));
-    if (!memory) return;
-    BITMAP bm{};
-    GetObjectW(f.bitmap.get(), sizeof bm, &bm);
-    const HGDIOBJ old = SelectObject(memory.get(), f.bitmap.get());
-    if (bm.bmWidth == r.width && bm.bmHeight == r.height) {
-        BitBlt(dc, box.x + r.x, box.y + r.y, r.width, r.height, memory.get(), 0, 0, SRCCOPY);
-    } else {
-        // Drawn for another size of the cell: stretched until the new one arrives.
-        SetStretchBltMode(dc, HALFTONE);
-        SetBrushOrgEx(dc, 0, 0, nullptr);
-        StretchBlt(dc, box.x + r.x, box.y + r.y, r.width, r.height, memory.get(), 0, 0, bm.bmWidth, bm.bmHeight,
-                   SRCCOPY);
-    }
-    SelectObject(memory.get(), old);
-    f.painted = true;
-}
-
-void paintIcon(HDC dc, const CompareFile& f, const Rect& box, int dpi) {
-    const int size = std::min({scaleForDpi(kIconSize, dpi), box.width, box.height});
-    if (size <= 0) return;
-    HICON icon = f.icon ? f.icon.get() : LoadIconW(nullptr, IDI_APPLICATION);
-    DrawIconEx(dc, box.x + (box.width - size) / 2, box.y + (box.height - size) / 2, icon, size, size, 0, nullptr,
-               DI_NORMAL);
-}
-
-void paintFrame(HDC dc, const Rect& r, int thickness) {
-    const HBRUSH brush = GetSysColorBrush(COLOR_HIGHLIGHT);
-    const RECT edges[] = {{r.x, r.y, r.x + r.width, r.y + thickness},
-                          {r.x, r.y + r.height - thickness, r.x + r.width, r.y + r.height},
-                          {r.x, r.y, r.x + thickness, r.y + r.height},
-                          {r.x + r.width - thickness, r.y, r.x + r.width, r.y + r.height}};
-    for (const RECT& edge : edges) FillRect(dc, &edge, brush);
-}
-
-void paintInto(HWND window, HDC dc) {
-    CompareWindowState* cs = stateOf(window);
-    RECT client{};
-    GetClientRect(window, &client);
-    FillRect(dc, &client, GetSysColorBrush(COLOR_WINDOW));
-    if (!cs) return;
-    const std::vector<CompareCell> cells = cellsOf(window, *cs);
-    const std::size_t start = comparePageStart(cs->page);
-    for (std::size_t i = 0; i < cells.size(); ++i) {
-        CompareFile& f = cs->files[start + i];
-        if (f.picture == ComparePictureState::Shown) paintPicture(dc, f, cells[i].picture);
-        else if (f.picture != ComparePictureState::Reading) paintIcon(dc, f, cells[i].picture, cs->dpi);
-        if (start + i == cs->selected) paintFrame(dc, cells[i].frame, scaleForDpi(kSelectionFrame, cs->dpi));
-    }
-}
-
-LRESULT onPaint(HWND window) {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window, &ps);
-    paintInto(window, dc);
-    EndPaint(window, &ps);
-    return 0;
 }
 
 // ---- Messages ----
@@ -594,10 +322,7 @@ LRESULT onDestroy(HWND window) {
 LRESULT onNcDestroy(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     std::unique_ptr<CompareWindowState> cs(stateOf(window));
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-    if (cs) {
-        std::lock_guard<std::mutex> lock(cs->channel->mutex);
-        cs->channel->open = false;
-    }
+    if (cs) closeCompareChannel(*cs->channel);
     MSG msg;
     while (PeekMessageW(&msg, window, WM_APP_COMPARE_PICTURE, WM_APP_COMPARE_PICTURE, PM_REMOVE))
         takePostedResult<ComparePicture>(msg.lParam);
@@ -611,8 +336,8 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_SIZE: return onSize(window);
     case WM_TIMER: return onTimer(window, wParam);
     case WM_DPICHANGED: return onDpiChanged(window, wParam, lParam);
-    case WM_PAINT: return onPaint(window);
-    case WM_PRINTCLIENT: return paintInto(window, reinterpret_cast<HDC>(wParam)), 0;
+    case WM_PAINT: return onComparePaint(window);
+    case WM_PRINTCLIENT: return paintCompareWindow(window, reinterpret_cast<HDC>(wParam)), 0;
     case WM_ERASEBKGND: return 1;  // the paint fills the background itself
     case WM_KEYDOWN: return onKeyDown(window, wParam);
     case WM_LBUTTONDOWN: return onLeftButtonDown(window, lParam);
@@ -686,8 +411,3 @@ int comparePicturesPainted(HWND window) {
     return painted;
 }
 
-void waitForCompareDecodes() {
-    DecodeCount& count = decodeCount();
-    std::unique_lock<std::mutex> lock(count.mutex);
-    count.idle.wait_for(lock, std::chrono::seconds(2), [&] { return count.running == 0; });
-}

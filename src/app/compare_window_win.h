@@ -22,7 +22,3 @@ void followComparedGroup(AppState& state);
 // How many pictures of the page shown the window has painted (the tests and the
 // benchmark wait for them).
 int comparePicturesPainted(HWND compareWindow);
-
-// At the main window's end: waits (two seconds at most) until no Compare window's
-// decoding thread is at work, so the picture libraries are not stopped under one.
-void waitForCompareDecodes();

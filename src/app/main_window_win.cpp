@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/commands_win.h"
+#include "app/compare_decode_win.h"
 #include "app/compare_window_win.h"
 #include "app/controls_win.h"
 #include "app/duplicate_control_win.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/compare_decode_win.h"
 #include "app/compare_window_win.h"
 #include "app/ids.h"
 #include "common/gdi_owner_win.h"
