@@ -105,19 +105,29 @@ void copySelectedPath(HWND main, AppState& state) {
         if (!text.empty()) text += L"\r\n";
         text += entry.entry->path;
     }
-    if (!OpenClipboard(main)) return;
+    // Another program may hold the clipboard open for a moment: a few tries, then say so.
+    bool opened = false;
+    for (int attempt = 0; attempt < 5 && !(opened = OpenClipboard(main) != FALSE); ++attempt) Sleep(10);
+    if (!opened) {
+        showMessageBox(main, L"Could not copy the path: another program is using the clipboard.", L"Copy path",
+                       MB_OK | MB_ICONWARNING);
+        return;
+    }
     EmptyClipboard();  // a failure below leaves the clipboard empty
+    bool copied = false;
     const SIZE_T bytes = (text.size() + 1) * sizeof(wchar_t);
     if (HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, bytes)) {
         if (void* data = GlobalLock(block)) {
             std::memcpy(data, text.c_str(), bytes);
             GlobalUnlock(block);
-            if (!SetClipboardData(CF_UNICODETEXT, block)) GlobalFree(block);  // not taken over
+            copied = SetClipboardData(CF_UNICODETEXT, block) != nullptr;
+            if (!copied) GlobalFree(block);  // not taken over
         } else {
             GlobalFree(block);
         }
     }
     CloseClipboard();
+    if (!copied) showMessageBox(main, L"Could not copy the path.", L"Copy path", MB_OK | MB_ICONWARNING);
 }
 
 void showSelectedProperties(HWND main, AppState& state) {

@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <cwchar>
 #include <filesystem>
 #include <memory>
 
@@ -210,6 +211,10 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     try {
         return dispatch(window, message, wParam, lParam);
     } catch (...) {
+        // Left for a debugger to see; a failed creation is reported by start-up itself.
+        wchar_t trace[96];
+        swprintf(trace, 96, L"Orvane: the main window's handler of message 0x%04X failed\n", message);
+        OutputDebugStringW(trace);
         return message == WM_CREATE ? -1 : 0;
     }
 }

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "duplicates/fnv_hash.h"
+#include "duplicates/group_figures.h"
 #include "duplicates/hash_engine.h"
 #include "duplicates/size_stage.h"
 
@@ -32,7 +33,7 @@ void finishResult(DuplicateResult& result) {
     result.reclaimableBytes = 0;
     for (const DuplicateGroup& group : result.groups) {
         result.totalFiles += group.members.size();
-        result.reclaimableBytes += (group.members.size() - 1) * group.fileSize;
+        result.reclaimableBytes += figuresOfMembers(group.members, [&](std::uint64_t) { return group.fileSize; }).reclaimable;
     }
 }
 

@@ -123,17 +123,11 @@ KeepPolicy keepPolicyOfItem(std::int64_t item) {
 }
 
 GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries) {
-    std::uint64_t sum = 0;
-    std::uint64_t largest = 0;
-    for (std::uint64_t m : group.members) {
-        if (m >= entries.size()) continue;  // a result computed before a deletion
-        const std::uint64_t size = entries[static_cast<std::size_t>(m)].size;
-        sum += size;
-        largest = std::max(largest, size);
-    }
-    GroupFigures f;
-    f.fileSize = group.fileSize != 0 ? group.fileSize : largest;
-    f.reclaimable = sum > largest ? sum - largest : 0;
+    // A position past the entries (a result computed before a deletion) counts nothing.
+    GroupFigures f = figuresOfMembers(group.members, [&](std::uint64_t m) {
+        return m < entries.size() ? entries[static_cast<std::size_t>(m)].size : 0;
+    });
+    if (group.fileSize != 0) f.fileSize = group.fileSize;
     return f;
 }
 

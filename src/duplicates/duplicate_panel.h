@@ -7,6 +7,7 @@
 
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_state.h"
+#include "duplicates/group_figures.h"
 
 // Points the duplicate filter at every member of every group of the result;
 // the filter is on exactly when that set is not empty.
@@ -55,10 +56,6 @@ KeepPolicy keepPolicyOfItem(std::int64_t item);
 // What the groups list shows of a group, from the current entry list (members
 // outside it are left out): the file size (the group's, or the largest
 // member's when the group's is 0) and the bytes beyond the largest member.
-struct GroupFigures {
-    std::uint64_t fileSize = 0;
-    std::uint64_t reclaimable = 0;
-};
 GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries);
 
 // Whether a group has a member below a keep folder: the groups list's view of "what

@@ -53,18 +53,19 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
     for (std::size_t g = 0; g < state.dupResult.groups.size(); ++g) {
         const DuplicateGroup& before = state.dupResult.groups[g];
         DuplicateGroup after;
-        after.fileSize = sizesDiffer ? 0 : before.fileSize;
-        std::uint64_t total = 0;
+        std::vector<std::uint64_t> kept;  // the members that stay, at their positions before
         for (std::uint64_t m : before.members) {
             if (contains(erased, m) || contains(unlinked, m)) continue;
+            kept.push_back(m);
             after.members.push_back(positionAfterErase(erased, m));
-            if (sizesDiffer && m < entriesBefore->size()) {
-                const std::uint64_t size = (*entriesBefore)[static_cast<std::size_t>(m)].size;
-                total += size;
-                after.fileSize = std::max(after.fileSize, size);
-            }
         }
         if (after.members.size() < 2) continue;
+        // Similar pictures' sizes differ: their figures come from the entries they were.
+        const GroupFigures figures = figuresOfMembers(kept, [&](std::uint64_t m) {
+            if (!sizesDiffer) return before.fileSize;
+            return m < entriesBefore->size() ? (*entriesBefore)[static_cast<std::size_t>(m)].size : 0;
+        });
+        after.fileSize = figures.fileSize;
         const std::uint64_t index = result.groups.size();
         if (const auto found = state.groupMarks.find(g); found != state.groupMarks.end())
             marks[index] = remappedMarks(found->second, erased, unlinked);
@@ -76,7 +77,7 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
                         selectedKeptCopies.insert(positionAfterErase(erased, m));
         }
         result.totalFiles += after.members.size();
-        result.reclaimableBytes += sizesDiffer ? total - after.fileSize : (after.members.size() - 1) * after.fileSize;
+        result.reclaimableBytes += figures.reclaimable;
         result.groups.push_back(std::move(after));
     }
 

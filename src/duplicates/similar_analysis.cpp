@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "duplicates/close_pairs.h"
+#include "duplicates/group_figures.h"
 
 namespace {
 
@@ -87,14 +88,11 @@ DuplicateResult analyzeSimilarPictures(const std::vector<MediaEntry>& entries, s
         result.groups[groupOf[root]].members.push_back(hashedPositions[i]);
     }
     for (DuplicateGroup& group : result.groups) {
-        std::uint64_t total = 0;
-        for (std::uint64_t m : group.members) {
-            const std::uint64_t size = entries[static_cast<std::size_t>(m)].size;
-            group.fileSize = std::max(group.fileSize, size);
-            total += size;
-        }
+        const GroupFigures figures = figuresOfMembers(
+            group.members, [&](std::uint64_t m) { return entries[static_cast<std::size_t>(m)].size; });
+        group.fileSize = figures.fileSize;
         result.totalFiles += group.members.size();
-        result.reclaimableBytes += total - group.fileSize;
+        result.reclaimableBytes += figures.reclaimable;
     }
     std::sort(result.groups.begin(), result.groups.end(), [](const DuplicateGroup& a, const DuplicateGroup& b) {
         if (a.fileSize != b.fileSize) return a.fileSize > b.fileSize;

@@ -195,6 +195,21 @@ TEST_F(MainWindowTest, CopyPathOfSeveralFilesPutsOnePathPerLine) {
     EXPECT_TRUE(seam.boxes.empty());
 }
 
+// While another window holds the clipboard open, Copy path says it could not copy.
+TEST_F(MainWindowTest, CopyPathSaysSoWhenTheClipboardIsTaken) {
+    openWindowAndWaitForScan();
+    gui::selectRows(list(), {0});
+    HWND other = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(OpenClipboard(other));
+    sendCommand(window, IDM_COPY_PATH);
+    CloseClipboard();
+    DestroyWindow(other);
+    ASSERT_EQ(seam.boxes.size(), 1u);
+    EXPECT_EQ(seam.boxes[0].text, L"Could not copy the path: another program is using the clipboard.");
+    EXPECT_EQ(seam.boxes[0].title, L"Copy path");
+}
+
 TEST_F(MainWindowTest, PropertiesOpensTheShellsWindowOfTheFirstSelectedFile) {
     openWindowAndWaitForScan();
     gui::selectRows(list(), {});
