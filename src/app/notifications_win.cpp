@@ -45,7 +45,11 @@ LRESULT onListNotify(HWND main, AppState& state, const NMHDR& header) {
     case LVN_GETDISPINFOW:
         fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state.catalog.entries,
                         state.viewIndex, state.dup, state.list.displayText,
-                        [&state](const MediaEntry& entry) { return rowImage(state.thumbs, entry); });
+                        // Details shows no images: the shell's type icons (and what loading
+                        // them costs) wait for the Icons view.
+                        [&state](const MediaEntry& entry) {
+                            return iconView(state) ? rowImage(state.thumbs, entry) : I_IMAGENONE;
+                        });
         break;
     case LVN_ODCACHEHINT: requestVisibleThumbnails(main, state); break;
     case NM_CLICK: previewSelection(state); break;
