@@ -34,6 +34,7 @@
 #include "listview/list_view_win.h"
 #include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
+#include "thumbs/type_icons_win.h"
 #include "view/date_filter.h"
 
 namespace {
@@ -69,6 +70,7 @@ LRESULT onCreate(HWND window) {
     watchListScrolling(window, state);
     fitNewWindowToDpi(window, state);
     createImageList(state.thumbs, state.controls.fileList);
+    warmShellTypeIcons();
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false, state.dpi);
     settleListMetrics(state.controls.fileList);

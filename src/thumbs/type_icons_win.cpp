@@ -1,6 +1,10 @@
 #include "thumbs/type_icons_win.h"
 
+#include <objbase.h>
 #include <shellapi.h>
+
+#include <atomic>
+#include <thread>
 
 #include <string>
 #include <unordered_map>
@@ -42,6 +46,27 @@ private:
 };
 
 }  // namespace
+
+void warmShellTypeIcons() {
+    static std::atomic<bool> started{false};
+    if (started.exchange(true)) return;
+    try {
+        std::thread([] {
+            try {
+                const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+                SHFILEINFOW info{};
+                if (SHGetFileInfoW(L"file.jpg", FILE_ATTRIBUTE_NORMAL, &info, sizeof info,
+                                   SHGFI_ICON | SHGFI_LARGEICON | SHGFI_USEFILEATTRIBUTES) &&
+                    info.hIcon)
+                    DestroyIcon(info.hIcon);
+                if (SUCCEEDED(com)) CoUninitialize();
+            } catch (...) {
+            }
+        }).detach();
+    } catch (...) {
+        // No thread: the set-up happens when the first icon is asked for.
+    }
+}
 
 HICON shellTypeIcon(std::wstring_view extension) {
     static TypeIcons icons;

@@ -9,3 +9,8 @@
 // by the extension alone, without touching any file; null when the shell has none. Kept
 // for the life of the process, one per extension: the user-interface thread's only.
 HICON shellTypeIcon(std::wstring_view extension);
+
+// The shell's first answer costs it a one-time set-up (about 70 ms under Wine), which
+// would otherwise land in the message that first shows the Icons view: asked once, on
+// a thread of its own, the first time this is called in the process.
+void warmShellTypeIcons();
