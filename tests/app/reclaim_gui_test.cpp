@@ -116,6 +116,18 @@ protected:
         SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDC_RECLAIM_METHOD, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
     }
 
+    // The window opened on the root and every folder below it, and an exact analysis.
+    void analyseRecursively() {
+        openWindow();
+        SendMessageW(state->controls.recursiveCheck, BM_SETCHECK, BST_CHECKED, 0);
+        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(state->controls.recursiveCheck));
+        ASSERT_TRUE(waitForScan());
+        const std::size_t boxes = seam.boxes.size();
+        sendCommand(window, IDM_DUP_EXACT);
+        ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes; }));
+    }
+
     // "Keep first (path)" applied to every group: a1.jpg and b1.mp3 are kept, whatever
     // order the folder listed the files in.
     void keepFirstByPath() {
@@ -233,16 +245,8 @@ TEST_F(ReclaimTest, AKeptFileThatWentOrLiesInARecycleBinLeavesItsGroupWhole) {
     // The kept copy of the song sits in a recycle bin folder; Keep first (path) names it
     // ('$' sorts before letters).
     writeFile(tree.root() / L"$RECYCLE.BIN" / L"b0.mp3", song);
-    openWindow();
-    SendMessageW(state->controls.recursiveCheck, BM_SETCHECK, BST_CHECKED, 0);
-    SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
-                 reinterpret_cast<LPARAM>(state->controls.recursiveCheck));
-    ASSERT_TRUE(waitForScan());
-    const std::size_t boxes = seam.boxes.size();
-    sendCommand(window, IDM_DUP_EXACT);
-    ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes; }));
-    gui::chooseComboItem(window, state->controls.keepPolicyCombo, 4);  // Keep first (path)
-    sendCommand(window, IDM_DUP_APPLY_ALL);
+    analyseRecursively();
+    keepFirstByPath();
     // The picture's kept file is removed before Reclaim.
     fs::remove(tree.root() / L"a1.jpg");
     reclaim(2);
@@ -445,15 +449,8 @@ protected:
     }
 
     // Recursive scan, exact analysis, Keep first (path): a1.jpg, b1.mp3 and c1.mov stay.
-    void analyseRecursively() {
-        openWindow();
-        SendMessageW(state->controls.recursiveCheck, BM_SETCHECK, BST_CHECKED, 0);
-        SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_RECURSIVE, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(state->controls.recursiveCheck));
-        ASSERT_TRUE(waitForScan());
-        const std::size_t boxes = seam.boxes.size();
-        sendCommand(window, IDM_DUP_EXACT);
-        ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes; }));
+    void analyseAllAndKeepFirst() {
+        analyseRecursively();
         ASSERT_EQ(state->dup.dupResult.groups.size(), 3u);
         keepFirstByPath();
     }
@@ -472,7 +469,7 @@ protected:
 
 TEST_F(MoveToFolderTest, OnOneVolumeEachFileIsRenamedBelowTheTargetAndNoNameIsTaken) {
     writeFile(target / L"a2.jpg", "already here");
-    analyseRecursively();
+    analyseAllAndKeepFirst();
     const std::uint64_t a4 = fileIndex(tree.root() / L"x2019" / L"a4.jpg");
     ASSERT_NE(a4, 0u);
     reclaim(3);
@@ -498,7 +495,7 @@ TEST_F(MoveToFolderTest, OnOneVolumeEachFileIsRenamedBelowTheTargetAndNoNameIsTa
 // As between two volumes: each file is copied and compared, then deleted; the video's copy
 // fails after its first megabyte, as on a volume that refuses writes, and the video stays.
 TEST_F(MoveToFolderTest, ACopyIsProvedBeforeTheFileGoesAndAFailedOneLeavesItWhole) {
-    analyseRecursively();
+    analyseAllAndKeepFirst();
     const auto a3Time = fs::last_write_time(tree.root() / L"a3.jpg");
     reclaimWorkerStarter() = [this](std::unique_ptr<ReclaimJob> job) {
         job->moveOptions.alwaysCopy = true;
@@ -526,7 +523,7 @@ TEST_F(MoveToFolderTest, ACopyIsProvedBeforeTheFileGoesAndAFailedOneLeavesItWhol
 // The dialog's folder: a keep folder is refused, a folder that is not there is refused,
 // and one inside the scanned folder is taken with a word on what that means.
 TEST_F(MoveToFolderTest, TheDialogRefusesAKeepFolderAndSaysWhatAFolderInsideTheRootMeans) {
-    analyseRecursively();
+    analyseAllAndKeepFirst();
     fs::create_directories(tree.root() / L"Review");
     ASSERT_FALSE(addKeepFolder(state->dup.keepFolders, target.wstring()).refused);
     const std::wstring keepTarget = (target / L"Inside").wstring();
