@@ -19,50 +19,6 @@
 #include "thumbs/preview_panel_win.h"
 #include "view/view_keys.h"
 
-namespace {
-
-// The position of the deleted file's entry. Normally the one it had when the user was
-// asked; looked up by path should the entries have been replaced meanwhile.
-std::optional<std::uint64_t> entryPositionOf(const AppState& state, std::uint64_t expected,
-                                             const std::wstring& path) {
-    const std::vector<MediaEntry>& entries = state.catalog.entries;
-    if (expected < entries.size() && entries[expected].path == path) return expected;
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        if (entries[i].path == path) return i;
-    return std::nullopt;
-}
-
-// Every position into the entries moves after the deleted one: the view's keys move
-// with the entries, and the duplicate result (and an analysis still running over the
-// old list) is dropped; the refresh renews the rows and the thumbnail state. The new
-// rows are the old ones without the file where that is what a rebuild would give (so a
-// large view is not sorted again); a list narrowed to duplicates widens again, and that
-// needs the rebuild.
-void forgetDeletedEntry(HWND main, AppState& state, std::uint64_t expected, const std::wstring& path) {
-    std::optional<BuiltView> view;
-    if (const std::optional<std::uint64_t> position = entryPositionOf(state, expected, path)) {
-        // The shown rows answer the current settings only when no newer view is on its way.
-        if (!state.dup.dupFilterActive && !state.viewBuild.pending) {
-            if (std::optional<ViewIndex> rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), *position))
-                view = viewAfterEraseOf(std::move(*rows), std::move(state.list.rowByEntry), state.list.shownBytes,
-                                        *position, state.catalog.entries[static_cast<std::size_t>(*position)].size);
-        }
-        eraseEntryAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), static_cast<std::size_t>(*position));
-        if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
-        // Until a rebuilt view arrives (from a worker, for a large list), the rows shown
-        // must go on naming the files they named.
-        if (!state.viewBuild.keys) view.reset();
-        if (!view) showInterimRows(main, state, rowsAfterErase(state.viewIndex, *position));
-    }
-    // A view built from the old entries, still on its way, must never be shown now.
-    advanceViewGeneration(state.viewBuild);
-    resetDuplicateResult(main, state);
-    abandonDuplicateAnalysis(state.dup);  // an analysis of the old list must not mark files of the new one
-    refreshView(main, state, std::move(view));
-}
-
-}  // namespace
-
 std::optional<SelectedEntry> findSelectedEntry(const AppState& state) {
     const int row = firstSelectedRow(state.controls.fileList);
     if (row < 0 || static_cast<std::size_t>(row) >= state.viewIndex.size()) return std::nullopt;
@@ -156,9 +112,10 @@ void recycleSelectedFiles(HWND main, AppState& state) {
     const std::vector<RecycleOutcome> outcomes = recycleFiles(paths);
     std::vector<std::uint64_t> removed;
     std::vector<LeftFile> left;
+    EntryFinder finder(state.catalog.entries);
     for (std::size_t i = 0; i < outcomes.size() && i < paths.size(); ++i) {
         if (outcomes[i].recycled) {
-            if (const std::optional<std::uint64_t> position = entryPositionOf(state, positions[i], paths[i]))
+            if (const std::optional<std::uint64_t> position = finder.find(positions[i], paths[i]))
                 removed.push_back(*position);
         } else {
             left.push_back({std::wstring(fileNameOf(paths[i])), outcomes[i].reason});
@@ -186,7 +143,8 @@ void deleteSelectedFile(HWND main, AppState& state) {
         showMessageBox(main, deleteFailureText(reason), L"Delete error", MB_OK | MB_ICONERROR);
         return;
     }
-    forgetDeletedEntry(main, state, position, path);
+    if (const std::optional<std::uint64_t> now = EntryFinder(state.catalog.entries).find(position, path))
+        forgetRemovedFiles(main, state, {*now});
 }
 
 RemovalOutcome removeFile(const std::wstring& path) {

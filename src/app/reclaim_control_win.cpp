@@ -2,7 +2,6 @@
 
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -30,28 +29,6 @@ bool samePlan(const ReclaimPlan& a, const ReclaimPlan& b) {
         if (a.items[i].file.path != b.items[i].file.path || a.items[i].kept.path != b.items[i].kept.path) return false;
     return true;
 }
-
-// Where the entry of a file of the job is now: normally where it was; looked up by path
-// should the entries have changed meanwhile (a scan, a file deleted by hand).
-class EntryFinder {
-public:
-    explicit EntryFinder(const std::vector<MediaEntry>& entries) : entries_(entries) {}
-    std::optional<std::uint64_t> find(const PlannedFile& file) {
-        if (file.position < entries_.size() && entries_[static_cast<std::size_t>(file.position)].path == file.path)
-            return file.position;
-        if (byPath_.empty()) {
-            byPath_.reserve(entries_.size());
-            for (std::size_t i = 0; i < entries_.size(); ++i) byPath_.emplace(entries_[i].path, i);
-        }
-        const auto found = byPath_.find(file.path);
-        if (found == byPath_.end()) return std::nullopt;
-        return found->second;
-    }
-
-private:
-    const std::vector<MediaEntry>& entries_;
-    std::unordered_map<std::wstring, std::uint64_t> byPath_;
-};
 
 void endReclaim(AppState& state) {
     state.dup.reclaimRunning = false;
@@ -143,7 +120,7 @@ void onReclaimDone(HWND main, AppState* state, LPARAM payload) {
         }
         ++doneFiles;
         doneBytes += done->method == ReclaimMethod::HardLink ? outcome.freed : item.file.size;
-        if (const std::optional<std::uint64_t> position = finder.find(item.file))
+        if (const std::optional<std::uint64_t> position = finder.find(item.file.position, item.file.path))
             (done->method == ReclaimMethod::HardLink ? unlinked : removed).push_back(*position);
     }
     const std::uint64_t notReached =

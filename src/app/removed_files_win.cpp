@@ -10,6 +10,8 @@
 #include "app/refresh_view_win.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/result_after_removal.h"
+#include "view/view_index.h"
+#include "view/view_job.h"
 #include "view/view_keys.h"
 
 namespace {
@@ -48,19 +50,32 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
 
     DuplicateState& dup = state.dup;
     const bool hadResult = !dup.dupResult.groups.empty();
+    // Whether the rows shown answer the current settings: no newer view on its way, and not
+    // narrowed to duplicates (the narrowing may end below, when the last group goes).
+    const bool rowsOfTheView = !dup.dupFilterActive && !state.viewBuild.pending;
     const std::vector<MediaEntry>& entriesBefore = state.catalog.entries;
     const std::int64_t row = hadResult ? removeFilesFromResult(dup, removed, unlinked, &entriesBefore) : -1;
 
+    std::optional<BuiltView> view;
     if (!removed.empty()) {
         // An analysis of the old list would name files by positions that have moved.
         if (dup.dupRunning) abandonDuplicateAnalysis(dup);
+        // One file gone from rows that answer the current settings: the new rows are the old
+        // ones without it, so a large view is not sorted again.
+        if (removed.size() == 1 && rowsOfTheView) {
+            const std::uint64_t position = removed.front();
+            if (std::optional<ViewIndex> rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), position))
+                view = viewAfterEraseOf(std::move(*rows), std::move(state.list.rowByEntry), state.list.shownBytes,
+                                        position, entriesBefore[static_cast<std::size_t>(position)].size);
+        }
         // Until the rebuilt view arrives (from a worker, for a large list) the rows shown
         // must go on naming the files they named.
         const ViewIndex interim = rowsAfterErasing(state.viewIndex, removed);
         eraseEntriesAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), removed);
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
+        if (!state.viewBuild.keys) view.reset();
         advanceViewGeneration(state.viewBuild);  // a view of the old entries must never be shown now
-        showInterimRows(main, state, interim);
+        if (!view) showInterimRows(main, state, interim);
     }
     if (hadResult) {
         // The refill may leave out rows (the kept-copy filter): the selected group is found
@@ -77,5 +92,16 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
         }
         reselectGroupRow(main, state, rowAfter);
     }
-    refreshView(main, state);
+    refreshView(main, state, std::move(view));
+}
+
+std::optional<std::uint64_t> EntryFinder::find(std::uint64_t position, const std::wstring& path) {
+    if (position < entries_.size() && entries_[static_cast<std::size_t>(position)].path == path) return position;
+    if (byPath_.empty()) {
+        byPath_.reserve(entries_.size());
+        for (std::size_t i = 0; i < entries_.size(); ++i) byPath_.emplace(entries_[i].path, i);
+    }
+    const auto found = byPath_.find(path);
+    if (found == byPath_.end()) return std::nullopt;
+    return found->second;
 }

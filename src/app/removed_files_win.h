@@ -1,12 +1,30 @@
 #pragma once
-// Files that went from the disk through one of the program's own actions leave the
-// list, while a duplicate result stays on screen without them.
+// Files that went from the disk through one of the program's own actions (Delete, Move
+// to Recycle Bin, Reclaim space) leave the list, while a duplicate result stays on
+// screen without them.
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "catalog/media_entry.h"
+
 struct AppState;
+
+// Where the entry of a file is now: normally where it was; looked up by path should the
+// entries have changed meanwhile (a scan, another removal), the index made once.
+class EntryFinder {
+public:
+    explicit EntryFinder(const std::vector<MediaEntry>& entries) : entries_(entries) {}
+    std::optional<std::uint64_t> find(std::uint64_t position, const std::wstring& path);
+
+private:
+    const std::vector<MediaEntry>& entries_;
+    std::unordered_map<std::wstring, std::uint64_t> byPath_;
+};
 
 // removed: entry positions of files that are gone; they leave the entries, the list and
 // their groups. unlinked: positions of files that stay but no longer count in their

@@ -400,12 +400,15 @@ TEST_F(DuplicatePanelTest, ANewRootDiscardsTheResultAndItsMarks) {
     EXPECT_EQ(gui::column(list(), 4), (Texts(3, L"")));
 }
 
-TEST_F(DuplicatePanelTest, DeletingAFileWhileAResultIsShownDiscardsIt) {
+// A file deleted by hand leaves its group, as Reclaim space's files do: the result, its
+// marks and the selected group stay; an analysis of the list before the delete is dropped.
+TEST_F(DuplicatePanelTest, DeletingAFileKeepsTheResultWithoutIt) {
     openWindowAndWaitForScan();
     holdWorkers();
     sendCommand(window, IDM_DUP_EXACT);
     deliver(0);
     selectGroupRow(0);
+    ASSERT_EQ(memberNames(0), (Texts{L"big1.jpg", L"big2.jpg", L"big3.jpg"}));
     gui::chooseComboItem(window, controls().keepPolicyCombo, 4);
     click(controls().applyPolicyButton);
     ASSERT_FALSE(state->dup.groupMarks.empty());
@@ -415,19 +418,23 @@ TEST_F(DuplicatePanelTest, DeletingAFileWhileAResultIsShownDiscardsIt) {
     selectFiles({L"big2.jpg"});
     sendCommand(window, IDM_DELETE);
     EXPECT_FALSE(fs::exists(tree.root() / L"big2.jpg"));
-    expectPanelShown(false);
-    EXPECT_TRUE(state->dup.dupResult.groups.empty());
-    EXPECT_TRUE(state->dup.groupMarks.empty());
-    EXPECT_FALSE(state->dup.dupFilterActive);
+    expectPanelShown(true);
+    ASSERT_EQ(state->dup.dupResult.groups.size(), 2u);
+    EXPECT_EQ(memberNames(0), (Texts{L"big1.jpg", L"big3.jpg"}));
+    EXPECT_EQ(state->dup.dupResult.totalFiles, 4u);
+    EXPECT_FALSE(state->dup.groupMarks.empty());
+    EXPECT_EQ(state->dup.dupSelectedRow, 0);
     EXPECT_FALSE(state->dup.dupRunning);
-    EXPECT_EQ(gui::rowCount(list()), 7);  // the whole view again, without the deleted file
-    EXPECT_EQ(gui::column(list(), 4), (Texts(7, L"")));
+    // The list shows the selected group without the deleted file, its marks as they were.
+    EXPECT_EQ(gui::rowCount(list()), 2);
+    EXPECT_EQ(actionOf(L"big1.jpg"), L"KEEP");
+    EXPECT_EQ(actionOf(L"big3.jpg"), L"DELETE");
 
     // The analysis of the list before the delete would mark the wrong files: dropped.
     const std::size_t boxes = seam.boxes.size();
     deliver(1);
     EXPECT_EQ(seam.boxes.size(), boxes);
-    expectPanelShown(false);
+    EXPECT_EQ(state->dup.dupResult.groups.size(), 2u);
 }
 
 TEST_F(DuplicatePanelTest, ProgressOfAnExactHashAnalysisInTheBusyLabel) {

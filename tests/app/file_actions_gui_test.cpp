@@ -246,7 +246,9 @@ TEST_F(MainWindowTest, AfterADeleteSortingAndSearchingShowTheRightNames) {
     expectRowsInStep(*state);
 }
 
-TEST_F(MainWindowTest, DeleteDropsTheDuplicateResultAndAnAnalysisResultStillOnItsWay) {
+// The deleted copy leaves its group of two, which leaves the result; an analysis result
+// still on its way names positions of the list before the delete and is dropped.
+TEST_F(MainWindowTest, DeleteEndsAGroupOfTwoAndDropsAnAnalysisResultStillOnItsWay) {
     tree.file(L"alpha copy.jpg", 300);  // same content as alpha.jpg
     openWindowAndWaitForScan();
     sendCommand(window, IDM_DUP_EXACT);
