@@ -246,14 +246,7 @@ std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& 
     return rowsAfterErase(view, position);
 }
 
-ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position) {
-    ViewIndex after;
-    after.reserve(view.size());
-    for (std::uint64_t p : view) {
-        if (p != position) after.push_back(p > position ? p - 1 : p);
-    }
-    return after;
-}
+ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position) { return rowsAfterErasing(view, {position}); }
 
 ViewIndex rowsAfterErasing(const ViewIndex& view, const std::vector<std::uint64_t>& erased) {
     ViewIndex after;

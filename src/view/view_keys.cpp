@@ -290,31 +290,6 @@ bool describes(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries
            cache.fingerprint == fingerprint;
 }
 
-template <class T>
-void eraseAt(std::vector<T>& keys, std::size_t position) {
-    keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(position));
-}
-
-// The keys of one entry taken out. Ranks are only compared, so the gap a removed rank
-// leaves changes no order, and distinctSizes keeps the size of every rank still in use.
-void eraseKeysAt(ViewKeyCache& cache, std::size_t position) {
-    eraseAt(cache.kinds, position);
-    eraseAt(cache.modified, position);
-    eraseAt(cache.nameRank, position);
-    eraseAt(cache.sizeRank, position);
-    eraseAt(cache.extensionRank, position);
-    eraseAt(cache.modifiedRank, position);
-    const std::size_t begin = cache.nameOffsets[position] & kOffsetMask;
-    const std::size_t length = storedBytes(cache, position);
-    cache.foldedNames.erase(cache.foldedNames.begin() + static_cast<std::ptrdiff_t>(begin),
-                            cache.foldedNames.begin() + static_cast<std::ptrdiff_t>(begin + length));
-    eraseAt(cache.nameOffsets, position);
-    // The offsets behind move down; their wide marks stay.
-    for (std::size_t i = position; i < cache.nameOffsets.size(); ++i)
-        cache.nameOffsets[i] -= static_cast<std::uint32_t>(length);
-    --cache.entryCount;
-}
-
 // Keeps the elements at positions not in erased (ascending, inside the vector), in order.
 template <class T>
 void eraseAll(std::vector<T>& keys, const std::vector<std::uint64_t>& erased) {
@@ -330,7 +305,9 @@ void eraseAll(std::vector<T>& keys, const std::vector<std::uint64_t>& erased) {
     keys.resize(out);
 }
 
-// The keys of several entries taken out in one pass over the keys.
+// The keys of the erased entries taken out in one pass over the keys. Ranks are only
+// compared, so the gaps removed ranks leave change no order, and distinctSizes keeps the
+// size of every rank still in use.
 void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erased) {
     eraseAll(cache.kinds, erased);
     eraseAll(cache.modified, erased);
@@ -379,16 +356,7 @@ bool viewKeysDescribe(const ViewKeyCache& cache, const std::vector<MediaEntry>& 
 }
 
 void eraseEntryAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache, std::size_t position) {
-    if (position >= entries.size()) return;
-    const bool keysFit = describes(cache, entries, fingerprintOf(entries));
-    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(position));
-    if (!keysFit) {
-        resetViewKeyCache(cache);
-        return;
-    }
-    eraseKeysAt(cache, position);
-    cache.entryData = entries.data();
-    cache.fingerprint = fingerprintOf(entries);
+    eraseEntriesAndKeys(entries, cache, {position});
 }
 
 void eraseEntriesAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache,
