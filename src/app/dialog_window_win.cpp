@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "app/modal_loop_win.h"
+#include "common/long_paths.h"
 
 namespace {
 
@@ -63,6 +64,17 @@ HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* tex
                        int id) {
     return CreateWindowExW(0, className, text, WS_CHILD | WS_VISIBLE | style, at.x, at.y, at.width, at.height, dialog,
                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), nullptr, nullptr);
+}
+
+std::wstring editText(HWND edit) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+bool isExistingFolder(const std::wstring& path) {
+    const DWORD attributes = GetFileAttributesW(extendedLengthPath(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 void setDialogFont(HWND dialog, MessageFont& font, int dpi) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <string>
 
 #include "app/date_range_layout.h"
 #include "common/message_font_win.h"
@@ -30,6 +31,12 @@ void closeOwnedDialog(HWND dialog);
 // A visible child control of the dialog at the given place.
 HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
                        int id);
+
+// The text of an edit control.
+std::wstring editText(HWND edit);
+
+// Whether the path names an existing folder (asked in the form that takes long paths).
+bool isExistingFolder(const std::wstring& path);
 
 // The dialog's own font for its DPI, given to every control before the old one goes.
 void setDialogFont(HWND dialog, MessageFont& font, int dpi);

@@ -29,22 +29,11 @@ std::array<DialogPlace, 7> controlPlaces(const KeepFoldersGeometry& g) {
     return {g.caption, g.list, g.removeButton, g.pathEdit, g.addButton, g.browseButton, g.closeButton};
 }
 
-std::wstring editText(HWND edit) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 // The list shows the folders as they were given, in the order they were added.
 void fillList(const KeepFoldersRequest& request) {
     SendMessageW(request.list, LB_RESETCONTENT, 0, 0);
     for (const KeepFolder& folder : request.state->dup.keepFolders.folders)
         SendMessageW(request.list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(folder.path.c_str()));
-}
-
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(extendedLengthPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Adds the path if the rules take it and it names an existing folder; otherwise says why
@@ -55,7 +44,7 @@ void addFolder(HWND dialog, KeepFoldersRequest& request, const std::wstring& tex
     const KeepFolderAdded added = addKeepFolder(folders, text);
     if (added.refused) return showUserMessage(dialog, *added.refused);
     const std::wstring& path = folders.folders.back().path;
-    if (!isFolder(path)) return showUserMessage(dialog, notAFolderMessage(path));
+    if (!isExistingFolder(path)) return showUserMessage(dialog, notAFolderMessage(path));
     request.state->dup.keepFolders = std::move(folders);
     fillList(request);  // the folders inside the new one left the set
     SetWindowTextW(request.pathEdit, L"");

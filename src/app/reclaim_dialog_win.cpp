@@ -31,12 +31,6 @@ std::array<DialogPlace, 9> controlPlaces(const ReclaimGeometry& g) {
             g.browseButton, g.folderNote, g.reclaimButton, g.cancelButton};
 }
 
-std::wstring editText(HWND edit) {
-    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
-    text.resize(static_cast<std::size_t>(GetWindowTextW(edit, text.data(), static_cast<int>(text.size()))));
-    return text;
-}
-
 bool moveChosen(const ReclaimRequest& request) {
     return SendMessageW(request.methodCombo, CB_GETCURSEL, 0, 0) == kMoveItem;
 }
@@ -56,11 +50,6 @@ void showFolderRow(const ReclaimRequest& request) {
     const int show = moveChosen(request) ? SW_SHOW : SW_HIDE;
     for (HWND control : {request.folderLabel, request.folderEdit, request.browseButton, request.folderNote})
         ShowWindow(control, show);
-}
-
-bool isFolder(const std::wstring& path) {
-    const DWORD attributes = GetFileAttributesW(extendedLengthPath(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 
@@ -120,7 +109,7 @@ void accept(HWND dialog, ReclaimRequest& request) {
     if (request.choice.method == ReclaimMethod::MoveToFolder) {
         const MoveTargetCheck check = checkTarget(request);
         if (check.refused) return showUserMessage(dialog, *check.refused);
-        if (!isFolder(check.path))
+        if (!isExistingFolder(check.path))
             return showUserMessage(dialog, UserMessage{check.path + L" is not a folder.", L"Reclaim space",
                                                        MessageIcon::Warning});
         request.choice.target = check.path;

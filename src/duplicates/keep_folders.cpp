@@ -48,23 +48,28 @@ bool shareRoot(std::wstring_view text, std::wstring& root, std::wstring_view& re
     return true;
 }
 
-bool below(const std::wstring& key, const std::wstring& folderKey) {
-    return key.size() > folderKey.size() && key[folderKey.size()] == L'\\' &&
-           key.compare(0, folderKey.size(), folderKey) == 0;
-}
-
-std::wstring_view trimmed(std::wstring_view text) {
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 UserMessage refusal(std::wstring text) {
     return UserMessage{std::move(text), kKeepFoldersTitle, MessageIcon::Information};
 }
 
 }  // namespace
+
+std::wstring_view givenPath(std::wstring_view text) {
+    const auto trimmed = [](std::wstring_view t) {
+        auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+        while (!t.empty() && blank(t.front())) t.remove_prefix(1);
+        while (!t.empty() && blank(t.back())) t.remove_suffix(1);
+        return t;
+    };
+    std::wstring_view given = trimmed(text);
+    if (given.size() >= 2 && given.front() == L'"' && given.back() == L'"') given = trimmed(given.substr(1, given.size() - 2));
+    return given;
+}
+
+bool isBelowKey(const std::wstring& key, const std::wstring& folderKey) {
+    return !folderKey.empty() && key.size() > folderKey.size() && key[folderKey.size()] == L'\\' &&
+           key.compare(0, folderKey.size(), folderKey) == 0;
+}
 
 std::wstring pathKey(std::wstring_view path) {
     std::wstring root;
@@ -122,23 +127,20 @@ bool isBelowKeepFolder(const KeepFolders& keep, std::wstring_view filePath) {
     const std::wstring key = pathKey(filePath);
     if (key.empty()) return false;
     return std::any_of(keep.folders.begin(), keep.folders.end(),
-                       [&](const KeepFolder& folder) { return below(key, folder.key); });
+                       [&](const KeepFolder& folder) { return isBelowKey(key, folder.key); });
 }
 
 const KeepFolder* keepFolderHolding(const KeepFolders& keep, std::wstring_view folderPath) {
     const std::wstring key = pathKey(folderPath);
     if (key.empty()) return nullptr;
     for (const KeepFolder& folder : keep.folders)
-        if (key == folder.key || below(key, folder.key)) return &folder;
+        if (key == folder.key || isBelowKey(key, folder.key)) return &folder;
     return nullptr;
 }
 
 KeepFolderAdded addKeepFolder(KeepFolders& keep, std::wstring_view path) {
     KeepFolderAdded outcome;
-    std::wstring_view given = trimmed(path);
-    // "Copy as path" puts quotes around a path.
-    if (given.size() >= 2 && given.front() == L'"' && given.back() == L'"')
-        given = trimmed(given.substr(1, given.size() - 2));
+    const std::wstring_view given = givenPath(path);
     if (given.empty()) {
         outcome.refused = refusal(L"Type the path of a folder to keep.");
         return outcome;
@@ -153,7 +155,7 @@ KeepFolderAdded addKeepFolder(KeepFolders& keep, std::wstring_view path) {
             outcome.refused = refusal(folder.path + L" is a keep folder already.");
             return outcome;
         }
-        if (below(key, folder.key)) {
+        if (isBelowKey(key, folder.key)) {
             outcome.refused =
                 refusal(std::wstring(given) + L" is inside " + folder.path + L", which is a keep folder already.");
             return outcome;
@@ -162,9 +164,9 @@ KeepFolderAdded addKeepFolder(KeepFolders& keep, std::wstring_view path) {
     // Folders inside the new one would add nothing to it.
     std::vector<KeepFolder>& folders = keep.folders;
     for (const KeepFolder& folder : folders)
-        if (below(folder.key, key)) outcome.dropped.push_back(folder.path);
+        if (isBelowKey(folder.key, key)) outcome.dropped.push_back(folder.path);
     folders.erase(std::remove_if(folders.begin(), folders.end(),
-                                 [&](const KeepFolder& folder) { return below(folder.key, key); }),
+                                 [&](const KeepFolder& folder) { return isBelowKey(folder.key, key); }),
                   folders.end());
     folders.push_back(KeepFolder{std::wstring(given), std::move(key)});
     return outcome;

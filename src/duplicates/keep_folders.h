@@ -30,6 +30,13 @@ struct KeepFolders {
 // root, a share with server and share names, or a \\?\ volume path).
 std::wstring pathKey(std::wstring_view path);
 
+// A path as the user gave it: surrounding blanks and one pair of double quotes ("Copy as
+// path" puts them around a path) dropped.
+std::wstring_view givenPath(std::wstring_view text);
+
+// Whether a path key (pathKey) lies below a folder's key, part by part.
+bool isBelowKey(const std::wstring& key, const std::wstring& folderKey);
+
 // Whether a file (or folder) lies below one of the keep folders; a keep folder itself is not
 // below itself. Paths that are not full paths lie below none.
 bool isBelowKeepFolder(const KeepFolders& keep, std::wstring_view filePath);

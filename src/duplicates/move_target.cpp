@@ -8,13 +8,6 @@ constexpr const wchar_t* kMoveTitle = L"Reclaim space";
 
 bool isSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-std::wstring_view trimmed(std::wstring_view text) {
-    auto blank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
-    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
-    return text;
-}
-
 // The named parts of a path in order: no empty ones, no ".".
 std::vector<std::wstring_view> namedParts(std::wstring_view path) {
     std::vector<std::wstring_view> parts;
@@ -34,11 +27,6 @@ std::size_t keyParts(const std::wstring& key) {
     return count;
 }
 
-bool isBelow(const std::wstring& key, const std::wstring& folderKey) {
-    return !folderKey.empty() && key.size() > folderKey.size() && key[folderKey.size()] == L'\\' &&
-           key.compare(0, folderKey.size(), folderKey) == 0;
-}
-
 UserMessage refusal(std::wstring text) { return UserMessage{std::move(text), kMoveTitle, MessageIcon::Warning}; }
 
 }  // namespace
@@ -53,7 +41,7 @@ std::wstring pathBelowRoot(std::wstring_view filePath, std::wstring_view root) {
     // The key counts the parts below the file's root, each after a separator; the tail
     // below the scanned folder is the file's last parts, as they are written.
     std::size_t tail = 1;
-    if (isBelow(fileKey, rootKey)) tail = keyParts(fileKey) - keyParts(rootKey);
+    if (isBelowKey(fileKey, rootKey)) tail = keyParts(fileKey) - keyParts(rootKey);
     if (tail == 0 || tail > parts.size() || parts.empty()) {
         return parts.empty() ? std::wstring(filePath) : std::wstring(parts.back());
     }
@@ -77,10 +65,7 @@ std::wstring numberedName(std::wstring_view fileName, unsigned n) {
 
 MoveTargetCheck checkMoveTarget(std::wstring_view target, const KeepFolders& keep, std::wstring_view scanned) {
     MoveTargetCheck check;
-    std::wstring_view given = trimmed(target);
-    // "Copy as path" puts quotes around a path.
-    if (given.size() >= 2 && given.front() == L'"' && given.back() == L'"')
-        given = trimmed(given.substr(1, given.size() - 2));
+    const std::wstring_view given = givenPath(target);
     check.path.assign(given);
     if (given.empty()) {
         check.refused = refusal(L"Choose the folder to move the files to.");
@@ -98,6 +83,6 @@ MoveTargetCheck checkMoveTarget(std::wstring_view target, const KeepFolders& kee
         return check;
     }
     const std::wstring scannedKey = pathKey(scanned);
-    check.insideScanned = !scannedKey.empty() && (key == scannedKey || isBelow(key, scannedKey));
+    check.insideScanned = !scannedKey.empty() && (key == scannedKey || isBelowKey(key, scannedKey));
     return check;
 }
