@@ -5,7 +5,7 @@
 #include <memory>
 #include <thread>
 
-#include "duplicates/file_reader.h"
+#include "common/file_reader.h"
 #include "duplicates/hash_engine.h"
 
 std::vector<FloorRead> floorReads(const std::vector<MediaEntry>& entries,

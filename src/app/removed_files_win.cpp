@@ -72,6 +72,8 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
         // must go on naming the files they named.
         const ViewIndex interim = rowsAfterErasing(state.viewIndex, removed);
         eraseEntriesAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), removed);
+        state.catalog.details.edit().erase(removed);
+        ++state.catalog.entriesVersion;
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
         if (!state.viewBuild.keys) view.reset();
         advanceViewGeneration(state.viewBuild);  // a view of the old entries must never be shown now

@@ -124,6 +124,8 @@ constexpr std::size_t kEntriesFreedInBackground = 20000;
 void releaseEntries(CatalogState& catalog) {
     if (catalog.entries.size() > kEntriesFreedInBackground) disposeInBackground(catalog.entries.release());
     catalog.entries.clear();
+    catalog.details.clear();
+    ++catalog.entriesVersion;
 }
 
 }  // namespace
@@ -171,6 +173,8 @@ void onScanDone(HWND main, AppState* state, LPARAM payload) {
     CatalogState& catalog = state->catalog;
     catalog.scanFolder = std::move(result->folder);
     catalog.entries = std::move(result->entries);
+    catalog.details.clear();
+    ++catalog.entriesVersion;
     catalog.scanDurationMs = catalog.scanStartTick == 0 ? 0 : GetTickCount64() - catalog.scanStartTick;
     setScanInProgress(*state, false);
     acceptPreparedScan(main, *state, result->prepared);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/details_store.h"
 #include "catalog/entry_list.h"
 #include "catalog/media_entry.h"
 
@@ -16,6 +17,10 @@ struct CatalogState {
     std::uint64_t scanGeneration = 0;   // scans started; the first scan has generation 1
     bool scanInProgress = false;        // a scan of the current generation runs
     EntryList entries;                  // entries of the last accepted scan
+    SharedDetails details;              // what the headers of the entries said, by position
+    // Bumped whenever positions stop naming the entries they named (new entries, an
+    // erase): work done for positions of another version is dropped.
+    std::uint64_t entriesVersion = 0;
     std::uint64_t scanStartTick = 0;    // GetTickCount64 at scan start
     std::uint64_t scanDurationMs = 0;   // duration of the last accepted scan
     bool suppressTreeSelection = false; // set while the shell selects tree items itself

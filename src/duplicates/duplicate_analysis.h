@@ -10,7 +10,7 @@
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
-#include "duplicates/file_reader.h"
+#include "common/file_reader.h"
 #include "duplicates/hash_engine.h"
 #include "duplicates/similar_analysis.h"
 

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "duplicates/duplicate_progress.h"
-#include "duplicates/file_reader.h"
+#include "common/file_reader.h"
 
 // What happened to one file.
 enum class HashOutcome : std::uint8_t {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalog/media_entry.h"
+#include "view/column_texts.h"
 #include "view/view_index.h"
 
 // Column indices of the file list.
@@ -14,10 +15,6 @@ enum FileListColumn : int {
 // The text of one cell: name, kind name, extension, formatted size, the action text (null
 // counts as empty) or the last-write time. Sub-items outside 1 to 5 show the name.
 std::wstring cellText(const MediaEntry& entry, int column, const wchar_t* actionText);
-
-// A last-write time (100-ns ticks since 1601-01-01 UTC) in local time as
-// "yyyy-mm-dd hh:mm"; empty when the C library cannot convert it.
-std::wstring formatModifiedTime(std::int64_t modified);
 
 // The sort a click on a column header selects: Type, Extension, Size or Modified for
 // columns 1, 2, 3 and 5, Name for every other column (the Action column included).

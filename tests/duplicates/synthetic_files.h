@@ -10,7 +10,7 @@
 
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_analysis.h"
-#include "duplicates/file_reader.h"
+#include "common/file_reader.h"
 
 // `length` bytes of `fill`, the last of them replaced by `tail`. The file tells
 // `sizeAtOpen` as its size when it is opened and `sizeLater` afterwards (both

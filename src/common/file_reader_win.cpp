@@ -1,29 +1,19 @@
-#include "duplicates/file_reader.h"
+#include "common/file_reader.h"
 
 #include <windows.h>
 
-#include <algorithm>
 #include <cstring>
+
+#include "common/long_paths.h"
 
 namespace {
 
 HANDLE toHandle(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
-// Paths of MAX_PATH characters or more only open with the \\?\ prefix, which
-// also turns off the path parsing that would otherwise change the name.
-std::wstring openablePath(const std::wstring& path) {
-    if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
-    std::wstring fixed = path;
-    std::replace(fixed.begin(), fixed.end(), L'/', L'\\');
-    if (fixed.size() >= 3 && fixed[1] == L':' && fixed[2] == L'\\') return L"\\\\?\\" + fixed;
-    if (fixed.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + fixed.substr(2);
-    return path;  // relative: leave it to the normal rules
-}
-
 }  // namespace
 
 FileReader::FileReader(const std::wstring& path) {
-    HANDLE file = CreateFileW(openablePath(path).c_str(), GENERIC_READ,
+    HANDLE file = CreateFileW(extendedLengthPath(path).c_str(), GENERIC_READ,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;

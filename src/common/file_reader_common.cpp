@@ -1,4 +1,4 @@
-#include "duplicates/file_reader.h"
+#include "common/file_reader.h"
 
 std::unique_ptr<ByteSource> openFileSource(const std::wstring& path) {
     auto reader = std::make_unique<FileReader>(path);

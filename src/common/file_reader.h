@@ -1,7 +1,7 @@
 #pragma once
-// Reading a file's bytes for content comparison. Files are opened read-only without
-// denying other processes read, write or delete access, so an analysis never
-// blocks the user or another program. The platform part lives in
+// Reading a file's bytes: for content comparison and for the details in its headers.
+// Files are opened read-only without denying other processes read, write or delete
+// access, so a read never blocks the user or another program. The platform part lives in
 // file_reader_win.cpp / file_reader_posix.cpp.
 #include <cstddef>
 #include <cstdint>

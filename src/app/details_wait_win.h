@@ -1,0 +1,19 @@
+#pragma once
+// Work that needs the details of certain entries first (a sort by a details column, the
+// "Keep most pixels" policy): the details not read yet are read on the details worker,
+// with the busy label "Reading details...  X of Y" and its Cancel, then the work goes on.
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+struct AppState;
+
+// Called on the user-interface thread once the wait ends: complete is false after Cancel
+// or when the entries changed meanwhile (their positions name other files now).
+using DetailsWaitDone = std::function<void(HWND main, AppState& state, bool complete)>;
+
+// Reads the details of the entries at positions that are not read yet, then calls done
+// (at once when every one is read already).
+void readDetailsThen(HWND main, AppState& state, std::vector<std::uint64_t> positions, DetailsWaitDone done);

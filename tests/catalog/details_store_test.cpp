@@ -1,0 +1,108 @@
+// The details store against a plain map of the same reads: lookups, replacements, erases
+// that shift positions, copies, and what it costs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "catalog/details_store.h"
+#include "catalog/file_details.h"
+
+namespace {
+
+MediaDetails detailsNumbered(std::uint64_t n) {
+    MediaDetails d;
+    d.width = static_cast<std::uint32_t>(n * 7 + 1);
+    d.height = static_cast<std::uint32_t>(n * 3 + 2);
+    d.lengthMs = n % 3 == 0 ? 0x7FFFFFFFu : static_cast<std::uint32_t>(n);
+    d.takenIsWallClock = n % 2 == 0;
+    d.taken = -static_cast<std::int64_t>(n) * 0x100000001LL;  // both halves, and negative
+    return d;
+}
+
+bool same(const MediaDetails& a, const MediaDetails& b) {
+    return a.width == b.width && a.height == b.height && a.lengthMs == b.lengthMs &&
+           a.takenIsWallClock == b.takenIsWallClock && a.taken == b.taken;
+}
+
+using Model = std::map<std::uint64_t, MediaDetails>;  // read positions; empty details = nothing found
+
+void expectMatches(const DetailsStore& store, const Model& model, std::uint64_t upTo) {
+    for (std::uint64_t p = 0; p < upTo; ++p) {
+        const auto it = model.find(p);
+        ASSERT_EQ(store.isRead(p), it != model.end()) << p;
+        ASSERT_TRUE(same(store.at(p), it != model.end() ? it->second : MediaDetails{})) << p;
+    }
+    EXPECT_EQ(store.readCount(), model.size());
+}
+
+}  // namespace
+
+TEST(DetailsStore, MatchesAMapThroughPutsReplacementsAndErases) {
+    std::mt19937_64 random(7);
+    DetailsStore store;
+    Model model;
+    const std::uint64_t positions = 1000;
+    for (int round = 0; round < 4; ++round) {
+        for (int i = 0; i < 700; ++i) {
+            const std::uint64_t p = random() % positions;
+            // A third of the reads find nothing: they are read but hold no details.
+            const MediaDetails d = random() % 3 == 0 ? MediaDetails{} : detailsNumbered(random() % 100000);
+            store.put(p, d);
+            model[p] = d;
+        }
+        expectMatches(store, model, positions + 70);
+
+        std::vector<std::uint64_t> erased;
+        for (std::uint64_t p = 0; p < positions; ++p)
+            if (random() % 9 == 0) erased.push_back(p);
+        erased.push_back(positions + 500);  // past every read: ignored
+        store.erase(erased);
+        Model after;
+        for (const auto& [p, d] : model) {
+            const auto before = std::lower_bound(erased.begin(), erased.end(), p);
+            if (before != erased.end() && *before == p) continue;
+            after[p - static_cast<std::uint64_t>(before - erased.begin())] = d;
+        }
+        model = after;
+        expectMatches(store, model, positions + 70);
+
+        const DetailsStore copy = store;  // a copy is whole and independent
+        store.put(3, detailsNumbered(5));
+        expectMatches(copy, model, positions + 70);
+        model[3] = detailsNumbered(5);
+    }
+}
+
+TEST(DetailsStore, CostsNothingUnreadAndAtMost24BytesARead) {
+    DetailsStore store;
+    EXPECT_EQ(store.bytesHeld(), 0u);
+    EXPECT_FALSE(store.isRead(123456789));
+    EXPECT_TRUE(store.at(123456789).empty());
+
+    const std::uint64_t count = 100000;
+    for (std::uint64_t p = 0; p < count; ++p) store.put(p, detailsNumbered(p));
+    EXPECT_LE(store.bytesHeld(), count * 24);
+    // Reads that found nothing cost only their bits.
+    DetailsStore nothing;
+    for (std::uint64_t p = 0; p < count; ++p) nothing.put(p, MediaDetails{});
+    EXPECT_LE(nothing.bytesHeld(), count);
+}
+
+TEST(DetailsStore, SharedCopiesOnlyWhileAWorkerHoldsIt) {
+    SharedDetails shared;
+    EXPECT_EQ(shared.get().readCount(), 0u);
+    shared.edit().put(1, detailsNumbered(1));
+    const std::shared_ptr<const DetailsStore> held = shared.share();
+    shared.edit().put(2, detailsNumbered(2));
+    EXPECT_FALSE(held->isRead(2));  // the worker's store never changes under it
+    EXPECT_TRUE(shared.get().isRead(1));
+    EXPECT_TRUE(shared.get().isRead(2));
+}
+
+TEST(FileDetails, NothingForOtherKindsAndMissingFiles) {
+    EXPECT_TRUE(readFileDetails(L"no such file.jpg", MediaKind::Image).empty());
+    EXPECT_TRUE(readFileDetails(L"no such file.txt", MediaKind::Other).empty());
+}
