@@ -27,6 +27,7 @@
 #include <psapi.h>
 
 #include "app/app_state.h"
+#include "app/details_wait_win.h"
 #include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/scan_control_win.h"
@@ -50,6 +51,19 @@
 namespace {
 
 using bench::nowMs;
+
+constexpr int kTakenColumn = 8;
+
+// A click on a header of the file list, as the control reports it.
+void clickColumnOf(HWND window, AppState& state, MessageClock& clock, int column) {
+    NMLISTVIEW click{};
+    click.hdr.hwndFrom = state.controls.fileList;
+    click.hdr.idFrom = IDC_LIST;
+    click.hdr.code = LVN_COLUMNCLICK;
+    click.iItem = -1;
+    click.iSubItem = column;
+    clock.send(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
+}
 
 int listRows(const AppState& state) {
     return static_cast<int>(SendMessageW(state.controls.fileList, LVM_GETITEMCOUNT, 0, 0));
@@ -615,7 +629,28 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // Memory once the scan is shown: what the process grew by, per entry, against what the
+    // The details of the view stream in while the list is sorted by Taken: the click waits
+    // for every file's details (the busy label counting them), then sorts. Timed from the
+    // click to the sorted rows; the longest message meanwhile is what the user feels.
+    {
+        clock = MessageClock{};
+        const double start = nowMs();
+        clickColumnOf(window, *state, clock, kTakenColumn);
+        const bool sorted = clock.pumpUntil(
+            [&] { return !waitingForDetails(*state) && !state->viewBuild.pending; }, 1800000);
+        clock.drain();
+        const std::size_t read = state->catalog.details.get().readCount();
+        std::printf("details: %zu of %zu entries read, sorted by Taken %.0f ms after the click%s; longest message "
+                    "%.2f ms (message 0x%04x to %ls)\n",
+                    read, state->catalog.entries.size(), nowMs() - start, sorted ? "" : " (NOT FINISHED)",
+                    clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
+        bench::printBench(name("ui-details"), std::max(clock.longestMs, 0.01), 50.0, "ms");
+        clickColumnOf(window, *state, clock, 0);  // back to the name order the cases below start from
+        clock.pumpUntil([&] { return !state->viewBuild.pending; }, 120000);
+        clock.drain();
+    }
+
+    // Memory once the scan is shown and every detail read: what the process grew by, per entry, against what the
     // entries' own strings and numbers take (UTF-16 path and name, 8-byte size and time,
     // 4-byte kind).
     const std::vector<MediaEntry>& entries = state->catalog.entries;
@@ -647,8 +682,10 @@ int main(int argc, char** argv) {
         }
         const double rows = static_cast<double>(state->viewIndex.capacity() * sizeof(std::uint64_t) +
                                                 state->list.rowByEntry.capacity() * sizeof(std::int32_t));
-        std::printf("memory asked for per entry: list %.1f B, paths %.1f B, view keys %.1f B, rows %.1f B\n",
-                    held / count, paths / count, keys / count, rows / count);
+        const double details = static_cast<double>(state->catalog.details.get().bytesHeld());
+        std::printf("memory asked for per entry: list %.1f B, paths %.1f B, view keys %.1f B, rows %.1f B, "
+                    "details %.1f B\n",
+                    held / count, paths / count, keys / count, rows / count, details / count);
     }
 
     std::size_t listedFiles = 0;
@@ -678,15 +715,7 @@ int main(int argc, char** argv) {
         std::printf("%s: %d rows\n", what, listRows(*state));
         return ms;
     };
-    auto clickColumn = [&](int column) {
-        NMLISTVIEW click{};
-        click.hdr.hwndFrom = state->controls.fileList;
-        click.hdr.idFrom = IDC_LIST;
-        click.hdr.code = LVN_COLUMNCLICK;
-        click.iItem = -1;
-        click.iSubItem = column;
-        clock.send(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
-    };
+    auto clickColumn = [&](int column) { clickColumnOf(window, *state, clock, column); };
 
     // Search: typed key by key into the box, a little faster than the 220 ms pause; the view
     // is rebuilt once the pause after the last key ends, and the pause itself (the design's

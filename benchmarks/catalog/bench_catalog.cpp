@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "catalog/file_details.h"
 #include "catalog/scan.h"
+#include "common/file_reader.h"
 #include "support/bench.h"
 
 #ifdef _WIN32
@@ -115,6 +117,45 @@ std::wstring widen(const std::string& text) {
 
 }  // namespace
 
+namespace {
+
+// The details of every media file of the tree, read from its headers, against a bare loop
+// that opens each file the same way and reads its first 64 KiB. Runs interleaved, the
+// page cache warm for both.
+void benchDetails(const std::wstring& folder) {
+    constexpr int kDetailsRuns = 3;
+    const std::vector<MediaEntry> entries = scanFolderRecursive(folder);
+    std::vector<std::uint8_t> buffer(64 * 1024);
+    std::size_t found = 0;
+    auto ours = [&] {
+        found = 0;
+        for (const MediaEntry& e : entries)
+            if (!readFileDetails(e.path, e.kind).empty()) ++found;
+    };
+    auto bare = [&] {
+        for (const MediaEntry& e : entries) {
+            FileReader reader(e.path);
+            if (reader.isOpen()) (void)reader.read(0, buffer.data(), buffer.size());
+        }
+    };
+    bare();
+    std::vector<double> ourTimes, bareTimes;
+    for (int run = 0; run < kDetailsRuns; ++run) {
+        auto start = bench::Clock::now();
+        ours();
+        ourTimes.push_back(bench::msSince(start));
+        start = bench::Clock::now();
+        bare();
+        bareTimes.push_back(bench::msSince(start));
+    }
+    std::printf("details: %zu media files, %zu with details; median of %d runs: ours %.1f ms, "
+                "open and read 64 KiB %.1f ms\n",
+                entries.size(), found, kDetailsRuns, median(ourTimes), median(bareTimes));
+    bench::printBench("details-tree", median(ourTimes), median(bareTimes), "ms");
+}
+
+}  // namespace
+
 int main() {
     const std::string tree = bench::envOr("ORVANE_BENCH_TREE", "");
     if (tree.empty() || !std::filesystem::is_directory(std::filesystem::path(tree))) {
@@ -191,5 +232,7 @@ int main() {
                 "thread CPU time: scan %.1f ms, raw listing %.1f ms\n",
                 kScanVsRawRuns, ourMedian, rawMedian, median(ourCpu), median(rawCpu));
     bench::printBench("scan_vs_raw_listing", n / (ourMedian / 1000.0), n / (rawMedian / 1000.0), "files/s");
+
+    benchDetails(folder);
     return 0;
 }

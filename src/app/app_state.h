@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "app/app_icon_win.h"
+#include "app/details_reading_win.h"
 #include "app/layout.h"
 #include "catalog/catalog_state.h"
 #include "common/message_font_win.h"
@@ -58,6 +59,7 @@ struct AppState {
     CatalogState catalog;   // scan folder, generation, entries
     ViewIndex viewIndex;    // positions in entries that the list shows
     ViewBuildState viewBuild;  // keys of entries (reset whenever entries are replaced), view builds
+    DetailsReading details;    // the details worker and what waits for it
     ListState list;
     ThumbState thumbs;
     PreviewState preview;   // the preview panel's picture and its decoding worker

@@ -4,6 +4,7 @@
 
 #include "app/app_state.h"
 #include "app/compare_window_win.h"
+#include "app/details_wait_win.h"
 #include "app/duplicate_control_win.h"
 #include "app/duplicate_panel_win.h"
 #include "app/file_actions_win.h"
@@ -17,6 +18,13 @@
 #include "common/dialogs_win.h"
 
 namespace {
+
+// The busy label's Cancel: a reclaim stops after the file at hand; work waiting for
+// details goes on with what was read.
+void onCancelBusyWork(HWND main, AppState& state) {
+    if (state.dup.reclaimRunning) onCancelReclaim(state);
+    else endDetailsWait(main, state, false);
+}
 
 void showAbout(HWND main) {
     showMessageBox(main,
@@ -94,7 +102,7 @@ const Route kRoutes[] = {
     {IDC_ONLY_KEPT_GROUPS, BN_CLICKED, onOnlyKeptGroupsClicked},
     {IDC_RECURSIVE, BN_CLICKED, onRecursiveClicked},
     {IDC_CANCEL_THUMBS, BN_CLICKED, [](HWND, AppState& s) { onCancelThumbs(s); }},
-    {IDC_CANCEL_RECLAIM, BN_CLICKED, [](HWND, AppState& s) { onCancelReclaim(s); }},
+    {IDC_CANCEL_RECLAIM, BN_CLICKED, onCancelBusyWork},
 };
 
 }  // namespace

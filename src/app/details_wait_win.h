@@ -1,7 +1,8 @@
 #pragma once
 // Work that needs the details of certain entries first (a sort by a details column, the
-// "Keep most pixels" policy): the details not read yet are read on the details worker,
-// with the busy label "Reading details...  X of Y" and its Cancel, then the work goes on.
+// "Keep most pixels" policy): the details not read yet are read on the details worker
+// (details_reading_win.h), with the busy label "Reading details...  X of Y" and its
+// Cancel, then the work goes on.
 #include <windows.h>
 
 #include <cstdint>
@@ -15,5 +16,12 @@ struct AppState;
 using DetailsWaitDone = std::function<void(HWND main, AppState& state, bool complete)>;
 
 // Reads the details of the entries at positions that are not read yet, then calls done
-// (at once when every one is read already).
+// (at once when every one is read already). A wait that was still running ends first,
+// as cancelled.
 void readDetailsThen(HWND main, AppState& state, std::vector<std::uint64_t> positions, DetailsWaitDone done);
+
+// Whether work waits for details now.
+bool waitingForDetails(const AppState& state);
+
+// Ends the wait: its work is told whether every detail it needed was read.
+void endDetailsWait(HWND main, AppState& state, bool complete);

@@ -19,7 +19,7 @@ constexpr int IDC_APPLY_POLICY = 1014;
 constexpr int IDC_MARK_KEEP = 1015;
 constexpr int IDC_MARK_DELETE = 1016;
 constexpr int IDC_CLEAR_MANUAL = 1017;
-constexpr int IDC_CANCEL_RECLAIM = 1018;  // "Cancel" beside the busy label while space is reclaimed
+constexpr int IDC_CANCEL_RECLAIM = 1018;  // "Cancel" on the busy label while space is reclaimed or details are awaited
 constexpr int IDC_COMPARE_GROUP = 1019;   // "Compare...", after "Clear manual"
 constexpr int IDC_ONLY_KEPT_GROUPS = 1020;  // "Only groups with a kept copy", beside "Apply policy"
 

@@ -63,6 +63,7 @@ LRESULT onCreate(HWND window) {
     state.view.customEnd = currentTicks1970();
     state.view.customStart = state.view.customEnd - kThirtyDaysTicks;
     startThumbWorker(state.thumbs, window);
+    startDetailsReading(window, state);
     state.dpi = windowDpi(window);
     if (!createMainControls(window, state)) return -1;
     state.focusBeforeDeactivation = state.controls.fileList;  // where the focus goes when first shown
@@ -93,6 +94,8 @@ void freeQueuedResults(HWND window) {
         takePostedResult<DuplicateDone>(msg.lParam);
     while (PeekMessageW(&msg, window, WM_APP_RECLAIM_DONE, WM_APP_RECLAIM_DONE, PM_REMOVE))
         takePostedResult<ReclaimDone>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_DETAILS_READ, WM_APP_DETAILS_READ, PM_REMOVE))
+        takePostedResult<DetailsBatch>(msg.lParam);
 }
 
 LRESULT onDestroy(HWND window, AppState* state) {
@@ -112,6 +115,7 @@ LRESULT onDestroy(HWND window, AppState* state) {
         stopPreviewWorker(state->controls.previewPanel, state->preview);
         waitForCompareDecodes();  // none may still be using the picture libraries when they stop
         stopThumbWorker(state->thumbs, window);
+        stopDetailsReading(*state);
         clearThumbCache(state->thumbs);
         destroyImageList(state->thumbs, state->controls.fileList);
         unwatchListScrolling(*state);
@@ -201,6 +205,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_APP_RECLAIM_DONE: return onReclaimDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_VIEW_READY: return onViewReady(window, state, lParam), 0;
+    case WM_APP_DETAILS_READ: return onDetailsRead(window, state, lParam), 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -37,6 +37,11 @@ void previewSelection(AppState& state) {
     loadPreview(state.controls.previewPanel, state.controls.fileList, state.catalog.entries, state.viewIndex);
 }
 
+void onRowsInSight(HWND main, AppState& state, const NMLVCACHEHINT& hint) {
+    requestVisibleThumbnails(main, state);
+    onDetailsRowsInSight(main, state, hint.iFrom, hint.iTo);
+}
+
 LRESULT onListNotify(HWND main, AppState& state, const NMHDR& header) {
     switch (header.code) {
     case LVN_COLUMNCLICK:
@@ -44,14 +49,14 @@ LRESULT onListNotify(HWND main, AppState& state, const NMHDR& header) {
         break;
     case LVN_GETDISPINFOW:
         fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(const_cast<NMHDR*>(&header)), state.catalog.entries,
-                        state.viewIndex, state.dup, state.list.displayText,
+                        state.catalog.details.get(), state.viewIndex, state.dup, state.list.displayText,
                         // Details shows no images: the shell's type icons (and what loading
                         // them costs) wait for the Icons view.
                         [&state](const MediaEntry& entry) {
                             return iconView(state) ? rowImage(state.thumbs, entry) : I_IMAGENONE;
                         });
         break;
-    case LVN_ODCACHEHINT: requestVisibleThumbnails(main, state); break;
+    case LVN_ODCACHEHINT: onRowsInSight(main, state, reinterpret_cast<const NMLVCACHEHINT&>(header)); break;
     case NM_CLICK: previewSelection(state); break;
     case LVN_ITEMCHANGED:
         if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) previewSelection(state);

@@ -43,6 +43,7 @@ ViewJob viewJobOf(AppState& state) {
     job.keys = currentKeys(state);
     job.query = makeViewQuery(state.view);
     job.now = currentTicks1970();
+    if (sortsByDetails(job.query.sortColumn)) job.details = state.catalog.details.share();
     const DuplicateState& dup = state.dup;
     if (dup.dupFilterActive && !dup.dupFilterEntries.empty())
         job.onlyEntries.emplace(dup.dupFilterEntries.positions());
@@ -155,6 +156,7 @@ void showView(HWND main, AppState& state, BuiltView view) {
         // (after a rescan): they get them now, as at the end of a pass.
         requestVisibleThumbnails(main, state);
     }
+    readDetailsOfView(main, state);
 }
 
 void showRowCount(HWND main, AppState& state, std::size_t rows) {

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/app_state.h"
+#include "app/details_reading_win.h"
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
@@ -115,6 +116,7 @@ void requestVisibleThumbnails(HWND, AppState& state) {
 }
 
 void onListScrolled(HWND main, AppState& state) {
+    readDetailsOfView(main, state);  // from the rows now in sight
     if (state.list.rendering)
         PostMessageW(main, WM_APP_RENDER_STEP, static_cast<WPARAM>(state.list.renderGeneration), 0);
     else if (iconView(state))

@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include "app/app_state.h"
+#include "app/details_wait_win.h"
 #include "app/ids.h"
 #include "listview/status_text.h"
 #include "thumbs/thumb_pipeline_win.h"
@@ -60,6 +61,9 @@ BusyInputs busyInputsOf(const AppState& state) {
     in.dupPicturesToHash = state.list.analysisPicturesToHash;
     in.reclaimRunning = state.dup.reclaimRunning;
     in.reclaimTotal = state.dup.reclaimTotal;
+    in.detailsWaiting = state.details.wait.active;
+    in.detailsRead = state.details.wait.read;
+    in.detailsToRead = state.details.wait.positions.size();
     if (const ReclaimProgress* progress = state.dup.reclaimProgress.get())
         in.reclaimDone = progress->filesDone.load(std::memory_order_relaxed);
     return in;
@@ -96,6 +100,13 @@ void setScanInProgress(AppState& state, bool scanning) {
     updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
 }
 
+namespace {
+
+// Work the busy label's Cancel stops.
+bool cancellableWork(const AppState& state) { return state.dup.reclaimRunning || waitingForDetails(state); }
+
+}  // namespace
+
 void updateBusyLabel(AppState& state) {
     HWND label = state.controls.busyLabel;
     if (!label) return;
@@ -104,8 +115,8 @@ void updateBusyLabel(AppState& state) {
         SetWindowTextW(label, busyLabelText(in).c_str());
         ShowWindow(label, SW_SHOW);
         SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        // The reclaim's Cancel sits on the label's band, above it.
-        if (HWND cancel = state.controls.cancelReclaimButton; cancel && state.dup.reclaimRunning)
+        // The Cancel of a reclaim or of a wait for details sits on the label's band, above it.
+        if (HWND cancel = state.controls.cancelReclaimButton; cancel && cancellableWork(state))
             SetWindowPos(cancel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SetTimer(state.window, TIMER_PROGRESS, kProgressPeriodMs, nullptr);
     } else {
@@ -113,7 +124,7 @@ void updateBusyLabel(AppState& state) {
         ShowWindow(label, SW_HIDE);
     }
     if (HWND cancel = state.controls.cancelReclaimButton) {
-        const bool show = state.dup.reclaimRunning;
+        const bool show = cancellableWork(state);
         const bool shown = (GetWindowLongPtrW(cancel, GWL_STYLE) & WS_VISIBLE) != 0;
         if (shown != show) ShowWindow(cancel, show ? SW_SHOW : SW_HIDE);
     }

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/date_range_dialog_win.h"
+#include "app/details_wait_win.h"
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "listview/list_cells.h"
@@ -92,7 +93,11 @@ void onColumnClicked(HWND main, AppState& state, int column) {
         state.view.sortColumn = clicked;
         state.view.sortAscending = true;
     }
-    requestNewView(main, state);
+    if (!sortsByDetails(clicked) || state.catalog.scanInProgress) return requestNewView(main, state);
+    // The view's details are read first, so that the sort sees them; after Cancel it
+    // sorts what was read, the rest counting as empty.
+    showCurrentSortArrow(state);
+    readDetailsThen(main, state, state.viewIndex, [](HWND window, AppState& s, bool) { requestNewView(window, s); });
 }
 
 void onTop200(HWND main, AppState& state) {

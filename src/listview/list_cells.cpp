@@ -2,13 +2,16 @@
 
 #include "listview/format_size.h"
 
-std::wstring cellText(const MediaEntry& entry, int column, const wchar_t* actionText) {
+std::wstring cellText(const MediaEntry& entry, int column, const wchar_t* actionText, const MediaDetails& details) {
     switch (column) {
         case ColumnType: return mediaKindName(entry.kind);
         case ColumnExtension: return entryExtension(entry);
         case ColumnSize: return formatSize(entry.size);
         case ColumnAction: return actionText ? actionText : L"";
         case ColumnModified: return formatModifiedTime(entry.modified);
+        case ColumnDimensions: return formatDimensions(details);
+        case ColumnLength: return formatLength(details);
+        case ColumnTaken: return formatTaken(details);
         default: return std::wstring(entry.name());
     }
 }
@@ -19,6 +22,9 @@ SortColumn sortColumnForHeader(int column) {
         case ColumnExtension: return SortColumn::Extension;
         case ColumnSize: return SortColumn::Size;
         case ColumnModified: return SortColumn::Modified;
+        case ColumnDimensions: return SortColumn::Dimensions;
+        case ColumnLength: return SortColumn::Length;
+        case ColumnTaken: return SortColumn::Taken;
         default: return SortColumn::Name;
     }
 }
@@ -29,6 +35,9 @@ int headerColumnOfSort(SortColumn sort) {
         case SortColumn::Extension: return ColumnExtension;
         case SortColumn::Size: return ColumnSize;
         case SortColumn::Modified: return ColumnModified;
+        case SortColumn::Dimensions: return ColumnDimensions;
+        case SortColumn::Length: return ColumnLength;
+        case SortColumn::Taken: return ColumnTaken;
         default: return ColumnName;
     }
 }

@@ -16,7 +16,8 @@ struct ColumnSpec {
 };
 
 constexpr ColumnSpec kColumns[] = {
-    {L"Name", 320}, {L"Type", 80}, {L"Extension", 120}, {L"Size", 120}, {L"Action", 90}, {L"Modified", 130},
+    {L"Name", 320}, {L"Type", 80},       {L"Extension", 120}, {L"Size", 120}, {L"Action", 90},
+    {L"Modified", 130}, {L"Dimensions", 110}, {L"Length", 70}, {L"Taken", 130},
 };
 
 int clampedRowCount(std::size_t rows) { return static_cast<int>(std::min<std::size_t>(rows, INT_MAX)); }
@@ -207,8 +208,9 @@ std::vector<std::uint64_t> selectedRows(HWND list) {
     return rows;
 }
 
-void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
-                     const DuplicateState& dup, std::wstring& textBuffer, const RowImageFunction& rowImage) {
+void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const DetailsStore& details,
+                     const ViewIndex& viewIndex, const DuplicateState& dup, std::wstring& textBuffer,
+                     const RowImageFunction& rowImage) {
     LVITEMW& item = info->item;
     if (item.iItem < 0 || static_cast<std::size_t>(item.iItem) >= viewIndex.size()) return;
     const std::uint64_t entryIndex = viewIndex[static_cast<std::size_t>(item.iItem)];
@@ -219,7 +221,7 @@ void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries
     if (item.mask & LVIF_IMAGE) item.iImage = rowImage ? rowImage(entry) : I_IMAGENONE;
     if (item.mask & LVIF_TEXT) {
         // The control reads the text from our buffer instead of copying into its own.
-        textBuffer = cellText(entry, item.iSubItem, entryActionText(dup, entryIndex));
+        textBuffer = cellText(entry, item.iSubItem, entryActionText(dup, entryIndex), details.at(entryIndex));
         item.pszText = textBuffer.data();
     }
 }

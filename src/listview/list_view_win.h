@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/details_store.h"
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/render_pass.h"
@@ -66,5 +67,6 @@ int firstSelectedRow(HWND list);
 // is outside entries, are left unanswered. The item parameter is the entry index; the
 // image comes from rowImage (none without it); text points into textBuffer, which must
 // stay untouched until the next request.
-void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex,
-                     const DuplicateState& dup, std::wstring& textBuffer, const RowImageFunction& rowImage = {});
+void fillDisplayInfo(NMLVDISPINFOW* info, const std::vector<MediaEntry>& entries, const DetailsStore& details,
+                     const ViewIndex& viewIndex, const DuplicateState& dup, std::wstring& textBuffer,
+                     const RowImageFunction& rowImage = {});

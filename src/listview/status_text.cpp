@@ -58,6 +58,9 @@ std::wstring busyLabelText(const BusyInputs& in) {
                std::to_wstring(std::min(in.reclaimDone, in.reclaimTotal)) + L" of " + std::to_wstring(in.reclaimTotal) +
                L" files";
     }
+    if (in.detailsWaiting)
+        return L"Reading details...  " + std::to_wstring(std::min(in.detailsRead, in.detailsToRead)) + L" of " +
+               std::to_wstring(in.detailsToRead);
     if (in.dupRunning) {
         std::wstring text = std::wstring(L"Analyzing duplicates... ") + spinner;
         if (in.dupReading && in.dupPictures) {
@@ -76,7 +79,7 @@ std::wstring busyLabelText(const BusyInputs& in) {
 }
 
 bool busyLabelVisible(const BusyInputs& in) {
-    if (in.scanInProgress || in.reclaimRunning) return true;
+    if (in.scanInProgress || in.reclaimRunning || in.detailsWaiting) return true;
     if (in.dupRunning && in.dupReading) return true;
     const bool big = in.entryCount > kBusyThreshold || in.viewRows > kBusyThreshold;
     return (in.rendering || thumbnailsPending(in)) && big;

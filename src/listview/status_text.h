@@ -58,9 +58,13 @@ struct BusyInputs {
     bool reclaimRunning = false;
     std::uint64_t reclaimDone = 0;
     std::uint64_t reclaimTotal = 0;
+    // Work waits for the details of files (a sort by a details column, a keep policy).
+    bool detailsWaiting = false;
+    std::uint64_t detailsRead = 0;
+    std::uint64_t detailsToRead = 0;
 };
 
-// "Scanning folder... |", "Reclaiming space... |  12 of 40 files", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
+// "Scanning folder... |", "Reclaiming space... |  12 of 40 files", "Reading details...  12 of 40", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
 // once an analysis knows what it must read, "  12 of 340 pictures" for similar pictures), or "Rendering thumbnails... |" (with
 // "  done/requested" while thumbnails are outstanding).
 std::wstring busyLabelText(const BusyInputs& in);

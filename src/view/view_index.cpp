@@ -4,7 +4,10 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
+#include "catalog/details_store.h"
+#include "view/column_texts.h"
 #include "view/date_filter.h"
 #include "view/date_predicate.h"
 #include "view/text.h"
@@ -159,8 +162,8 @@ void keepRepeatedSizes(std::vector<SortItem>& items, const ViewKeyCache& cache) 
                 items.end());
 }
 
-template <class Less>
-void sortFirst(std::vector<SortItem>& items, std::size_t keep, Less less) {
+template <class Item, class Less>
+void sortFirst(std::vector<Item>& items, std::size_t keep, Less less) {
     if (keep < items.size()) {
         std::nth_element(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(keep), items.end(), less);
         items.resize(keep);
@@ -188,9 +191,84 @@ ViewQuery makeViewQuery(const ViewSettings& s) {
 
 namespace {
 
-ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, const std::function<bool()>& stop) {
+// One surviving entry in a sort by a details column: the value (none when the entry
+// has none), then the folded name's rank.
+struct DetailItem {
+    std::uint64_t value;
+    std::uint32_t name;
+    bool none;
+    std::uint64_t position;
+};
+
+// The value a details column sorts by: the pixel count, the length, or the taken time
+// as shown (local wall-clock ticks); nothing when the entry has none.
+class DetailValues {
+public:
+    DetailValues(SortColumn column, const DetailsStore* details) : column_(column), details_(details) {}
+
+    std::optional<std::uint64_t> of(std::uint64_t position) {
+        if (!details_) return std::nullopt;
+        const MediaDetails d = details_->at(position);
+        switch (column_) {
+            case SortColumn::Dimensions:
+                if (d.width == 0 || d.height == 0) return std::nullopt;
+                return std::uint64_t{d.width} * d.height;
+            case SortColumn::Length:
+                if (d.lengthMs == 0) return std::nullopt;
+                return d.lengthMs;
+            default:
+                if (d.taken == 0) return std::nullopt;
+                // Signed ticks in unsigned order.
+                return static_cast<std::uint64_t>(shownTicks(d)) ^ (std::uint64_t{1} << 63);
+        }
+    }
+
+private:
+    // The local offset of a UTC time, asked of the C library once an hour of times.
+    std::int64_t shownTicks(const MediaDetails& d) {
+        if (d.takenIsWallClock) return d.taken;
+        const std::int64_t hour = d.taken / (3600 * kTicksPerSecond);
+        const auto known = offsetByHour_.find(hour);
+        if (known != offsetByHour_.end()) return d.taken + known->second;
+        const std::int64_t offset = takenShownTicks(d) - d.taken;
+        offsetByHour_.emplace(hour, offset);
+        return d.taken + offset;
+    }
+
+    SortColumn column_;
+    const DetailsStore* details_;
+    std::unordered_map<std::int64_t, std::int64_t> offsetByHour_;
+};
+
+// Entries with a value in the sort's direction (name as the tie-break, in the same
+// direction, like every column), then those without, by name.
+ViewIndex detailsSortedIndex(const std::vector<SortItem>& items, const ViewQuery& query, const DetailsStore* details,
+                             std::size_t keep, const std::function<bool()>& stop) {
+    DetailValues values(query.sortColumn, details);
+    std::vector<DetailItem> sorted;
+    sorted.reserve(items.size());
+    for (const SortItem& item : items) {
+        const std::optional<std::uint64_t> value = values.of(item.position);
+        sorted.push_back({value.value_or(0), static_cast<std::uint32_t>(item.key), !value, item.position});
+    }
+    const bool ascending = query.sortAscending;
+    sortFirst(sorted, keep, [ascending](const DetailItem& a, const DetailItem& b) {
+        if (a.none != b.none) return b.none;
+        if (a.none) return a.name < b.name;
+        if (a.value != b.value) return ascending ? a.value < b.value : a.value > b.value;
+        return ascending ? a.name < b.name : a.name > b.name;
+    });
+    if (stop && stop()) return {};
+    ViewIndex index(sorted.size());
+    for (std::size_t r = 0; r < sorted.size(); ++r) index[r] = sorted[r].position;
+    return index;
+}
+
+ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, const std::function<bool()>& stop,
+                      const DetailsStore* details) {
     std::size_t keep = items.size();
     if (query.resultLimit > 0 && query.resultLimit < keep) keep = static_cast<std::size_t>(query.resultLimit);
+    if (sortsByDetails(query.sortColumn)) return detailsSortedIndex(items, query, details, keep, stop);
     if (query.sortAscending)
         sortFirst(items, keep, [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
     else
@@ -205,11 +283,11 @@ ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, cons
 }  // namespace
 
 ViewIndex buildViewFromKeys(const ViewKeyCache& cache, const ViewQuery& query, std::int64_t now,
-                            const std::function<bool()>& stop) {
+                            const std::function<bool()>& stop, const DetailsStore* details) {
     std::vector<SortItem> items = collectSurvivors(query, cache, now, stop);
     if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
     if (stop && stop()) return {};
-    return sortedIndex(items, query, stop);
+    return sortedIndex(items, query, stop, details);
 }
 
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,
@@ -221,13 +299,14 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
 bool canBuildAmong(const ViewQuery& query) { return !query.duplicatesOnly && query.resultLimit == 0; }
 
 ViewIndex buildViewFromKeysAmong(const ViewKeyCache& cache, const ViewQuery& query,
-                                 const std::vector<std::uint64_t>& positions, std::int64_t now) {
+                                 const std::vector<std::uint64_t>& positions, std::int64_t now,
+                                 const DetailsStore* details) {
     const EntryFilter filter(query, cache, now);
     std::vector<SortItem> items;
     items.reserve(positions.size());
     for (std::uint64_t position : positions)
         if (position < cache.entryCount) filter.collect(static_cast<std::size_t>(position), items);
-    return sortedIndex(items, query, {});
+    return sortedIndex(items, query, {}, details);
 }
 
 ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,

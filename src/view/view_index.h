@@ -11,9 +11,21 @@
 
 #include "catalog/media_entry.h"
 
+class DetailsStore;
+
 enum class TypeFilter : std::int32_t { AllTypes = 0, Images = 1, Videos = 2, Audio = 3, Other = 4 };
 enum class DateFilter : std::int32_t { AllDates = 0, Today = 1, Last7Days = 2, Last30Days = 3, Custom = 4 };
-enum class SortColumn : std::uint32_t { Name = 0, Type = 1, Extension = 2, Size = 3, Modified = 4 };
+enum class SortColumn : std::uint32_t {
+    Name = 0, Type = 1, Extension = 2, Size = 3, Modified = 4,
+    // The columns of what the headers say (details_store.h): entries without the value
+    // (unread, unreadable, not said) come last in both directions, by name.
+    Dimensions = 5, Length = 6, Taken = 7
+};
+
+// Whether the sort orders by details read from the files' headers.
+inline bool sortsByDetails(SortColumn column) {
+    return column == SortColumn::Dimensions || column == SortColumn::Length || column == SortColumn::Taken;
+}
 enum class QuickPreset : std::uint32_t {
     None = 0, Recent48h = 1, LargeOver100MB = 2, ImagesOnly = 3, VideosOnly = 4,
     PotentialDuplicates = 5, Top200Largest = 6
@@ -111,9 +123,10 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
                          std::int64_t nowTicks1970);
 
 // The same from keys already built, without the entries. stop, when given, is asked now
-// and then; once it answers true the build gives up and returns an empty index.
+// and then; once it answers true the build gives up and returns an empty index. details
+// gives the values of a sort by a details column (none: every value is empty).
 ViewIndex buildViewFromKeys(const ViewKeyCache& keys, const ViewQuery& query, std::int64_t nowTicks1970,
-                            const std::function<bool()>& stop = {});
+                            const std::function<bool()>& stop = {}, const DetailsStore* details = nullptr);
 // Whether buildViewIndexAmong may stand in for a full build narrowed afterwards: not
 // for the duplicates-only filter and the result limit, which depend on every entry.
 bool canBuildAmong(const ViewQuery& query);
@@ -125,4 +138,5 @@ ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const View
                               const std::vector<std::uint64_t>& positions, std::int64_t nowTicks1970);
 // The same from keys already built, without the entries.
 ViewIndex buildViewFromKeysAmong(const ViewKeyCache& keys, const ViewQuery& query,
-                                 const std::vector<std::uint64_t>& positions, std::int64_t nowTicks1970);
+                                 const std::vector<std::uint64_t>& positions, std::int64_t nowTicks1970,
+                                 const DetailsStore* details = nullptr);

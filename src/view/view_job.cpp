@@ -24,11 +24,11 @@ BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop) {
     if (job.onlyEntries && !job.onlyEntries->empty() && canBuildAmong(job.query)) {
         // Only the filter's entries are looked at, so a group among many thousands of
         // files costs what the group costs.
-        rows = buildViewFromKeysAmong(keys, job.query, *job.onlyEntries, job.now);
+        rows = buildViewFromKeysAmong(keys, job.query, *job.onlyEntries, job.now, job.details.get());
     } else {
         // The duplicates-only filter and the result limit need every entry: the full
         // view, narrowed afterwards.
-        rows = buildViewFromKeys(keys, job.query, job.now, stop);
+        rows = buildViewFromKeys(keys, job.query, job.now, stop, job.details.get());
         if (job.onlyEntries && !job.onlyEntries->empty()) keepOnly(rows, *job.onlyEntries, keys.entryCount);
     }
     if (stop && stop()) return {};

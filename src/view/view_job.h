@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalog/details_store.h"
 #include "view/view_index.h"
 
 struct ViewJob {
@@ -18,6 +19,8 @@ struct ViewJob {
     // When set, only these entries (positions, any order, each once) stay, in the order
     // the query gives: the duplicate filter (every duplicate, or the selected group).
     std::optional<std::vector<std::uint64_t>> onlyEntries;
+    // The details read so far, for a sort by a details column; never changed while held.
+    std::shared_ptr<const DetailsStore> details;
 };
 
 // What the list needs to show a view.

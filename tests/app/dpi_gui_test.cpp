@@ -118,7 +118,7 @@ void expectTopStripAt144(const MainControls& c, int W) {
     EXPECT_EQ(list.right, W);
 }
 
-const std::vector<int> kFileColumns{320, 80, 120, 120, 90, 130};
+const std::vector<int> kFileColumns{320, 80, 120, 120, 90, 130, 110, 70, 130};
 const std::vector<int> kGroupColumns{90, 70, 120, 140};
 
 TEST_F(MainWindowTest, MovingToAnotherDpiRescalesEverythingAndBack) {

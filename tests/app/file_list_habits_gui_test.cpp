@@ -97,23 +97,27 @@ TEST_F(MainWindowTest, ModifiedColumnShowsTheLocalTimeAndSortsOldestThenNewestFi
 
 TEST_F(MainWindowTest, TheSortedColumnsHeaderShowsTheArrowOfItsDirection) {
     openWindowAndWaitForScan();
-    EXPECT_EQ(headerArrows(list()), (std::vector<int>{1, 0, 0, 0, 0, 0}));  // by name at start
+    EXPECT_EQ(headerArrows(list()), (std::vector<int>{1, 0, 0, 0, 0, 0, 0, 0, 0}));  // by name at start
     struct Step {
         const char* what;
         std::function<void()> act;
         std::vector<int> arrows;
     };
     const Step steps[] = {
-        {"Size", [&] { gui::clickColumn(window, list(), 3); }, {0, 0, 0, 1, 0, 0}},
-        {"Size again", [&] { gui::clickColumn(window, list(), 3); }, {0, 0, 0, -1, 0, 0}},
-        {"Name", [&] { gui::clickColumn(window, list(), 0); }, {1, 0, 0, 0, 0, 0}},
-        {"Name again", [&] { gui::clickColumn(window, list(), 0); }, {-1, 0, 0, 0, 0, 0}},
-        {"Modified", [&] { gui::clickColumn(window, list(), 5); }, {0, 0, 0, 0, 0, 1}},
-        {"Action sorts by name", [&] { gui::clickColumn(window, list(), 4); }, {1, 0, 0, 0, 0, 0}},
-        {"Top 200", [&] { sendCommand(window, IDM_TOP200); }, {0, 0, 0, -1, 0, 0}},
+        {"Size", [&] { gui::clickColumn(window, list(), 3); }, {0, 0, 0, 1, 0, 0, 0, 0, 0}},
+        {"Size again", [&] { gui::clickColumn(window, list(), 3); }, {0, 0, 0, -1, 0, 0, 0, 0, 0}},
+        {"Name", [&] { gui::clickColumn(window, list(), 0); }, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Name again", [&] { gui::clickColumn(window, list(), 0); }, {-1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Modified", [&] { gui::clickColumn(window, list(), 5); }, {0, 0, 0, 0, 0, 1, 0, 0, 0}},
+        {"Action sorts by name", [&] { gui::clickColumn(window, list(), 4); }, {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Top 200", [&] { sendCommand(window, IDM_TOP200); }, {0, 0, 0, -1, 0, 0, 0, 0, 0}},
         {"preset Images only", [&] { gui::chooseComboItem(window, state->controls.presetCombo, 3); },
-         {1, 0, 0, 0, 0, 0}},
-        {"Type", [&] { gui::clickColumn(window, list(), 1); }, {0, 1, 0, 0, 0, 0}},
+         {1, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"Type", [&] { gui::clickColumn(window, list(), 1); }, {0, 1, 0, 0, 0, 0, 0, 0, 0}},
+        {"Taken", [&] { gui::clickColumn(window, list(), 8); }, {0, 0, 0, 0, 0, 0, 0, 0, 1}},
+        {"Length", [&] { gui::clickColumn(window, list(), 7); }, {0, 0, 0, 0, 0, 0, 0, 1, 0}},
+        {"Dimensions twice", [&] { gui::clickColumn(window, list(), 6), gui::clickColumn(window, list(), 6); },
+         {0, 0, 0, 0, 0, 0, -1, 0, 0}},
     };
     for (const Step& step : steps) {
         step.act();

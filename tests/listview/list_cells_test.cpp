@@ -32,10 +32,18 @@ TEST(CellText, EachColumnShowsItsField) {
         {4, L"KEEP", L"KEEP"},
         {4, L"", L""},
         {4, nullptr, L""},
-        {6, L"KEEP", L"Holiday.JPG"},  // unknown sub-items show the name
+        {9, L"KEEP", L"Holiday.JPG"},  // unknown sub-items show the name
+        {6, L"KEEP", L""},             // nothing read: the details columns are empty
+        {7, L"KEEP", L""},
+        {8, L"KEEP", L""},
         {-1, L"KEEP", L"Holiday.JPG"},
     };
     for (const Case& c : cases) EXPECT_EQ(cellText(entry, c.column, c.action), c.text) << c.column;
+    MediaDetails details;
+    details.width = 4000, details.height = 3000, details.lengthMs = 187000;
+    EXPECT_EQ(cellText(entry, ColumnDimensions, nullptr, details), L"4000 \u00D7 3000");
+    EXPECT_EQ(cellText(entry, ColumnLength, nullptr, details), L"3:07");
+    EXPECT_EQ(cellText(entry, ColumnTaken, nullptr, details), L"");
 
     MediaEntry song = sampleEntry();
     song.path = L"C:\\Media\\noextension";
@@ -75,9 +83,13 @@ TEST(SortColumnForHeader, EachSortedColumnAndItsHeaderElseName) {
     EXPECT_EQ(sortColumnForHeader(3), SortColumn::Size);
     EXPECT_EQ(sortColumnForHeader(4), SortColumn::Name);  // the Action column does not sort by itself
     EXPECT_EQ(sortColumnForHeader(5), SortColumn::Modified);
+    EXPECT_EQ(sortColumnForHeader(6), SortColumn::Dimensions);
+    EXPECT_EQ(sortColumnForHeader(7), SortColumn::Length);
+    EXPECT_EQ(sortColumnForHeader(8), SortColumn::Taken);
     EXPECT_EQ(sortColumnForHeader(-1), SortColumn::Name);
-    for (int column : {0, 1, 2, 3, 5}) EXPECT_EQ(headerColumnOfSort(sortColumnForHeader(column)), column);
-    EXPECT_EQ(headerColumnOfSort(static_cast<SortColumn>(9)), ColumnName);
+    EXPECT_EQ(sortColumnForHeader(9), SortColumn::Name);
+    for (int column : {0, 1, 2, 3, 5, 6, 7, 8}) EXPECT_EQ(headerColumnOfSort(sortColumnForHeader(column)), column);
+    EXPECT_EQ(headerColumnOfSort(static_cast<SortColumn>(99)), ColumnName);
 }
 
 }  // namespace

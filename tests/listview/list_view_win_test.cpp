@@ -14,6 +14,7 @@ namespace {
 struct ListData {
     std::vector<MediaEntry> entries;
     ViewIndex viewIndex;
+    DetailsStore details;
     DuplicateState dup;
     std::wstring textBuffer;
 };
@@ -24,7 +25,7 @@ LRESULT CALLBACK ParentProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     if (message == WM_NOTIFY && g_data) {
         auto* header = reinterpret_cast<NMHDR*>(lParam);
         if (header->code == LVN_GETDISPINFOW) {
-            fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(lParam), g_data->entries, g_data->viewIndex,
+            fillDisplayInfo(reinterpret_cast<NMLVDISPINFOW*>(lParam), g_data->entries, g_data->details, g_data->viewIndex,
                             g_data->dup, g_data->textBuffer);
             return 0;
         }
@@ -161,7 +162,7 @@ TEST_F(FileListTest, RequestsOutsideTheViewAreLeftUnanswered) {
         info.item.cchTextMax = 32;
         info.item.lParam = 12345;
         info.item.iImage = 77;
-        fillDisplayInfo(&info, data_.entries, data_.viewIndex, data_.dup, data_.textBuffer);
+        fillDisplayInfo(&info, data_.entries, data_.details, data_.viewIndex, data_.dup, data_.textBuffer);
         EXPECT_EQ(info.item.pszText, controlBuffer) << row;
         EXPECT_EQ(info.item.lParam, 12345) << row;
         EXPECT_EQ(info.item.iImage, 77) << row;
@@ -172,13 +173,13 @@ TEST_F(FileListTest, RequestsOutsideTheViewAreLeftUnanswered) {
     info.item.mask = LVIF_TEXT | LVIF_PARAM;
     info.item.iItem = 0;
     info.item.iSubItem = 2;
-    fillDisplayInfo(&info, data_.entries, data_.viewIndex, data_.dup, data_.textBuffer);
+    fillDisplayInfo(&info, data_.entries, data_.details, data_.viewIndex, data_.dup, data_.textBuffer);
     EXPECT_EQ(info.item.pszText, data_.textBuffer.data()) << "text points at the list's own buffer";
     EXPECT_STREQ(info.item.pszText, L".mp4");
     EXPECT_EQ(info.item.lParam, 0) << "the item parameter is the entry index";
     info.item.iItem = 2;
     info.item.iSubItem = 0;
-    fillDisplayInfo(&info, data_.entries, data_.viewIndex, data_.dup, data_.textBuffer);
+    fillDisplayInfo(&info, data_.entries, data_.details, data_.viewIndex, data_.dup, data_.textBuffer);
     EXPECT_EQ(info.item.lParam, 2);
     EXPECT_STREQ(info.item.pszText, L"c.wav");
 }

@@ -102,6 +102,13 @@ TEST(BusyLabel, TextByWhatIsRunning) {
     EXPECT_EQ(busyLabelText(in), L"Reclaiming space... /  12 of 1271 files");
     EXPECT_TRUE(busyLabelVisible(in));
     in.reclaimRunning = false;
+    // Work waiting for details says how many of the files it needs are read.
+    in.detailsWaiting = true;
+    in.detailsToRead = 40;
+    in.detailsRead = 12;
+    EXPECT_EQ(busyLabelText(in), L"Reading details...  12 of 40");
+    EXPECT_TRUE(busyLabelVisible(in));
+    in.detailsWaiting = false;
     EXPECT_EQ(busyLabelText(in), L"Analyzing duplicates... /");
     // An analysis that reads files shows how far it is once it knows what it must read.
     in.dupReading = true;

@@ -116,7 +116,8 @@ public:
         if (chance(15)) q.maxSize = size();
         q.duplicatesOnly = chance(30);
         if (chance(50)) q.resultLimit = chance(20) ? 1 : static_cast<std::uint64_t>(between(1, static_cast<std::int64_t>(list.size()) + 3));
-        q.sortColumn = static_cast<SortColumn>(between(0, 5));  // 5: no column, sorts by name
+        const auto column = between(0, 5);  // 5: no column, sorts by name
+        q.sortColumn = static_cast<SortColumn>(column == 5 ? 99 : column);
         q.sortAscending = chance(50);
         return q;
     }

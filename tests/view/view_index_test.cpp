@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "catalog/details_store.h"
 #include "view/presets.h"
 #include "view/view_keys.h"
 #include "view_test_support.h"
@@ -204,3 +205,70 @@ TEST(ViewKeyCache, KeysFollowTheEntriesEvenWithoutAReset) {
 }
 
 }  // namespace
+
+// Sorts by what the headers said: entries without the value (unread, or not said) come
+// last in both directions, by name; equal values go by name in the sort's direction.
+TEST(ViewIndex, DetailsColumnsSortWithEmptyValuesLastBothWays) {
+    const std::vector<MediaEntry> entries = {
+        makeEntry(L"b-unread.jpg"), makeEntry(L"wide.jpg"),  makeEntry(L"tall.jpg"), makeEntry(L"small.png"),
+        makeEntry(L"a-nothing.jpg"), makeEntry(L"song.mp3", 1, MediaKind::Audio), makeEntry(L"clip.mp4", 1, MediaKind::Video),
+        makeEntry(L"twin.jpg"),
+    };
+    auto details = [](std::uint32_t w, std::uint32_t h, std::uint32_t ms, std::int64_t taken, bool wallClock) {
+        MediaDetails d;
+        d.width = w, d.height = h, d.lengthMs = ms, d.taken = taken, d.takenIsWallClock = wallClock;
+        return d;
+    };
+    const std::int64_t day = 864000000000;
+    DetailsStore store;
+    // 4000 x 3000 and 3000 x 4000 have as many pixels: by name.
+    store.put(1, details(4000, 3000, 0, fileTime(utcTicks(2021, 5, 1)), true));
+    store.put(2, details(3000, 4000, 0, fileTime(utcTicks(2021, 5, 1)) + day, true));
+    store.put(3, details(640, 480, 0, 0, false));
+    store.put(4, MediaDetails{});  // read, said nothing
+    store.put(5, details(0, 0, 187000, 0, false));
+    store.put(6, details(1920, 1080, 3765000, fileTime(utcTicks(2019, 1, 1)), false));
+    store.put(7, details(4000, 3000, 0, fileTime(utcTicks(2021, 5, 1)) - day, true));
+
+    const struct {
+        SortColumn column;
+        bool ascending;
+        Names names;
+    } cases[] = {
+        {SortColumn::Dimensions, true,
+         {L"small.png", L"clip.mp4", L"tall.jpg", L"twin.jpg", L"wide.jpg", L"a-nothing.jpg", L"b-unread.jpg", L"song.mp3"}},
+        {SortColumn::Dimensions, false,
+         {L"wide.jpg", L"twin.jpg", L"tall.jpg", L"clip.mp4", L"small.png", L"a-nothing.jpg", L"b-unread.jpg", L"song.mp3"}},
+        {SortColumn::Length, true,
+         {L"song.mp3", L"clip.mp4", L"a-nothing.jpg", L"b-unread.jpg", L"small.png", L"tall.jpg", L"twin.jpg", L"wide.jpg"}},
+        {SortColumn::Length, false,
+         {L"clip.mp4", L"song.mp3", L"a-nothing.jpg", L"b-unread.jpg", L"small.png", L"tall.jpg", L"twin.jpg", L"wide.jpg"}},
+        {SortColumn::Taken, true,
+         {L"clip.mp4", L"twin.jpg", L"wide.jpg", L"tall.jpg", L"a-nothing.jpg", L"b-unread.jpg", L"small.png", L"song.mp3"}},
+        {SortColumn::Taken, false,
+         {L"tall.jpg", L"wide.jpg", L"twin.jpg", L"clip.mp4", L"a-nothing.jpg", L"b-unread.jpg", L"small.png", L"song.mp3"}},
+    };
+    ViewKeyCache keys;
+    ensureViewKeys(keys, entries);
+    for (const auto& c : cases) {
+        ViewQuery query;
+        query.sortColumn = c.column;
+        query.sortAscending = c.ascending;
+        EXPECT_EQ(namesOf(entries, buildViewFromKeys(keys, query, kNow, {}, &store)), c.names)
+            << static_cast<int>(c.column) << " " << c.ascending;
+        // Among given positions, and cut at a limit, the order is the same.
+        query.resultLimit = 3;
+        EXPECT_EQ(namesOf(entries, buildViewFromKeys(keys, query, kNow, {}, &store)),
+                  Names(c.names.begin(), c.names.begin() + 3));
+        query.resultLimit = 0;
+        std::vector<std::uint64_t> all = {7, 6, 5, 4, 3, 2, 1, 0};
+        EXPECT_EQ(namesOf(entries, buildViewFromKeysAmong(keys, query, all, kNow, &store)), c.names);
+    }
+    // Without details every value is empty: the view is in name order.
+    ViewQuery byTaken;
+    byTaken.sortColumn = SortColumn::Taken;
+    byTaken.sortAscending = false;
+    EXPECT_EQ(namesOf(entries, buildViewFromKeys(keys, byTaken, kNow)),
+              (Names{L"a-nothing.jpg", L"b-unread.jpg", L"clip.mp4", L"small.png", L"song.mp3", L"tall.jpg",
+                     L"twin.jpg", L"wide.jpg"}));
+}
