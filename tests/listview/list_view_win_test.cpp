@@ -82,11 +82,12 @@ TEST_F(FileListTest, ColumnsAndExtendedStyles) {
     EXPECT_EQ(styles & (LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER),
               DWORD(LVS_EX_GRIDLINES | LVS_EX_FULLROWSELECT | LVS_EX_DOUBLEBUFFER));
 
-    const std::wstring titles[] = {L"Name", L"Type", L"Extension", L"Size", L"Action", L"Modified"};
-    const int widths[] = {320, 80, 120, 120, 90, 130};
+    const std::wstring titles[] = {L"Name",     L"Type",       L"Extension", L"Size", L"Action",
+                                   L"Modified", L"Dimensions", L"Length",    L"Taken"};
+    const int widths[] = {320, 80, 120, 120, 90, 130, 110, 70, 130};
     HWND header = ListView_GetHeader(list_);
-    ASSERT_EQ(Header_GetItemCount(header), 6);
-    for (int i = 0; i < 6; ++i) {
+    ASSERT_EQ(Header_GetItemCount(header), 9);
+    for (int i = 0; i < 9; ++i) {
         wchar_t text[64] = {};
         LVCOLUMNW column{};
         column.mask = LVCF_TEXT | LVCF_WIDTH | LVCF_FMT | LVCF_SUBITEM;
