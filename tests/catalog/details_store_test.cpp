@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <map>
 #include <random>
 #include <vector>
@@ -102,7 +105,37 @@ TEST(DetailsStore, SharedCopiesOnlyWhileAWorkerHoldsIt) {
     EXPECT_TRUE(shared.get().isRead(2));
 }
 
-TEST(FileDetails, NothingForOtherKindsAndMissingFiles) {
+TEST(FileDetails, ReadFromFilesShortAndLongAndNothingForOtherKindsOrMissingFiles) {
+    // A bitmap's header, then padding: shorter than the head read first, and longer.
+    auto bitmap = [](std::uint32_t width, std::uint32_t height, std::size_t bytes) {
+        std::string b = "BM";
+        for (std::uint32_t v : {54u, 0u, 54u, 40u, width, height})
+            for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+        b.resize(bytes, '\0');
+        return b;
+    };
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "orvane-file-details";
+    std::filesystem::create_directories(folder);
+    const struct {
+        const char* name;
+        std::string bytes;
+        MediaKind kind;
+        std::uint32_t width, height;
+    } files[] = {
+        {"short.bmp", bitmap(640, 480, 54), MediaKind::Image, 640, 480},
+        {"long.bmp", bitmap(17, 9, 200000), MediaKind::Image, 17, 9},
+        {"exact.bmp", bitmap(3, 2, 64 * 1024), MediaKind::Image, 3, 2},
+        {"cut.bmp", bitmap(640, 480, 54).substr(0, 20), MediaKind::Image, 0, 0},
+        {"empty.jpg", "", MediaKind::Image, 0, 0},
+        {"other.bmp", bitmap(640, 480, 54), MediaKind::Other, 0, 0},  // never opened
+    };
+    for (const auto& f : files) {
+        const std::filesystem::path path = folder / f.name;
+        std::ofstream(path, std::ios::binary).write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
+        const MediaDetails d = readFileDetails(path.wstring(), f.kind);
+        EXPECT_EQ(d.width, f.width) << f.name;
+        EXPECT_EQ(d.height, f.height) << f.name;
+    }
+    std::filesystem::remove_all(folder);
     EXPECT_TRUE(readFileDetails(L"no such file.jpg", MediaKind::Image).empty());
-    EXPECT_TRUE(readFileDetails(L"no such file.txt", MediaKind::Other).empty());
 }
