@@ -705,28 +705,33 @@ int main(int argc, char** argv) {
 
     // Refreshes after filter changes, each timed from the user's action to the list's new rows.
     clock = MessageClock{};
+    double refreshEndMs = 0;  // when the last timed refresh showed its rows
     auto timedRefresh = [&](const char* what, const std::function<void()>& action) {
         const std::uint64_t before = state->list.renderGeneration;
         const double t0 = nowMs();
         action();
         clock.pumpUntil([&] { return state->list.renderGeneration != before; }, 120000);
         clock.drain();
-        const double ms = nowMs() - t0;
+        refreshEndMs = nowMs();
+        const double ms = refreshEndMs - t0;
         std::printf("%s: %d rows\n", what, listRows(*state));
         return ms;
     };
     auto clickColumn = [&](int column) { clickColumnOf(window, *state, clock, column); };
 
     // Search: typed key by key into the box, a little faster than the 220 ms pause; the view
-    // is rebuilt once the pause after the last key ends, and the pause itself (the design's
-    // debounce) is taken off the time.
-    const double searchMs = timedRefresh("search typed \"img_01\"", [&] {
+    // is rebuilt once the pause after the last key ends. Timed from the end of that pause
+    // (the last key's time plus the pause) to the new rows: the typing itself is the user's.
+    double lastKeyMs = 0;
+    timedRefresh("search typed \"img_01\"", [&] {
         SetFocus(state->controls.searchEdit);
         for (const wchar_t c : std::wstring(L"img_01")) {
             clock.send(state->controls.searchEdit, WM_CHAR, c, 0);
+            lastKeyMs = nowMs();
             clock.pumpUntil([start = nowMs()] { return nowMs() - start > 60; }, 1000);
         }
-    }) - kSearchDelayMs;
+    });
+    const double searchMs = refreshEndMs - lastKeyMs - kSearchDelayMs;
     bench::printBench(name("app-refresh-search"), std::max(searchMs, 0.01), 50.0, "ms");
 
     auto chooseType = [&](int item) {

@@ -9,6 +9,7 @@
 #include "app/duplicate_texts.h"
 #include "app/refresh_view_win.h"
 #include "app/status_display_win.h"
+#include "common/background_disposal.h"
 #include "common/dialogs_win.h"
 #include "common/post_result_win.h"
 #include "common/replace_file_win.h"
@@ -79,11 +80,13 @@ void onDuplicatesDone(HWND main, AppState* state, LPARAM payload) {
     if (!state || !done) return;
     DuplicateState& dup = state->dup;
     if (!acceptDuplicateResult(dup, done->generation, done->mode, std::move(done->result))) return;  // stale
-    done.reset();
     dup.dupProgress.reset();
     dup.dupSelectedRow = -1;
-    showAllDuplicateFiles(dup);
-    fillDuplicateGroups(main, *state);
+    // The worker worked out the filter and the rows: they are only swapped in here.
+    showAllDuplicateFiles(dup, std::move(done->panel.files));
+    fillDuplicateGroups(main, *state, std::move(done->panel.groupRows));
+    // The previous result (now in done) may hold a million files: freed off this thread.
+    disposeInBackground(std::move(done));
     refreshView(main, *state);
     updateBusyLabel(*state);
     showMessageBox(main, duplicateFinishedText(dup.dupMode, dup.dupResult), L"Duplicate analysis finished",

@@ -37,11 +37,13 @@ void finishMarkOperation(HWND main, AppState& state, const MaybeMessage& outcome
 
 }  // namespace
 
-void fillDuplicateGroups(HWND main, AppState& state) {
+void fillDuplicateGroups(HWND main, AppState& state) { fillDuplicateGroups(main, state, rowsOfGroups(state.dup.dupResult)); }
+
+void fillDuplicateGroups(HWND main, AppState& state, std::vector<std::uint64_t> groupRows) {
     HWND list = state.controls.dupGroupsList;
     if (!list) return;
     DuplicateState& dup = state.dup;
-    setDuplicateGroupRows(dup);
+    setDuplicateGroupRows(dup, std::move(groupRows));
     keepRowsWithKeptCopy(dup, state.catalog.entries);
 
     // The list holds no rows of its own: it is told how many there are and asks for

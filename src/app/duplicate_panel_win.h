@@ -14,6 +14,8 @@ struct AppState;
 // kept copy" is ticked, only those groups), shows it when there are rows and hides it
 // otherwise, then updateDuplicateControls.
 void fillDuplicateGroups(HWND mainWindow, AppState& state);
+// The same with the rows worked out already (rowsOfGroups of the result).
+void fillDuplicateGroups(HWND mainWindow, AppState& state, std::vector<std::uint64_t> rows);
 // LVN_GETDISPINFOW from the groups list: the text of one cell.
 void fillGroupDisplayInfo(NMLVDISPINFOW* info, AppState& state);
 // Shows, hides, enables and disables the keep-policy combo and the five buttons,

@@ -9,7 +9,7 @@ bool acceptDuplicateResult(DuplicateState& state, std::uint64_t generation, Dupl
     if (generation != state.dupGeneration) return false;
     state.dupRunning = false;
     state.dupMode = mode;
-    state.dupResult = std::move(result);
+    std::swap(state.dupResult, result);
     // Marks are stored by group index and mean nothing for another result.
     clearAllMarks(state);
     return true;

@@ -7,7 +7,8 @@
 
 // Takes the result when generation is the current dupGeneration: clears
 // dupRunning, sets dupMode, replaces dupResult and forgets the marks of the
-// previous result. Returns false and changes nothing for a stale result.
+// previous result. Returns false and changes nothing for a stale result. The
+// previous result is handed back in result, for the caller to free where it likes.
 // The panel then resets its groups list and selection.
 bool acceptDuplicateResult(DuplicateState& state, std::uint64_t generation, DuplicateMode mode,
                            DuplicateResult&& result);

@@ -4,21 +4,35 @@
 
 #include "duplicates/keep_marks.h"
 
-void showAllDuplicateFiles(DuplicateState& state) {
-    state.dupFilterEntries.clear();
-    state.dupFilterEntries.reserve(static_cast<std::size_t>(state.dupResult.totalFiles));
-    for (const DuplicateGroup& group : state.dupResult.groups)
-        state.dupFilterEntries.insert(group.members.begin(), group.members.end());
+PositionSet filesOfGroups(const DuplicateResult& result) {
+    PositionSet files;
+    files.reserve(static_cast<std::size_t>(result.totalFiles));
+    for (const DuplicateGroup& group : result.groups) files.insert(group.members.begin(), group.members.end());
+    return files;
+}
+
+std::vector<std::uint64_t> rowsOfGroups(const DuplicateResult& result) {
+    std::vector<std::uint64_t> rows;
+    rows.reserve(result.groups.size());
+    for (std::size_t i = 0; i < result.groups.size(); ++i)
+        if (result.groups[i].members.size() >= 2) rows.push_back(i);
+    return rows;
+}
+
+PreparedPanel preparePanel(const DuplicateResult& result) { return {filesOfGroups(result), rowsOfGroups(result)}; }
+
+void showAllDuplicateFiles(DuplicateState& state) { showAllDuplicateFiles(state, filesOfGroups(state.dupResult)); }
+
+void showAllDuplicateFiles(DuplicateState& state, PositionSet files) {
+    state.dupFilterEntries = std::move(files);
     state.dupFilterActive = !state.dupFilterEntries.empty();
 }
 
-void setDuplicateGroupRows(DuplicateState& state) {
-    state.dupGroupRows.clear();
+void setDuplicateGroupRows(DuplicateState& state) { setDuplicateGroupRows(state, rowsOfGroups(state.dupResult)); }
+
+void setDuplicateGroupRows(DuplicateState& state, std::vector<std::uint64_t> rows) {
+    state.dupGroupRows = std::move(rows);
     state.dupSelectedRow = -1;
-    const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
-    state.dupGroupRows.reserve(groups.size());
-    for (std::size_t i = 0; i < groups.size(); ++i)
-        if (groups[i].members.size() >= 2) state.dupGroupRows.push_back(i);
 }
 
 void keepRowsWithKeptCopy(DuplicateState& state, const std::vector<MediaEntry>& entries) {

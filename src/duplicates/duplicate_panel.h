@@ -9,13 +9,29 @@
 #include "duplicates/duplicate_state.h"
 #include "duplicates/group_figures.h"
 
-// Points the duplicate filter at every member of every group of the result;
-// the filter is on exactly when that set is not empty.
-void showAllDuplicateFiles(DuplicateState& state);
+// Every member of every group of a result, for the duplicate filter.
+PositionSet filesOfGroups(const DuplicateResult& result);
+// The rows the groups list shows for a result: one per group of at least two members,
+// in the result's order.
+std::vector<std::uint64_t> rowsOfGroups(const DuplicateResult& result);
 
-// The rows the groups list shows: one per group of at least two members, in
-// the result's order. No row is selected afterwards.
+// What the panel takes from a new result, worked out by the worker that made it, so
+// that taking a result of a million files only swaps these in.
+struct PreparedPanel {
+    PositionSet files;                    // filesOfGroups
+    std::vector<std::uint64_t> groupRows; // rowsOfGroups
+};
+PreparedPanel preparePanel(const DuplicateResult& result);
+
+// Points the duplicate filter at every member of every group of the result (or at
+// files, filesOfGroups of it already); the filter is on exactly when that set is not empty.
+void showAllDuplicateFiles(DuplicateState& state);
+void showAllDuplicateFiles(DuplicateState& state, PositionSet files);
+
+// The rows the groups list shows (rowsOfGroups of the result, or rows given). No row is
+// selected afterwards.
 void setDuplicateGroupRows(DuplicateState& state);
+void setDuplicateGroupRows(DuplicateState& state, std::vector<std::uint64_t> rows);
 
 // While onlyGroupsWithKeptCopy is set, drops the rows of groups without a kept copy
 // (groupHasKeptCopy); call it after setDuplicateGroupRows. No row is selected afterwards,

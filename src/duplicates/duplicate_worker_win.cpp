@@ -6,6 +6,7 @@
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_analysis.h"
+#include "duplicates/duplicate_panel.h"
 
 void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
     if (!job) return;
@@ -25,8 +26,10 @@ void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
         options.hashPicture = job->hashPicture;
         static const std::vector<MediaEntry> none;
         done->result = analyzeDuplicates(job->entries ? *job->entries : none, job->mode, job->minSize, options, nullptr);
+        done->panel = preparePanel(done->result);
     } catch (...) {
         done->result = DuplicateResult{};
+        done->panel = PreparedPanel{};
     }
     const HWND window = job->window;
     job.reset();  // the entries are let go before the result is posted

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catalog/media_entry.h"
+#include "duplicates/duplicate_panel.h"
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
 #include "duplicates/similar_analysis.h"
@@ -28,6 +29,7 @@ struct DuplicateDone {
     std::uint64_t generation = 0;
     DuplicateMode mode = DuplicateMode::SizeOnly;
     DuplicateResult result;
+    PreparedPanel panel;  // what the panel takes from the result (preparePanel)
 };
 
 // The thread's body: analyses the job's entries and posts the result; a failed
