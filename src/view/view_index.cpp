@@ -4,6 +4,8 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
 
 #include "catalog/details_store.h"
@@ -137,16 +139,51 @@ private:
     std::uint32_t sizeHigh_ = 0;
 };
 
-// Filters in one pass over the entries, in ascending position order.
+// Below this many entries one core filters faster than two with their start.
+constexpr std::size_t kParallelFilterEntries = 1 << 17;
+
+// The entries [from, to) that pass, in ascending position order; false once stop said so.
+bool collectRange(const EntryFilter& filter, std::size_t from, std::size_t to, const std::function<bool()>& stop,
+                  std::vector<SortItem>& items) {
+    for (std::size_t i = from; i < to; ++i) {
+        if (stop && i % kStopCheckInterval == kStopCheckInterval - 1 && stop()) return false;
+        filter.collect(i, items);
+    }
+    return true;
+}
+
+// Filters in one pass over the entries, in ascending position order: the first half on a
+// thread of its own when there are many (a search looks at every name).
 std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now,
                                        const std::function<bool()>& stop) {
     const EntryFilter filter(query, cache, now);
+    const std::size_t count = cache.entryCount;
     std::vector<SortItem> items;
-    items.reserve(cache.entryCount);
-    for (std::size_t i = 0; i < cache.entryCount; ++i) {
-        if (stop && i % kStopCheckInterval == kStopCheckInterval - 1 && stop()) return {};
-        filter.collect(i, items);
+    if (count >= kParallelFilterEntries && std::thread::hardware_concurrency() > 1) {
+        const std::size_t half = count / 2;
+        std::vector<SortItem> firstItems;
+        bool firstDone = false;
+        try {
+            firstItems.reserve(half);
+            items.reserve(count - half);
+            std::thread first([&] {
+                try {
+                    firstDone = collectRange(filter, 0, half, stop, firstItems);
+                } catch (...) {
+                    firstDone = false;  // out of memory: the build gives up like a stopped one
+                }
+            });
+            const bool secondDone = collectRange(filter, half, count, stop, items);
+            first.join();
+            if (!firstDone || !secondDone) return {};
+            firstItems.insert(firstItems.end(), items.begin(), items.end());
+            return firstItems;
+        } catch (const std::system_error&) {
+            items.clear();  // no thread: filtered below, on this one
+        }
     }
+    items.reserve(count);
+    if (!collectRange(filter, 0, count, stop, items)) return {};
     return items;
 }
 
@@ -162,13 +199,35 @@ void keepRepeatedSizes(std::vector<SortItem>& items, const ViewKeyCache& cache) 
                 items.end());
 }
 
+// Below this many items one core sorts faster than two with their start and merge.
+constexpr std::size_t kParallelSortItems = 1 << 17;
+
+// Sorts on both cores when there are many items: each half on a thread of its own, then
+// one merge. On one core, or when no thread can be started, one sort does it all.
+template <class Item, class Less>
+void sortItems(std::vector<Item>& items, Less less) {
+    const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
+    if (items.size() >= kParallelSortItems && std::thread::hardware_concurrency() > 1) {
+        try {
+            std::thread first([&] { std::sort(items.begin(), middle, less); });
+            std::sort(middle, items.end(), less);
+            first.join();
+            std::inplace_merge(items.begin(), middle, items.end(), less);
+            return;
+        } catch (const std::system_error&) {
+            // No thread: sorted below, whole.
+        }
+    }
+    std::sort(items.begin(), items.end(), less);
+}
+
 template <class Item, class Less>
 void sortFirst(std::vector<Item>& items, std::size_t keep, Less less) {
     if (keep < items.size()) {
         std::nth_element(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(keep), items.end(), less);
         items.resize(keep);
     }
-    std::sort(items.begin(), items.end(), less);
+    sortItems(items, less);
 }
 
 }  // namespace

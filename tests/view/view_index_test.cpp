@@ -272,3 +272,28 @@ TEST(ViewIndex, DetailsColumnsSortWithEmptyValuesLastBothWays) {
               (Names{L"a-nothing.jpg", L"b-unread.jpg", L"clip.mp4", L"small.png", L"song.mp3", L"tall.jpg",
                      L"twin.jpg", L"wide.jpg"}));
 }
+
+// Views large enough to be sorted on two cores come out as sorted as small ones.
+TEST(ViewIndex, LargeViewsSortedOnTwoCoresAreInOrder) {
+    std::vector<MediaEntry> entries;
+    const std::size_t count = 150000;
+    std::uint64_t seed = 12345;
+    for (std::size_t i = 0; i < count; ++i) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        entries.push_back(makeEntry(L"f" + std::to_wstring(seed % 100003) + L".jpg", (seed >> 33) % 5000));
+    }
+    ViewKeyCache keys;
+    ensureViewKeys(keys, entries);
+    for (const bool ascending : {true, false}) {
+        ViewQuery query;
+        query.sortColumn = SortColumn::Size;
+        query.sortAscending = ascending;
+        const ViewIndex rows = buildViewFromKeys(keys, query, kNow);
+        ASSERT_EQ(rows.size(), count);
+        for (std::size_t r = 1; r < rows.size(); ++r) {
+            const std::uint64_t a = keys.sizeOf(rows[r - 1]), b = keys.sizeOf(rows[r]);
+            const std::uint32_t na = keys.nameRank[rows[r - 1]], nb = keys.nameRank[rows[r]];
+            ASSERT_TRUE(ascending ? (a < b || (a == b && na <= nb)) : (a > b || (a == b && na >= nb))) << r;
+        }
+    }
+}
