@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "support/scoped_time_zone.h"
+
 #include "view/column_texts.h"
 
 namespace {
@@ -41,10 +43,7 @@ TEST(ColumnTexts, DimensionsAndLength) {
 }
 
 TEST(ColumnTexts, TakenWallClockIsShownAsWrittenWhateverTheZone) {
-#ifndef _WIN32
-    setenv("TZ", "America/New_York", 1);
-    tzset();
-#endif
+    const ScopedTimeZone newYork(kNewYork);
     MediaDetails d;
     d.taken = kWallClock;
     d.takenIsWallClock = true;
@@ -60,9 +59,5 @@ TEST(ColumnTexts, TakenWallClockIsShownAsWrittenWhateverTheZone) {
     shown.taken = takenShownTicks(d);
     shown.takenIsWallClock = true;
     EXPECT_EQ(formatTaken(shown), formatTaken(d));
-#ifndef _WIN32
     EXPECT_EQ(formatTaken(d), L"2023-07-14 14:05");  // New York in summer: UTC-4
-    unsetenv("TZ");
-    tzset();
-#endif
 }
