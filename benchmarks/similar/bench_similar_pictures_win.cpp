@@ -2,6 +2,7 @@
 // - similar-photos: the whole analysis of the photo set (the thumbnail benchmark's
 //   camera-sized JPEGs and PNGs) against the literal way, every picture decoded in full
 //   by GDI+ and then hashed the same way; both on two threads; pictures per second.
+// - keep-most-pixels on pictures of the photo set with copies (bench_keep_pixels_win.cpp).
 // - similar-recall and similar-precision on a generated set: 100 originals, each with a
 //   half-size copy, a quality-40 copy, a PNG, a copy 8 % brighter, copies turned by 90,
 //   180 and 270 degrees in their pixels and copies stored turned with an Exif
@@ -92,6 +93,7 @@ void benchPhotoSet() {
                 literalMs, literal.groups.size(), static_cast<unsigned long long>(literal.skippedFiles));
     const double n = static_cast<double>(entries.size());
     bench::printBench("similar-photos", n * 1000 / oursMs, n * 1000 / literalMs, "pictures/s");
+    benchKeepMostPixels(entries, fs::path(root) / "keep-pixels");
 }
 
 // The quality set: what each file is.

@@ -101,7 +101,7 @@ bool createMainControls(HWND main, AppState& state) {
                                              IDC_KEEP_POLICY});
     if (c.keepPolicyCombo) {
         addItems(c.keepPolicyCombo, {L"Keep newest", L"Keep oldest", L"Keep largest", L"Keep smallest",
-                                     L"Keep first (path)", L"Manual (multi-select)"});
+                                     L"Keep first (path)", L"Manual (multi-select)", L"Keep most pixels"});
         selectFirst(c.keepPolicyCombo);
     }
     c.applyPolicyButton = createControl(main, {0, L"BUTTON", L"Apply policy", tab, 0, 0, 108, 24, IDC_APPLY_POLICY});

@@ -2,9 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
+#include "app/details_wait_win.h"
 #include "app/duplicate_texts.h"
 #include "app/layout_win.h"
 #include "app/refresh_view_win.h"
@@ -120,7 +124,30 @@ void onKeepPolicyChanged(HWND main, AppState& state) {
 }
 
 void onApplyPolicy(HWND main, AppState& state) {
-    finishMarkOperation(main, state, applyKeepPolicy(state.dup, state.catalog.entries, selectedFileEntries(state)));
+    applyWhenPixelsKnown(main, state, false, [](HWND window, AppState& now) {
+        finishMarkOperation(window, now, applyKeepPolicy(now.dup, now.catalog.entries, selectedFileEntries(now),
+                                                         now.catalog.details.get()));
+    });
+}
+
+void applyWhenPixelsKnown(HWND main, AppState& state, bool allGroups, void (*apply)(HWND, AppState&)) {
+    const DuplicateState& dup = state.dup;
+    if (dup.keepPolicy != KeepPolicy::KeepMostPixels) return apply(main, state);
+    // The wait lets the user go on meanwhile: the policy is applied only while it is still
+    // chosen, to the result (and the group) it was asked for. An analysis that was running
+    // hands in its result under the same generation, hence its running flag too.
+    const std::uint64_t generation = dup.dupGeneration;
+    const bool running = dup.dupRunning;
+    const std::optional<std::uint64_t> group = selectedGroupIndex(dup);
+    std::vector<std::uint64_t> toRead =
+        picturesWithoutDetails(dup, state.catalog.entries, state.catalog.details.get(), allGroups);
+    readDetailsThen(main, state, std::move(toRead), [=](HWND window, AppState& later, bool complete) {
+        const DuplicateState& now = later.dup;
+        if (!complete || now.keepPolicy != KeepPolicy::KeepMostPixels || now.dupGeneration != generation ||
+            now.dupRunning != running || (!allGroups && selectedGroupIndex(now) != group))
+            return;
+        apply(window, later);
+    });
 }
 
 void onMarkSelected(HWND main, AppState& state, bool keep) { markFiles(main, state, selectedFileEntries(state), keep); }

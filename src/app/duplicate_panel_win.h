@@ -29,6 +29,11 @@ void onDuplicateGroupChanged(HWND mainWindow, AppState& state, const NMLISTVIEW&
 void onKeepPolicyChanged(HWND mainWindow, AppState& state);
 // "Apply policy", "Mark selected KEEP" / "Mark selected DELETE", "Clear manual".
 void onApplyPolicy(HWND mainWindow, AppState& state);
+// Runs apply (the chosen policy applied to the selected group, or with allGroups to
+// every group) at once, or for Keep most pixels once the pictures' details it weighs
+// are read (readDetailsThen); not at all when that wait is cancelled, or when the
+// policy, the result or (for the selected group) the selection changed meanwhile.
+void applyWhenPixelsKnown(HWND mainWindow, AppState& state, bool allGroups, void (*apply)(HWND, AppState&));
 void onMarkSelected(HWND mainWindow, AppState& state, bool keep);
 // The one way files are marked by hand, for those buttons and the Compare window's K and
 // D: these entries of the selected group marked KEEP (keep) or DELETE with the same rules

@@ -7,6 +7,7 @@
 
 #include "app/app_state.h"
 #include "app/duplicate_control_win.h"
+#include "app/duplicate_panel_win.h"
 #include "app/reclaim_dialog_win.h"
 #include "app/reclaim_texts.h"
 #include "app/refresh_view_win.h"
@@ -45,11 +46,13 @@ ReclaimWorkerStarter& reclaimWorkerStarter() {
 }
 
 void onApplyPolicyToAllGroups(HWND main, AppState& state) {
-    DuplicateState& dup = state.dup;
-    if (dup.dupResult.groups.empty()) return reportNoDuplicateResult(main);
-    const MaybeMessage refused = applyKeepPolicyToAllGroups(dup, state.catalog.entries);
-    if (refused) return showUserMessage(main, *refused);
-    refreshView(main, state);  // the Action column of the group on screen
+    if (state.dup.dupResult.groups.empty()) return reportNoDuplicateResult(main);
+    applyWhenPixelsKnown(main, state, true, [](HWND window, AppState& now) {
+        const MaybeMessage refused =
+            applyKeepPolicyToAllGroups(now.dup, now.catalog.entries, now.catalog.details.get());
+        if (refused) return showUserMessage(window, *refused);
+        refreshView(window, now);  // the Action column of the group on screen
+    });
 }
 
 void onReclaimSpace(HWND main, AppState& state) {

@@ -133,7 +133,7 @@ DuplicateControls decideDuplicateControls(const DuplicateState& state) {
 }
 
 KeepPolicy keepPolicyOfItem(std::int64_t item) {
-    return item >= 1 && item <= 5 ? static_cast<KeepPolicy>(item) : KeepPolicy::KeepNewest;
+    return item >= 1 && item <= 6 ? static_cast<KeepPolicy>(item) : KeepPolicy::KeepNewest;
 }
 
 GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries) {

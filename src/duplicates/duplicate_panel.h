@@ -66,7 +66,7 @@ struct DuplicateControls {
 DuplicateControls decideDuplicateControls(const DuplicateState& state);
 
 // The keep policy an item of the keep-policy combo stands for (KeepNewest for
-// anything but 1 to 5).
+// anything but 1 to 6).
 KeepPolicy keepPolicyOfItem(std::int64_t item);
 
 // What the groups list shows of a group, from the current entry list (members

@@ -18,8 +18,10 @@ enum class DuplicateMode : std::int32_t {
     SimilarPictures = 3  // image entries grouped by perceptual hash (similar_analysis.h)
 };
 
+// The numbers are the items of the policy combo (keepPolicyOfItem).
 enum class KeepPolicy : std::int32_t {
-    KeepNewest = 0, KeepOldest = 1, KeepLargest = 2, KeepSmallest = 3, KeepFirstPath = 4, Manual = 5
+    KeepNewest = 0, KeepOldest = 1, KeepLargest = 2, KeepSmallest = 3, KeepFirstPath = 4, Manual = 5,
+    KeepMostPixels = 6  // width x height from the picture's header (the details store)
 };
 
 using EntrySet = std::unordered_set<std::uint64_t>;

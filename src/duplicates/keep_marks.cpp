@@ -20,8 +20,17 @@ bool isMember(const DuplicateGroup& group, std::uint64_t position) {
     return std::find(group.members.begin(), group.members.end(), position) != group.members.end();
 }
 
+// Width x height as the header said: the upright size has the same product. A file
+// that is no picture may still have a size in its details (a video's frame): it counts 0.
+std::uint64_t pixelCount(const std::vector<MediaEntry>& entries, const DetailsStore& details, std::uint64_t m) {
+    if (entries[m].kind != MediaKind::Image) return 0;
+    const MediaDetails d = details.at(m);
+    return std::uint64_t{d.width} * d.height;
+}
+
 // Whether candidate m replaces the current choice c under an automatic policy.
-bool winsUnderPolicy(KeepPolicy policy, const std::vector<MediaEntry>& entries, std::uint64_t m, std::uint64_t c) {
+bool winsUnderPolicy(KeepPolicy policy, const std::vector<MediaEntry>& entries, const DetailsStore& details,
+                     std::uint64_t m, std::uint64_t c) {
     const MediaEntry& em = entries[m];
     const MediaEntry& ec = entries[c];
     switch (policy) {
@@ -37,19 +46,35 @@ bool winsUnderPolicy(KeepPolicy policy, const std::vector<MediaEntry>& entries, 
         case KeepPolicy::KeepSmallest:
             if (em.size != ec.size) return em.size < ec.size;
             break;
+        case KeepPolicy::KeepMostPixels: {
+            // Equal pixels: the larger file has lost less to compression, the older one is
+            // likelier the original.
+            const std::uint64_t pm = pixelCount(entries, details, m);
+            const std::uint64_t pc = pixelCount(entries, details, c);
+            if (pm != pc) return pm > pc;
+            if (em.size != ec.size) return em.size > ec.size;
+            if (em.modified != ec.modified) return em.modified < ec.modified;
+            break;
+        }
         default: break;
     }
     return pathLess(entries, m, c);
 }
 
 std::optional<std::uint64_t> policyChoice(KeepPolicy policy, const std::vector<MediaEntry>& entries,
-                                          const DuplicateGroup& group) {
+                                          const DetailsStore& details, const DuplicateGroup& group) {
     std::optional<std::uint64_t> choice;
     for (std::uint64_t m : group.members) {
         if (m >= entries.size()) continue;  // from a result computed before a deletion
-        if (!choice || winsUnderPolicy(policy, entries, m, *choice)) choice = m;
+        if (!choice || winsUnderPolicy(policy, entries, details, m, *choice)) choice = m;
     }
     return choice;
+}
+
+void addPicturesWithoutDetails(const DuplicateGroup& group, const std::vector<MediaEntry>& entries,
+                               const DetailsStore& details, std::vector<std::uint64_t>& positions) {
+    for (std::uint64_t m : group.members)
+        if (m < entries.size() && entries[m].kind == MediaKind::Image && !details.isRead(m)) positions.push_back(m);
 }
 
 // The kept copies, when the group has any, stand for the selection: the marks then
@@ -110,7 +135,7 @@ EntrySet keptCopiesOf(const DuplicateGroup& group, const std::vector<MediaEntry>
 }
 
 MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry>& entries,
-                             const std::vector<std::uint64_t>& selectedEntries) {
+                             const std::vector<std::uint64_t>& selectedEntries, const DetailsStore& details) {
     const std::optional<std::uint64_t> g = selectedGroupIndex(state);
     if (!g) return information(kSelectGroupFirst, kKeepPolicyTitle);
     const DuplicateGroup& group = state.dupResult.groups[*g];
@@ -127,13 +152,14 @@ MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry
         // Hand marks stay and keep overriding the policy's choice. The choice is the
         // policy's own; kept copies replace it when the marks are decided.
         marks.policyApplied = true;
-        marks.policyKeep = policyChoice(state.keepPolicy, entries, group);
+        marks.policyKeep = policyChoice(state.keepPolicy, entries, details, group);
     }
     refreshGroupMarks(state, kept);
     return std::nullopt;
 }
 
-MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector<MediaEntry>& entries) {
+MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector<MediaEntry>& entries,
+                                        const DetailsStore& details) {
     if (state.keepPolicy == KeepPolicy::Manual)
         return information(L"Choose a keep policy other than Manual to apply it to all groups.", kKeepPolicyTitle);
     const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
@@ -141,10 +167,23 @@ MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector
         if (groups[g].members.size() < 2) continue;
         GroupMarks& marks = state.groupMarks[g];
         marks.policyApplied = true;
-        marks.policyKeep = policyChoice(state.keepPolicy, entries, groups[g]);
+        marks.policyKeep = policyChoice(state.keepPolicy, entries, details, groups[g]);
     }
     refreshGroupMarks(state, entries);
     return std::nullopt;
+}
+
+std::vector<std::uint64_t> picturesWithoutDetails(const DuplicateState& state, const std::vector<MediaEntry>& entries,
+                                                  const DetailsStore& details, bool allGroups) {
+    std::vector<std::uint64_t> positions;
+    if (!allGroups) {
+        if (const std::optional<std::uint64_t> g = selectedGroupIndex(state))
+            addPicturesWithoutDetails(state.dupResult.groups[*g], entries, details, positions);
+        return positions;
+    }
+    for (const DuplicateGroup& group : state.dupResult.groups)
+        if (group.members.size() >= 2) addPicturesWithoutDetails(group, entries, details, positions);
+    return positions;
 }
 
 MaybeMessage markSelectedFiles(DuplicateState& state, const std::vector<MediaEntry>& entries,

@@ -18,6 +18,7 @@
 #include <optional>
 #include <vector>
 
+#include "catalog/details_store.h"
 #include "catalog/media_entry.h"
 #include "common/user_message.h"
 #include "duplicates/duplicate_state.h"
@@ -36,13 +37,24 @@ EntrySet keptCopiesOf(const DuplicateGroup& group, const std::vector<MediaEntry>
 // "Apply policy". A message means it was refused and nothing changed; no message
 // means marks changed and the file list must be rebuilt. Manual keeps the selected
 // files, or, in a group with kept copies, the kept copies (no selection needed).
+// Keep most pixels takes the pixel counts from details (what the pictures' headers
+// said, by position); a member that is no picture, or whose details are not read or
+// have no size, counts 0 pixels. The other policies do not look at details.
 MaybeMessage applyKeepPolicy(DuplicateState& state, const std::vector<MediaEntry>& entries,
-                             const std::vector<std::uint64_t>& selectedEntries);
+                             const std::vector<std::uint64_t>& selectedEntries,
+                             const DetailsStore& details = DetailsStore{});
 
 // "Apply policy to all groups": the chosen automatic policy applied to every group of
 // at least two members, as "Apply policy" applies it to the selected one (hand marks
 // still win). Refused, changing nothing, while Manual is chosen.
-MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector<MediaEntry>& entries);
+MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector<MediaEntry>& entries,
+                                        const DetailsStore& details = DetailsStore{});
+
+// The pictures Keep most pixels would weigh whose details are not read yet: the
+// members of kind Image of the selected group, or (allGroups) of every group "Apply
+// policy to all groups" decides. What the shell reads before it applies the policy.
+std::vector<std::uint64_t> picturesWithoutDetails(const DuplicateState& state, const std::vector<MediaEntry>& entries,
+                                                  const DetailsStore& details, bool allGroups);
 
 // "Mark selected KEEP" (keep true) / "Mark selected DELETE". Refusals change
 // nothing (among them DELETE for a file below a keep folder); the safety-check

@@ -45,6 +45,25 @@ std::string readFile(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A 24-bit bitmap of width x height (black), padded to bytes: files of one padding form
+// a group of the size-only analysis whatever their pictures.
+void writeBitmap(const fs::path& path, std::uint32_t width, std::uint32_t height, std::size_t bytes) {
+    std::string b(std::max<std::size_t>(bytes, 54 + (width * 3 + 3) / 4 * 4 * height), '\0');
+    auto le = [&](std::size_t at, std::uint32_t value, int count) {
+        for (int i = 0; i < count; ++i) b[at + i] = static_cast<char>(value >> (8 * i));
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    le(2, static_cast<std::uint32_t>(b.size()), 4);
+    le(10, 54, 4);  // the pixels' offset
+    le(14, 40, 4);  // the info header's size
+    le(18, width, 4);
+    le(22, height, 4);
+    le(26, 1, 2);   // planes
+    le(28, 24, 2);  // bits per pixel
+    std::ofstream(path, std::ios::binary).write(b.data(), static_cast<std::streamsize>(b.size()));
+}
+
 std::set<std::wstring> folderListing(const fs::path& folder) {
     std::set<std::wstring> names;
     for (const fs::directory_entry& item : fs::directory_iterator(folder)) names.insert(item.path().filename());
@@ -251,7 +270,7 @@ TEST_F(DuplicatePanelTest, SelectingGroupsNarrowsTheListAndShowsTheirMarks) {
     EXPECT_EQ(actionOf(big[2]), L"DELETE");
 
     // The enable table with a group selected, for every policy; choosing one applies nothing.
-    for (int item = 0; item <= 5; ++item) {
+    for (int item = 0; item <= 6; ++item) {
         gui::chooseComboItem(window, controls().keepPolicyCombo, item);
         EXPECT_EQ(state->dup.keepPolicy, static_cast<KeepPolicy>(item));
         EXPECT_TRUE(IsWindowEnabled(controls().applyPolicyButton)) << item;
@@ -435,6 +454,59 @@ TEST_F(DuplicatePanelTest, DeletingAFileKeepsTheResultWithoutIt) {
     deliver(1);
     EXPECT_EQ(seam.boxes.size(), boxes);
     EXPECT_EQ(state->dup.dupResult.groups.size(), 2u);
+}
+
+// Keep most pixels, the policy combo's last item, on bitmaps of equal file sizes: the
+// pixel counts come from their headers, read when the policy is applied (the wait may
+// end in a later message, hence the pumping).
+TEST_F(DuplicatePanelTest, KeepMostPixelsKeepsTheLargestPicture) {
+    writeBitmap(tree.root() / L"a_wide.bmp", 64, 8, 2000);     // 512 pixels
+    writeBitmap(tree.root() / L"b_tall.bmp", 8, 60, 2000);     // 480
+    writeBitmap(tree.root() / L"c_square.bmp", 24, 24, 2000);  // 576: the most
+    writeBitmap(tree.root() / L"d_small.bmp", 16, 16, 1500);
+    writeBitmap(tree.root() / L"e_large.bmp", 20, 20, 1500);
+    tree.file(L"f_song.mp3", 1500);  // no picture: 0 pixels
+    openWindowAndWaitForScan();
+    analyse(IDM_DUP_QUICK);
+    auto rowOfGroupWith = [&](const std::wstring& name) {
+        for (std::size_t row = 0; row < state->dup.dupGroupRows.size(); ++row)
+            for (std::uint64_t m : state->dup.dupResult.groups.at(state->dup.dupGroupRows[row]).members)
+                if (state->catalog.entries.at(m).name() == name) return static_cast<int>(row);
+        return -1;
+    };
+    auto actions = [&](const Texts& names) {
+        Texts shown;
+        for (const std::wstring& name : names) shown.push_back(actionOf(name));
+        return shown;
+    };
+    const Texts squares = {L"a_wide.bmp", L"b_tall.bmp", L"c_square.bmp"};
+    const Texts others = {L"d_small.bmp", L"e_large.bmp", L"f_song.mp3"};
+    const int squareRow = rowOfGroupWith(squares[0]);
+    const int otherRow = rowOfGroupWith(others[0]);
+    ASSERT_TRUE(squareRow >= 0 && otherRow >= 0);
+    selectGroupRow(squareRow);
+    ASSERT_EQ(actionOf(L"c_square.bmp"), L"DELETE");  // not the first member, which the default keeps
+
+    gui::chooseComboItem(window, controls().keepPolicyCombo, 6);
+    ASSERT_EQ(state->dup.keepPolicy, KeepPolicy::KeepMostPixels);
+    seam.boxes.clear();
+    click(controls().applyPolicyButton);
+    ASSERT_TRUE(gui::pumpUntil([&] { return actionOf(L"c_square.bmp") == L"KEEP"; }));
+    EXPECT_EQ(actions(squares), (Texts{L"DELETE", L"DELETE", L"KEEP"}));
+    EXPECT_TRUE(seam.boxes.empty());
+
+    // To every group.
+    sendCommand(window, IDM_DUP_APPLY_ALL);
+    const std::uint64_t otherGroup = state->dup.dupGroupRows.at(static_cast<std::size_t>(otherRow));
+    ASSERT_TRUE(gui::pumpUntil([&] {
+        const auto marks = state->dup.groupMarks.find(otherGroup);
+        return marks != state->dup.groupMarks.end() && marks->second.policyApplied;
+    }));
+    selectGroupRow(otherRow);
+    EXPECT_EQ(actions(others), (Texts{L"DELETE", L"KEEP", L"DELETE"}));
+    selectGroupRow(squareRow);
+    EXPECT_EQ(actions(squares), (Texts{L"DELETE", L"DELETE", L"KEEP"}));
+    EXPECT_TRUE(seam.boxes.empty());
 }
 
 TEST_F(DuplicatePanelTest, ProgressOfAnExactHashAnalysisInTheBusyLabel) {

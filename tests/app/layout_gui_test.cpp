@@ -108,7 +108,7 @@ TEST_F(MainWindowTest, ControlsHaveTheirIdsTextsAndItems) {
                                          customRangeLabel(state->view.customStart, state->view.customEnd)}));
     EXPECT_EQ(state->view.customEnd - state->view.customStart, 25920000000000LL);
     EXPECT_EQ(items(c.keepPolicyCombo), (Texts{L"Keep newest", L"Keep oldest", L"Keep largest", L"Keep smallest",
-                                               L"Keep first (path)", L"Manual (multi-select)"}));
+                                               L"Keep first (path)", L"Manual (multi-select)", L"Keep most pixels"}));
     for (HWND combo : {c.typeCombo, c.presetCombo, c.viewModeCombo, c.dateCombo, c.keepPolicyCombo})
         EXPECT_EQ(SendMessageW(combo, CB_GETCURSEL, 0, 0), 0);
     EXPECT_EQ(gui::windowText(c.recursiveCheck), L"Recursive");

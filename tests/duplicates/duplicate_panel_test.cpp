@@ -133,6 +133,7 @@ TEST(DuplicatePanel, ControlsFollowGroupsSelectionAndPolicy) {
         {true, 1, KeepPolicy::KeepLargest, {true, true, false, true, true}},
         {true, 1, KeepPolicy::KeepSmallest, {true, true, false, true, true}},
         {true, 1, KeepPolicy::KeepFirstPath, {true, true, false, true, true}},
+        {true, 1, KeepPolicy::KeepMostPixels, {true, true, false, true, true}},
         {true, 1, KeepPolicy::Manual, {true, true, true, true, true}},
         {true, 2, KeepPolicy::Manual, {true, false, false, false, false}},  // past the last row
     };
@@ -171,7 +172,8 @@ TEST(DuplicatePanel, KeepPolicyOfComboItem) {
     EXPECT_EQ(keepPolicyOfItem(3), KeepPolicy::KeepSmallest);
     EXPECT_EQ(keepPolicyOfItem(5), KeepPolicy::Manual);
     EXPECT_EQ(keepPolicyOfItem(-1), KeepPolicy::KeepNewest);  // CB_ERR: nothing selected
-    EXPECT_EQ(keepPolicyOfItem(6), KeepPolicy::KeepNewest);
+    EXPECT_EQ(keepPolicyOfItem(6), KeepPolicy::KeepMostPixels);  // the last item
+    EXPECT_EQ(keepPolicyOfItem(7), KeepPolicy::KeepNewest);
 }
 
 TEST(DuplicatePanel, GroupFiguresFromTheCurrentEntries) {

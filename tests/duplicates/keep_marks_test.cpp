@@ -109,6 +109,85 @@ TEST_F(KeepMarks, AutomaticPolicies) {
     EXPECT_EQ(keeps(), (std::set<std::uint64_t>{12}));
 }
 
+// Keep most pixels weighs width x height from the details store; equal counts go to the
+// larger file, then the older, then the first by path. What is no picture, or has no size
+// in its details (never read, or its header said nothing), counts 0 pixels.
+TEST(KeepMostPixels, ChoiceByPixelCountThenSizeAgeAndPath) {
+    struct File {
+        const wchar_t* path;
+        std::uint64_t size;
+        std::int64_t modified;
+        std::uint32_t width, height;
+        MediaKind kind = MediaKind::Image;
+        bool read = true;  // false: nothing in the details store
+    };
+    const struct Case {
+        const char* what;
+        std::vector<File> files;
+        std::uint64_t kept;
+    } cases[] = {
+        {"more pixels beat a larger file", {{L"a.jpg", 900, 5, 100, 100}, {L"b.jpg", 100, 5, 200, 100}}, 1},
+        {"the product counts, not the longer side", {{L"a.jpg", 10, 5, 4000, 10}, {L"b.jpg", 10, 5, 300, 300}}, 1},
+        {"the product in 64 bits", {{L"a.jpg", 10, 5, 65535, 65535}, {L"b.jpg", 10, 5, 65536, 65536}}, 1},
+        {"equal pixels turned: the larger file", {{L"a.jpg", 10, 5, 200, 100}, {L"b.jpg", 20, 9, 100, 200}}, 1},
+        {"equal pixels and size: the older", {{L"a.jpg", 10, 9, 100, 100}, {L"b.jpg", 10, 3, 100, 100}}, 1},
+        {"all equal: the first path", {{L"b.jpg", 10, 5, 100, 100}, {L"a.jpg", 10, 5, 100, 100}}, 1},
+        {"a video's frame and a text count 0",
+         {{L"a.mp4", 10, 5, 1920, 1080, MediaKind::Video},
+          {L"b.jpg", 10, 5, 2, 2},
+          {L"c.txt", 90, 5, 0, 0, MediaKind::Other}},
+         1},
+        {"a picture never read counts 0",
+         {{L"a.jpg", 10, 5, 0, 0, MediaKind::Image, false}, {L"b.jpg", 5, 5, 1, 1}}, 1},
+        {"no size in the header: 0, then the larger file",
+         {{L"a.jpg", 50, 5, 0, 0}, {L"b.jpg", 60, 5, 0, 0, MediaKind::Image, false}, {L"c.jpg", 40, 5, 640, 0}}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<MediaEntry> entries;
+        DetailsStore details;
+        DuplicateState state;
+        state.dupResult.groups = {{{}, 10}};
+        for (const File& f : c.files) {
+            MediaEntry e = entry(f.path, f.modified, f.size);
+            e.kind = f.kind;
+            MediaDetails d;
+            d.width = f.width;
+            d.height = f.height;
+            if (f.read) details.put(entries.size(), d);
+            state.dupResult.groups[0].members.push_back(entries.size());
+            entries.push_back(e);
+        }
+        state.dupGroupRows = {0};
+        state.dupSelectedRow = 0;
+        state.keepPolicy = KeepPolicy::KeepMostPixels;
+        ASSERT_FALSE(applyKeepPolicy(state, entries, {}, details));
+        EXPECT_EQ(state.keepEntries, (EntrySet{c.kept}));
+        EXPECT_EQ(state.deleteEntries.size(), c.files.size() - 1);
+        state.groupMarks.clear();
+        ASSERT_FALSE(applyKeepPolicyToAllGroups(state, entries, details));
+        EXPECT_EQ(state.keepEntries, (EntrySet{c.kept}));
+    }
+}
+
+// What the shell reads before Keep most pixels decides: the unread pictures of the
+// selected group, or of every group of two or more.
+TEST_F(KeepMarks, PicturesWithoutDetails) {
+    DetailsStore details;
+    details.put(8, MediaDetails{});  // read, its header said nothing: not read again
+    entries[1].kind = MediaKind::Video;
+    state.dupResult.groups.push_back({{5, 40}, 10});  // a member past the entries
+    state.dupResult.groups.push_back({{6}, 10});      // one member: no group to decide
+    state.dupGroupRows = {0, 1, 2, 3};
+    using Positions = std::vector<std::uint64_t>;
+    EXPECT_EQ(picturesWithoutDetails(state, entries, details, false), Positions{});  // nothing selected
+    select(0);
+    EXPECT_EQ(picturesWithoutDetails(state, entries, details, false), (Positions{3, 12}));
+    select(1);
+    EXPECT_EQ(picturesWithoutDetails(state, entries, details, false), (Positions{2}));
+    EXPECT_EQ(picturesWithoutDetails(state, entries, details, true), (Positions{3, 12, 2, 5}));
+}
+
 TEST_F(KeepMarks, PolicySkipsPositionsOutsideTheEntryList) {
     // A result from before a deletion: member 12 no longer exists.
     entries.resize(12);
@@ -185,22 +264,29 @@ TEST_F(KeepMarks, ManualMarksAndSafetyCheck) {
 TEST_F(KeepMarks, HandMarksOverridePolicies) {
     entries[3].modified = 1;  // the oldest
     entries[8].modified = entries[12].modified = 5;
-    select(0);
-    // Hand DELETE on the oldest file wins over "Keep oldest"; Apply runs no safety check.
-    state.keepPolicy = KeepPolicy::Manual;
-    ASSERT_FALSE(markSelectedFiles(state, entries, {8}, true));
-    ASSERT_FALSE(markSelectedFiles(state, entries, {3}, false));
-    state.keepPolicy = KeepPolicy::KeepOldest;
-    EXPECT_FALSE(applyKeepPolicy(state, entries, {}));
-    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{8}));
-    EXPECT_TRUE(state.groupMarks[0].manualDelete.count(3));
-    // "Clear manual" returns to the applied policy's choice.
-    EXPECT_TRUE(clearManualMarks(state, entries));
-    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
-    // Choosing another policy alone changes nothing.
-    state.keepPolicy = KeepPolicy::KeepFirstPath;
-    refreshGroupMarks(state, entries);
-    EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+    DetailsStore details;
+    details.put(3, MediaDetails{640, 480});  // the most pixels
+    details.put(8, MediaDetails{320, 240});
+    for (const KeepPolicy policy : {KeepPolicy::KeepOldest, KeepPolicy::KeepMostPixels}) {
+        SCOPED_TRACE(static_cast<int>(policy));
+        state.groupMarks.clear();
+        select(0);
+        // Hand DELETE on the policy's choice wins over it; Apply runs no safety check.
+        state.keepPolicy = KeepPolicy::Manual;
+        ASSERT_FALSE(markSelectedFiles(state, entries, {8}, true));
+        ASSERT_FALSE(markSelectedFiles(state, entries, {3}, false));
+        state.keepPolicy = policy;
+        EXPECT_FALSE(applyKeepPolicy(state, entries, {}, details));
+        EXPECT_EQ(keeps(), (std::set<std::uint64_t>{8}));
+        EXPECT_TRUE(state.groupMarks[0].manualDelete.count(3));
+        // "Clear manual" returns to the applied policy's choice.
+        EXPECT_TRUE(clearManualMarks(state, entries));
+        EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+        // Choosing another policy alone changes nothing.
+        state.keepPolicy = KeepPolicy::KeepFirstPath;
+        refreshGroupMarks(state, entries);
+        EXPECT_EQ(keeps(), (std::set<std::uint64_t>{3}));
+    }
 }
 
 TEST_F(KeepMarks, ManualPolicyReplacesEarlierMarks) {
@@ -224,7 +310,7 @@ TEST_F(KeepMarks, ClearManualWithoutRecordDoesNothing) {
 
 // Group 0 has two copies in the keep folder C:\Archive (1 and 3) and two outside it in
 // C:\Archive2, a look-alike; every policy on its own keeps a file outside. Group 1 has
-// no copy in a keep folder.
+// no copy in a keep folder. The oldest file of each group has the most pixels.
 class KeepFolderMarks : public ::testing::Test {
 protected:
     std::vector<MediaEntry> entries{
@@ -236,11 +322,14 @@ protected:
         entry(L"C:\\Archive2\\c.jpg", 20, 10),         // 5
     };
     DuplicateState state;
+    DetailsStore details;
 
     void SetUp() override {
         state.dupResult.groups = {{{0, 1, 2, 3}, 20}, {{4, 5}, 10}};
         setDuplicateGroupRows(state);
         ASSERT_FALSE(addKeepFolder(state.keepFolders, L"C:\\Archive\\").refused);
+        const std::uint32_t sides[][2] = {{100, 100}, {200, 200}, {400, 300}, {200, 200}, {50, 50}, {10, 10}};
+        for (std::size_t i = 0; i < entries.size(); ++i) details.put(i, MediaDetails{sides[i][0], sides[i][1]});
     }
     void select(int row) { selectDuplicateGroupRow(state, row, entries); }
     std::set<std::uint64_t> keeps() const { return {state.keepEntries.begin(), state.keepEntries.end()}; }
@@ -264,6 +353,7 @@ TEST_F(KeepFolderMarks, EveryPolicyKeepsTheKeptCopiesAndDeletesTheRest) {
         {KeepPolicy::KeepLargest, {}, 0, 5},  // equal sizes in group 1: first by path
         {KeepPolicy::KeepSmallest, {}, 2, 5},
         {KeepPolicy::KeepFirstPath, {}, 0, 5},
+        {KeepPolicy::KeepMostPixels, {}, 2, 4},
         {KeepPolicy::Manual, {0}, 0, 5},  // the selection stands for the kept copies only without any
     };
     for (const Case& c : cases) {
@@ -274,19 +364,19 @@ TEST_F(KeepFolderMarks, EveryPolicyKeepsTheKeptCopiesAndDeletesTheRest) {
         DuplicateState plain = state;
         plain.keepFolders = KeepFolders{};
         selectDuplicateGroupRow(plain, 0, entries);
-        ASSERT_FALSE(applyKeepPolicy(plain, entries, c.selected));
+        ASSERT_FALSE(applyKeepPolicy(plain, entries, c.selected, details));
         EXPECT_EQ(std::set<std::uint64_t>(plain.keepEntries.begin(), plain.keepEntries.end()),
                   (std::set<std::uint64_t>{c.keptWithoutFolders}));
 
         select(0);
-        ASSERT_FALSE(applyKeepPolicy(state, entries, c.selected));
+        ASSERT_FALSE(applyKeepPolicy(state, entries, c.selected, details));
         EXPECT_EQ(keeps(), (std::set<std::uint64_t>{1, 3}));
         EXPECT_EQ(deletes(), (std::set<std::uint64_t>{0, 2}));
         EXPECT_EQ(actions({0, 1, 2, 3}), L"DELETE KEEP DELETE KEEP ");
 
         select(1);
         state.keepPolicy = c.policy == KeepPolicy::Manual ? KeepPolicy::KeepNewest : c.policy;
-        ASSERT_FALSE(applyKeepPolicy(state, entries, {}));
+        ASSERT_FALSE(applyKeepPolicy(state, entries, {}, details));
         EXPECT_EQ(keeps(), (std::set<std::uint64_t>{c.otherGroupKeeps}));
     }
     // Manual needs no selection where the group has kept copies; elsewhere it still does.
