@@ -8,6 +8,7 @@
 #include "app/ids.h"
 #include "app/list_drag_win.h"
 #include "app/list_keys_win.h"
+#include "app/preview_caption.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/view_controls_win.h"
@@ -33,8 +34,27 @@ bool selectionChanged(const NMLISTVIEW& change) {
     return (change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED);
 }
 
+// Previews the lowest selected row's file. Its caption comes from the details read
+// already, else from the ones the preview's worker reads with the picture.
 void previewSelection(AppState& state) {
-    loadPreview(state.controls.previewPanel, state.controls.fileList, state.catalog.entries, state.viewIndex);
+    const int row = firstSelectedRow(state.controls.fileList);
+    std::uint64_t position = 0;
+    const MediaEntry* entry = nullptr;
+    if (row >= 0 && static_cast<std::size_t>(row) < state.viewIndex.size()) {
+        position = state.viewIndex[static_cast<std::size_t>(row)];
+        if (position < state.catalog.entries.size()) entry = &state.catalog.entries[static_cast<std::size_t>(position)];
+    }
+    if (!entry) {
+        loadPreview(state.controls.previewPanel, nullptr, std::nullopt, nullptr);
+        return;
+    }
+    const DetailsStore& details = state.catalog.details.get();
+    std::optional<MediaDetails> known;
+    if (details.isRead(position)) known = details.at(position);
+    loadPreview(state.controls.previewPanel, entry, known,
+                [name = std::wstring(entry->name()), bytes = entry->size](const MediaDetails& read) {
+                    return previewCaption(name, read, bytes);
+                });
 }
 
 void onRowsInSight(HWND main, AppState& state, const NMLVCACHEHINT& hint) {

@@ -127,8 +127,7 @@ void showView(HWND main, AppState& state, BuiltView view) {
     if (iconView(state)) {
         for (std::uint64_t position : state.viewIndex) {
             const MediaEntry& entry = state.catalog.entries[position];
-            if ((entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) &&
-                thumbnailMissing(state.thumbs, entry.path))
+            if (kindHasThumbnail(entry.kind) && thumbnailMissing(state.thumbs, entry.path))
                 ++missing;
         }
     }

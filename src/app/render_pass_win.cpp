@@ -15,15 +15,13 @@
 
 namespace {
 
-bool hasThumbnail(MediaKind kind) { return kind == MediaKind::Image || kind == MediaKind::Video; }
-
-// The image or video entry a row shows, or null.
+// The entry a row shows when it is of a kind with thumbnails, or null.
 const MediaEntry* thumbnailEntry(const AppState& state, std::uint64_t row, std::uint64_t& entryIndex) {
     if (row >= state.viewIndex.size()) return nullptr;
     entryIndex = state.viewIndex[static_cast<std::size_t>(row)];
     if (entryIndex >= state.catalog.entries.size()) return nullptr;
     const MediaEntry& entry = state.catalog.entries[static_cast<std::size_t>(entryIndex)];
-    return hasThumbnail(entry.kind) ? &entry : nullptr;
+    return kindHasThumbnail(entry.kind) ? &entry : nullptr;
 }
 
 // Rows in sight that were just given a slot, drawn again with it.

@@ -1,19 +1,20 @@
 #include "thumbs/gdiplus_picture_win.h"
 
+#include <shlwapi.h>
+
 #include <algorithm>
 
+#include "common/com_owner_win.h"
 #include "thumbs/box_reduce.h"
 
 using namespace Gdiplus;
 
-bool decodeGdiplusPicture(const std::wstring& path, const ReductionChoice& reduction, Picture& out) {
-    GpBitmap* raw = nullptr;
-    const Status status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &raw);
-    UniqueGdipImage image(raw);  // released on every path, whatever the status
-    if (status != Ok || !image) return false;
+namespace {
+
+bool reduceImage(GpBitmap* raw, const ReductionChoice& reduction, Picture& out) {
     UINT w = 0, h = 0;
-    DllExports::GdipGetImageWidth(image.get(), &w);
-    DllExports::GdipGetImageHeight(image.get(), &h);
+    DllExports::GdipGetImageWidth(raw, &w);
+    DllExports::GdipGetImageHeight(raw, &h);
     if (w == 0 || h == 0 || w > 0x7FFFFFFF || h > 0x7FFFFFFF) return false;
     const UINT factor = static_cast<UINT>(std::max(1, reduction(w, h, 1)));
     startBoxReduction(w, h, static_cast<int>(factor), out);
@@ -29,6 +30,28 @@ bool decodeGdiplusPicture(const std::wstring& path, const ReductionChoice& reduc
         if (data.Stride <= 0) return false;  // bottom-up rows: never asked for, not expected
     }
     return true;
+}
+
+}  // namespace
+
+bool decodeGdiplusPicture(const std::wstring& path, const ReductionChoice& reduction, Picture& out) {
+    GpBitmap* raw = nullptr;
+    const Status status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &raw);
+    UniqueGdipImage image(raw);  // released on every path, whatever the status
+    if (status != Ok || !image) return false;
+    return reduceImage(raw, reduction, out);
+}
+
+bool decodeGdiplusPicture(const std::uint8_t* data, std::size_t size, const ReductionChoice& reduction, Picture& out) {
+    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
+    // GDI+ reads the stream for as long as the image lives: the stream is released after it.
+    UniqueCom<IStream> stream(SHCreateMemStream(data, static_cast<UINT>(size)));
+    if (!stream) return false;
+    GpBitmap* raw = nullptr;
+    const Status status = DllExports::GdipCreateBitmapFromStream(stream.get(), &raw);
+    UniqueGdipImage image(raw);
+    if (status != Ok || !image) return false;
+    return reduceImage(raw, reduction, out);
 }
 
 UniqueGdipImage imageFromPicture(const Picture& picture) {

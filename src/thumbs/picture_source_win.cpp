@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "catalog/file_details.h"
+#include "common/file_reader.h"
 #include "thumbs/exif_orientation.h"
 #include "thumbs/file_bytes_win.h"
 #include "thumbs/gdiplus_picture_win.h"
@@ -17,10 +19,12 @@ constexpr std::uint64_t kHeadBytes = 256 * 1024;
 // than copied to memory.
 constexpr std::uint64_t kMaxBytesInMemory = 512ull * 1024 * 1024;
 
-// The picture as stored, and the orientation that turns it upright.
-bool readStoredPicture(const std::wstring& path, const PictureAsk& ask, Picture& out, ThumbRoute& route,
-                       int& orientation) {
-    std::optional<FileStart> start = readFileStart(path, kHeadBytes);
+// The picture as stored, and the orientation that turns it upright: from the file at path,
+// or from held, the whole picture already in memory (a song's cover).
+bool readStoredPicture(const std::wstring& path, std::optional<FileStart> held, const PictureAsk& ask, Picture& out,
+                       ThumbRoute& route, int& orientation) {
+    const bool inMemory = held.has_value();
+    std::optional<FileStart> start = inMemory ? std::move(held) : readFileStart(path, kHeadBytes);
     if (!start) return false;
     const PictureFormat format = pictureFormatOf(start->bytes.data(), start->bytes.size());
     JpegLayout layout;
@@ -41,7 +45,7 @@ bool readStoredPicture(const std::wstring& path, const PictureAsk& ask, Picture&
             pictureFromWebp(start->bytes.data(), start->bytes.size(), ask, out, orientation))
             return route = ThumbRoute::ScaledWebp, true;
     }
-    start.reset();
+    if (!inMemory) start.reset();
     route = ThumbRoute::FullDecode;
     // A JPEG's orientation is the one its Exif block gave; other formats take what the
     // platform's component reports.
@@ -50,25 +54,45 @@ bool readStoredPicture(const std::wstring& path, const PictureAsk& ask, Picture&
         return fullDecodeReduction(ask, w, h, knownOrientation ? orientation : reported);
     };
     int reported = 1;
-    if (decodePlatformPicture(path, reduction, out, reported)) {
+    if (inMemory ? decodePlatformPicture(start->bytes.data(), start->bytes.size(), reduction, out, reported)
+                 : decodePlatformPicture(path, reduction, out, reported)) {
         if (!knownOrientation) orientation = reported;
         return true;
     }
     if (!knownOrientation) orientation = 1;
-    return decodeGdiplusPicture(path, reduction, out);
+    return inMemory ? decodeGdiplusPicture(start->bytes.data(), start->bytes.size(), reduction, out)
+                    : decodeGdiplusPicture(path, reduction, out);
 }
 
-}  // namespace
-
-bool loadPicture(const std::wstring& path, const PictureAsk& ask, Picture& out, ThumbRoute* route) {
+bool loadUpright(const std::wstring& path, std::optional<FileStart> held, const PictureAsk& ask, Picture& out,
+                 ThumbRoute* route) {
     Picture picture;
     ThumbRoute taken = ThumbRoute::None;
     int orientation = 1;
-    const bool made = readStoredPicture(path, ask, picture, taken, orientation) && picture.width > 0 &&
+    const bool made = readStoredPicture(path, std::move(held), ask, picture, taken, orientation) && picture.width > 0 &&
                       picture.height > 0;
     if (route) *route = made ? taken : ThumbRoute::None;
     if (!made) return false;
     orientPicture(picture, orientation);
     out = std::move(picture);
     return true;
+}
+
+}  // namespace
+
+bool loadPicture(const std::wstring& path, const PictureAsk& ask, Picture& out, ThumbRoute* route) {
+    return loadUpright(path, std::nullopt, ask, out, route);
+}
+
+bool loadCoverPicture(const std::wstring& path, const PictureAsk& ask, Picture& out, ThumbRoute* route) {
+    FileStart cover;
+    {
+        // Closed again before decoding, like a picture's file.
+        FileReader reader(path);
+        if (reader.isOpen()) cover.bytes = readFileCover(reader);
+    }
+    if (route) *route = ThumbRoute::None;
+    if (cover.bytes.empty()) return false;
+    cover.fileSize = cover.bytes.size();
+    return loadUpright(path, std::move(cover), ask, out, route);
 }

@@ -1,13 +1,14 @@
 #include "thumbs/preview_panel_win.h"
 
-#include <commctrl.h>
-
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
+#include "catalog/file_details.h"
+#include "common/dpi.h"
+#include "common/dpi_win.h"
 #include "common/gdi_owner_win.h"
 #include "common/post_result_win.h"
-#include "listview/list_view_win.h"
 #include "thumbs/gdiplus_owner_win.h"
 #include "thumbs/gdiplus_picture_win.h"
 #include "thumbs/picture_source_win.h"
@@ -28,13 +29,44 @@ struct PreviewResult {
     std::uint32_t fullWidth = 0;  // the picture's own size (image may be reduced)
     std::uint32_t fullHeight = 0;
     int reduction = 1;
+    std::optional<MediaDetails> details;  // read when the request asked for them
 };
+
+// Above and below the caption's line, at 96 DPI.
+constexpr int kCaptionMargin = 4;
 
 void disposeGdipImage(void* image) { DllExports::GdipDisposeImage(static_cast<GpImage*>(image)); }
 void deleteBitmap(void* bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); }
 
 PreviewState* stateOf(HWND panel) {
     return panel ? reinterpret_cast<PreviewState*>(GetWindowLongPtrW(panel, GWLP_USERDATA)) : nullptr;
+}
+
+// The panel's client area split in two: the picture's room, and the band of the caption's
+// line below it (a line of the controls' font with a margin above and below, for the
+// panel's DPI). The band is kept whatever the caption says, so a caption arriving after
+// the picture never makes the picture's room change.
+struct PanelAreas {
+    RECT picture{};
+    RECT caption{};
+};
+
+PanelAreas panelAreas(HWND panel, const PreviewState& preview) {
+    RECT client{};
+    GetClientRect(panel, &client);
+    int line = 16;
+    if (HDC dc = GetDC(panel)) {
+        const HGDIOBJ old = preview.font ? SelectObject(dc, static_cast<HFONT>(preview.font)) : nullptr;
+        TEXTMETRICW metrics{};
+        if (GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0) line = metrics.tmHeight;
+        if (old) SelectObject(dc, old);
+        ReleaseDC(panel, dc);
+    }
+    const int band = std::min<int>(line + 2 * scaleForDpi(kCaptionMargin, windowDpi(panel)), client.bottom);
+    PanelAreas areas{client, client};
+    areas.picture.bottom = client.bottom - band;
+    areas.caption.top = areas.picture.bottom;
+    return areas;
 }
 
 // The picture drawn at the size it takes in a client area of cw x ch, high-quality
@@ -97,7 +129,10 @@ std::unique_ptr<PreviewResult> decodePreview(const PreviewRequest& request, Prev
     bool decoded = false;
     {
         const FileOpenMark reading(queue);
-        decoded = loadPicture(request.path, fitInto(request.width, request.height), picture);
+        if (request.readDetails) result->details = readFileDetails(request.path, request.kind);
+        const PictureAsk ask = fitInto(request.width, request.height);
+        decoded = request.kind == MediaKind::Audio ? loadCoverPicture(request.path, ask, picture)
+                                                   : loadPicture(request.path, ask, picture);
     }
     if (!decoded) return result;
     result->image = imageFromPicture(picture);
@@ -155,7 +190,15 @@ void takeResult(PreviewState& preview, PreviewResult& result) {
     preview.reduction = result.reduction;
 }
 
-void requestDecode(HWND panel, PreviewState& preview, const std::wstring& path);
+// The caption from the details the worker read, when the preview waited for them.
+bool takeDetails(PreviewState& preview, const PreviewResult& result) {
+    if (!result.details || !preview.captionOf) return false;
+    preview.caption = preview.captionOf(*result.details);
+    preview.captionOf = nullptr;
+    return true;
+}
+
+void requestDecode(HWND panel, PreviewState& preview, bool readDetails);
 
 // Whether the reduced copy shown has fewer pixels than the picture now takes.
 bool copyTooSmall(const PreviewState& preview, const FitRect& r) {
@@ -172,15 +215,19 @@ void onPreviewReady(HWND panel, LPARAM payload) {
     PreviewState* preview = stateOf(panel);
     if (!preview || !result || result->generation != preview->previewGeneration) return;  // stale
     preview->decoding = false;
+    const bool captioned = takeDetails(*preview, *result);
     if (!result->image) {  // did not decode: the panel keeps "Preview" (or the copy it shows)
         if (!preview->previewImage) preview->previewPath.clear();
+        if (captioned) InvalidateRect(panel, nullptr, TRUE);
         return;
     }
     takeResult(*preview, *result);
     InvalidateRect(panel, nullptr, TRUE);
 }
 
-void paintPicture(HWND panel, HDC dc, PreviewState& preview, int cw, int ch) {
+void paintPicture(HWND panel, HDC dc, PreviewState& preview, const RECT& area) {
+    const int cw = area.right - area.left, ch = area.bottom - area.top;
+    if (cw <= 0 || ch <= 0) return;
     auto* image = static_cast<GpImage*>(preview.previewImage.get());
     const FitRect r = fitCentred(preview.fullWidth, preview.fullHeight, cw, ch);
     if (!preview.scaledImage || preview.scaledForWidth != cw || preview.scaledForHeight != ch) {
@@ -190,28 +237,38 @@ void paintPicture(HWND panel, HDC dc, PreviewState& preview, int cw, int ch) {
             OwnedHandle(drawScaled(image, preview.fullWidth, preview.fullHeight, cw, ch), deleteBitmap);
         preview.scaledForWidth = cw;
         preview.scaledForHeight = ch;
-        if (!preview.decoding && copyTooSmall(preview, r)) requestDecode(panel, preview, preview.previewPath);
+        if (!preview.decoding && copyTooSmall(preview, r)) requestDecode(panel, preview, false);
     }
     if (!preview.scaledImage) return;
     UniqueMemoryDc memory(CreateCompatibleDC(dc));
     if (!memory) return;
     const HGDIOBJ old = SelectObject(memory.get(), preview.scaledImage.get());
-    BitBlt(dc, r.x, r.y, r.width, r.height, memory.get(), 0, 0, SRCCOPY);
+    BitBlt(dc, area.left + r.x, area.top + r.y, r.width, r.height, memory.get(), 0, 0, SRCCOPY);
     SelectObject(memory.get(), old);
 }
 
-// The background, then the picture or the word "Preview".
+// The background, then the picture (or the word "Preview" in its room) with the caption
+// under it, or only the word "Preview".
 void paintInto(HWND panel, HDC dc) {
     RECT client{};
     GetClientRect(panel, &client);
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
     PreviewState* preview = stateOf(panel);
-    if (preview && preview->previewImage) {
-        const int cw = client.right - client.left, ch = client.bottom - client.top;
-        if (cw > 0 && ch > 0) paintPicture(panel, dc, *preview, cw, ch);
+    const HGDIOBJ oldFont = preview && preview->font ? SelectObject(dc, static_cast<HFONT>(preview->font)) : nullptr;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    if (preview && (preview->previewImage || !preview->caption.empty())) {
+        PanelAreas areas = panelAreas(panel, *preview);
+        if (preview->previewImage) paintPicture(panel, dc, *preview, areas.picture);
+        else DrawTextW(dc, L"Preview", -1, &areas.picture, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
+        const int margin = scaleForDpi(kCaptionMargin, windowDpi(panel));
+        InflateRect(&areas.caption, -margin, 0);
+        DrawTextW(dc, preview->caption.c_str(), static_cast<int>(preview->caption.size()), &areas.caption,
+                  DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     } else {
         DrawTextW(dc, L"Preview", -1, &client, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
     }
+    if (oldFont) SelectObject(dc, oldFont);
 }
 
 LRESULT onPaint(HWND panel) {
@@ -231,19 +288,17 @@ void dropPicture(PreviewState& preview) {
     preview.previewPath.clear();
 }
 
-void requestDecode(HWND panel, PreviewState& preview, const std::wstring& path) {
-    RECT client{};
-    GetClientRect(panel, &client);
-    PreviewRequest request{preview.previewGeneration, path, client.right - client.left, client.bottom - client.top};
+void requestDecode(HWND panel, PreviewState& preview, bool readDetails) {
+    const RECT room = panelAreas(panel, preview).picture;
+    PreviewRequest request{preview.previewGeneration, preview.previewPath, preview.previewKind, readDetails,
+                           room.right - room.left, room.bottom - room.top};
     if (!ensurePreviewWorker(panel, preview)) {
         // No worker: decoded here, as a last resort.
         std::unique_ptr<PreviewResult> result = decodePreview(request, nullptr);
-        if (result->image) {
-            takeResult(preview, *result);
-            InvalidateRect(panel, nullptr, TRUE);
-        } else {
-            preview.previewPath.clear();
-        }
+        takeDetails(preview, *result);
+        if (result->image) takeResult(preview, *result);
+        else preview.previewPath.clear();
+        InvalidateRect(panel, nullptr, TRUE);
         return;
     }
     {
@@ -264,6 +319,16 @@ LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPAR
         return TRUE;
     }
     case WM_PAINT: return onPaint(window);
+    case WM_SETFONT:
+        if (PreviewState* preview = stateOf(window)) {
+            preview->font = reinterpret_cast<HFONT>(wParam);
+            if (LOWORD(lParam)) InvalidateRect(window, nullptr, TRUE);
+        }
+        return 0;
+    case WM_GETFONT: {
+        const PreviewState* preview = stateOf(window);
+        return preview ? reinterpret_cast<LRESULT>(preview->font) : 0;
+    }
     case WM_PRINTCLIENT: return paintInto(window, reinterpret_cast<HDC>(wParam)), 0;
     case WM_PREVIEW_READY: return onPreviewReady(window, lParam), 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
@@ -280,6 +345,8 @@ void clearPreview(HWND previewPanel) {
         preview->queue.next.reset();
     }
     dropPicture(*preview);
+    preview->caption.clear();
+    preview->captionOf = nullptr;
     InvalidateRect(previewPanel, nullptr, TRUE);
 }
 
@@ -291,15 +358,11 @@ void releasePreviewFile(HWND previewPanel) {
     preview->queue.fileClosed.wait_for(lock, std::chrono::seconds(2), [&] { return !preview->queue.fileOpen; });
 }
 
-void loadPreview(HWND previewPanel, HWND fileList, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex) {
+void loadPreview(HWND previewPanel, const MediaEntry* entry, const std::optional<MediaDetails>& details,
+                 const PreviewCaption& captionOf) {
     PreviewState* preview = stateOf(previewPanel);
     if (!preview) return;
-    const int row = firstSelectedRow(fileList);
-    const MediaEntry* entry = nullptr;
-    if (row >= 0 && static_cast<std::size_t>(row) < viewIndex.size() &&
-        viewIndex[static_cast<std::size_t>(row)] < entries.size())
-        entry = &entries[static_cast<std::size_t>(viewIndex[static_cast<std::size_t>(row)])];
-    if (!entry || entry->kind != MediaKind::Image) {
+    if (!entry || (entry->kind != MediaKind::Image && entry->kind != MediaKind::Audio)) {
         clearPreview(previewPanel);
         return;
     }
@@ -308,7 +371,10 @@ void loadPreview(HWND previewPanel, HWND fileList, const std::vector<MediaEntry>
     if (preview->previewPath == entry->path && (preview->previewImage || preview->decoding)) return;
     clearPreview(previewPanel);
     preview->previewPath = entry->path;
-    requestDecode(previewPanel, *preview, entry->path);
+    preview->previewKind = entry->kind;
+    if (details && captionOf) preview->caption = captionOf(*details);
+    else preview->captionOf = captionOf;
+    requestDecode(previewPanel, *preview, !details && captionOf);
 }
 
 void stopPreviewWorker(HWND previewPanel, PreviewState& preview) {

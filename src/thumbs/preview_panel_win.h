@@ -1,15 +1,17 @@
 #pragma once
-// The preview panel below the file list: the selected image scaled to fit, centred,
-// or the word "Preview". The panel's creation parameter is its PreviewState. The
-// picture is decoded off the user-interface thread; the panel shows "Preview" until
-// it arrives.
+// The preview panel below the file list: the selected picture (or a song's cover) scaled
+// to fit, centred, with a line of text under it that the panel's owner composes; or the
+// word "Preview". The panel's creation parameter is its PreviewState. The picture is
+// decoded off the user-interface thread; the panel shows "Preview" until it arrives.
 #include <windows.h>
 
-#include <vector>
+#include <functional>
+#include <optional>
+#include <string>
 
+#include "catalog/media_details.h"
 #include "catalog/media_entry.h"
 #include "thumbs/preview_state.h"
-#include "view/view_index.h"
 
 LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
@@ -21,9 +23,15 @@ void clearPreview(HWND previewPanel);
 // so that a file deleted next is gone at once rather than when the worker lets it go.
 void releasePreviewFile(HWND previewPanel);
 
-// Previews the lowest selected row of the file list when it is an image; otherwise
-// clears the panel.
-void loadPreview(HWND previewPanel, HWND fileList, const std::vector<MediaEntry>& entries, const ViewIndex& viewIndex);
+// The caption's text for the file previewed, from its details (empty ones when its
+// headers said nothing or could not be read).
+using PreviewCaption = std::function<std::wstring(const MediaDetails&)>;
+
+// Previews the file when it is a picture or a song (its cover); otherwise (or for none)
+// clears the panel. The caption is captionOf(*details) at once when the details are
+// known; else the worker reads them with the picture and the caption follows.
+void loadPreview(HWND previewPanel, const MediaEntry* entry, const std::optional<MediaDetails>& details,
+                 const PreviewCaption& captionOf);
 
 // At window destruction: stops and joins the decoding worker, frees results still
 // queued for the panel and detaches the panel from the state.

@@ -5,17 +5,22 @@
 // is dropped when the generation has moved on.
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
 
+#include "catalog/media_details.h"
+#include "catalog/media_entry.h"
 #include "thumbs/owned_handle.h"
 
 struct PreviewRequest {
     std::uint64_t generation = 0;
     std::wstring path;
-    int width = 0;  // the panel's client size when asked
+    MediaKind kind = MediaKind::Image;  // a song shows the cover embedded in it
+    bool readDetails = false;           // the caption waits for the file's details
+    int width = 0;  // the picture's room in the panel when asked
     int height = 0;
 };
 
@@ -35,9 +40,15 @@ struct PreviewState {
     std::uint32_t fullWidth = 0;            // the picture's own size; previewImage may be a
     std::uint32_t fullHeight = 0;           // reduced copy of it (a JPEG decoded at a scale)
     int reduction = 1;                      // picture pixels per previewImage pixel
+    MediaKind previewKind = MediaKind::Image;  // of the file at previewPath
     OwnedHandle scaledImage = noHandle();   // the picture as last drawn (HBITMAP)
-    int scaledForWidth = 0;                 // the client size scaledImage was drawn for
+    int scaledForWidth = 0;                 // the picture's room scaledImage was drawn for
     int scaledForHeight = 0;
+    std::wstring caption;                   // the line under the picture; empty when none
+    // Makes the caption from the details the worker reads with the picture, when they
+    // were not known as the preview was asked for; empty once used.
+    std::function<std::wstring(const MediaDetails&)> captionOf;
+    void* font = nullptr;                   // the controls' font (HFONT) as WM_SETFONT gave it; not owned
     std::uint64_t previewGeneration = 0;    // advanced by every load and clear
     bool decoding = false;                  // a request of the current generation is out
     std::thread worker;                     // started with the first preview, joined at the end

@@ -27,6 +27,7 @@ HBITMAP produceByKind(const ThumbRequest& request) {
     switch (request.kind) {
     case MediaKind::Image: return makeImageThumbnail(request.path, THUMB_SIZE);
     case MediaKind::Video: return makeVideoThumbnail(request.path, THUMB_SIZE);
+    case MediaKind::Audio: return makeCoverThumbnail(request.path, THUMB_SIZE);
     default: return nullptr;  // counts as a failed production
     }
 }
@@ -239,7 +240,7 @@ int typeIcon(ThumbState& thumbs, const MediaEntry& entry) {
 }
 
 int rowImage(ThumbState& thumbs, const MediaEntry& entry) {
-    if (entry.kind == MediaKind::Image || entry.kind == MediaKind::Video) {
+    if (kindHasThumbnail(entry.kind)) {
         auto slot = thumbs.cache.slotByPath.find(entry.path);
         if (slot != thumbs.cache.slotByPath.end()) return slot->second;
     }

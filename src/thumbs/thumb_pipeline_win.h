@@ -21,8 +21,8 @@ struct ThumbResult {
     UniqueGdiObject<HBITMAP> bitmap;
 };
 
-// What the worker makes of a request: by kind, the image or the video producer; no
-// bitmap for any other kind. Tests replace it to hold or count productions.
+// What the worker makes of a request: by kind, the image, video or song-cover producer;
+// no bitmap for any other kind. Tests replace it to hold or count productions.
 using ThumbProducer = std::function<HBITMAP(const ThumbRequest&)>;
 ThumbProducer& thumbProducer();
 // How the worker thread is started; tests replace it to run the program without one.

@@ -92,6 +92,11 @@ HBITMAP makeImageThumbnail(const std::wstring& path, int size, ThumbRoute* route
     return bitmap;
 }
 
+HBITMAP makeCoverThumbnail(const std::wstring& path, int size) {
+    Picture picture;
+    return loadCoverPicture(path, fitInto(size, size), picture) ? thumbnailFromPicture(picture, size) : nullptr;
+}
+
 HBITMAP makeImageThumbnailFullDecode(const std::wstring& path, int size) {
     GpBitmap* raw = nullptr;
     const Status status = DllExports::GdipCreateBitmapFromFile(path.c_str(), &raw);

@@ -12,6 +12,10 @@
 // cheapest route the file allows; one the square enlarges is drawn bicubic.
 HBITMAP makeImageThumbnail(const std::wstring& path, int size, ThumbRoute* route = nullptr);
 
+// The same for the cover embedded in a song (loadCoverPicture); none when it has no cover
+// or the cover does not decode (the row keeps the song's type icon).
+HBITMAP makeCoverThumbnail(const std::wstring& path, int size);
+
 // The same picture by the plain route: the whole file decoded by GDI+ from the file,
 // then drawn scaled, as stored. Kept as the reference the shortcuts are measured against.
 HBITMAP makeImageThumbnailFullDecode(const std::wstring& path, int size);

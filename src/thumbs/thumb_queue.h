@@ -19,6 +19,12 @@
 // The edge of a thumbnail in pixels.
 constexpr int THUMB_SIZE = 64;
 
+// Whether files of a kind are asked for a thumbnail: a picture, a video's frame, a song's
+// cover. The one rule the requests, the counts and the rows' images follow.
+inline bool kindHasThumbnail(MediaKind kind) {
+    return kind == MediaKind::Image || kind == MediaKind::Video || kind == MediaKind::Audio;
+}
+
 struct ThumbRequest {
     std::uint64_t generation = 0;  // thumbGeneration when the request was made
     std::uint64_t entryIndex = 0;  // position of the entry in entries

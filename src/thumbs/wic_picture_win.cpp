@@ -27,19 +27,12 @@ int frameOrientation(IWICBitmapFrameDecode* frame) {
     return orientation;
 }
 
-}  // namespace
-
-bool decodePlatformPicture(const std::wstring& path, const ReductionChoice& reduction, Picture& out, int& orientation) {
-    orientation = 1;
-    UniqueCom<IWICImagingFactory> factory;
-    if (FAILED(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.put()))))
-        return false;
-    UniqueCom<IWICBitmapDecoder> decoder;
+// The decoder's first frame, reduced as chosen.
+bool decodeFirstFrame(IWICImagingFactory* factory, IWICBitmapDecoder* decoder, const ReductionChoice& reduction,
+                      Picture& out, int& orientation) {
     UniqueCom<IWICBitmapFrameDecode> frame;
     UniqueCom<IWICFormatConverter> converter;
-    if (FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
-                                                  decoder.put())) ||
-        FAILED(decoder->GetFrame(0, frame.put())) || FAILED(factory->CreateFormatConverter(converter.put())) ||
+    if (FAILED(decoder->GetFrame(0, frame.put())) || FAILED(factory->CreateFormatConverter(converter.put())) ||
         FAILED(converter->Initialize(frame.get(), GUID_WICPixelFormat32bppPBGRA, WICBitmapDitherTypeNone, nullptr, 0,
                                      WICBitmapPaletteTypeCustom)))
         return false;
@@ -59,4 +52,37 @@ bool decodePlatformPicture(const std::wstring& path, const ReductionChoice& redu
         addBoxReductionBand(band.data(), stride, static_cast<int>(rows), b, out);
     }
     return true;
+}
+
+bool createFactory(UniqueCom<IWICImagingFactory>& factory) {
+    return SUCCEEDED(
+        CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(factory.put())));
+}
+
+}  // namespace
+
+bool decodePlatformPicture(const std::wstring& path, const ReductionChoice& reduction, Picture& out, int& orientation) {
+    orientation = 1;
+    UniqueCom<IWICImagingFactory> factory;
+    UniqueCom<IWICBitmapDecoder> decoder;
+    if (!createFactory(factory) ||
+        FAILED(factory->CreateDecoderFromFilename(path.c_str(), nullptr, GENERIC_READ, WICDecodeMetadataCacheOnDemand,
+                                                  decoder.put())))
+        return false;
+    return decodeFirstFrame(factory.get(), decoder.get(), reduction, out, orientation);
+}
+
+bool decodePlatformPicture(const std::uint8_t* data, std::size_t size, const ReductionChoice& reduction, Picture& out,
+                           int& orientation) {
+    orientation = 1;
+    if (!data || size == 0 || size > 0xFFFFFFFFu) return false;
+    UniqueCom<IWICImagingFactory> factory;
+    UniqueCom<IWICStream> stream;
+    UniqueCom<IWICBitmapDecoder> decoder;
+    // The stream reads the caller's bytes in place; they outlive the decoder.
+    if (!createFactory(factory) || FAILED(factory->CreateStream(stream.put())) ||
+        FAILED(stream->InitializeFromMemory(const_cast<BYTE*>(data), static_cast<DWORD>(size))) ||
+        FAILED(factory->CreateDecoderFromStream(stream.get(), nullptr, WICDecodeMetadataCacheOnDemand, decoder.put())))
+        return false;
+    return decodeFirstFrame(factory.get(), decoder.get(), reduction, out, orientation);
 }

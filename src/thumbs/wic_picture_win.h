@@ -2,6 +2,7 @@
 // Pictures decoded by the platform's imaging component (PNG, BMP, GIF, TIFF and the
 // rest it knows) and made smaller on the way, a band of rows at a time, so that a large
 // picture is never converted whole.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,3 +18,7 @@ using ReductionChoice = std::function<int(std::uint32_t width, std::uint32_t hei
 // the Exif orientation the component reports for the frame (1 when it reports none).
 // False when it cannot be decoded. Needs COM on the calling thread.
 bool decodePlatformPicture(const std::wstring& path, const ReductionChoice& reduction, Picture& out, int& orientation);
+
+// The same for a picture whose whole file is held in memory (a song's cover).
+bool decodePlatformPicture(const std::uint8_t* data, std::size_t size, const ReductionChoice& reduction, Picture& out,
+                           int& orientation);

@@ -1,22 +1,35 @@
 // Pictures as they are in the real main window: a video's cell never shows another file's
-// picture, and a photo stored turned is shown upright in the Icons view and the preview.
+// picture, a photo stored turned is shown upright in the Icons view and the preview, songs
+// show their covers, and the preview's caption says what the file is.
 #include <windows.h>
 #include <commctrl.h>
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 
+#include "app/refresh_view_win.h"
+#include "catalog/exif_tags.h"
 #include "common/gdi_owner_win.h"
+#include "listview/format_size.h"
 #include "main_window_fixture.h"
 #include "support/bitmap_read_win.h"
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
+#include "support/song_files.h"
 #include "thumbs/thumb_pipeline_win.h"
 
 namespace {
 
-constexpr std::uint32_t kRed = 0xDC1E1E, kBlue = 0x1E28DC;
+namespace fs = std::filesystem;
+
+constexpr std::uint32_t kRed = 0xDC1E1E, kBlue = 0x1E28DC, kGreen = 0x1EB43C;
+
+// For failure messages: each character cut to a byte.
+std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }
 
 class PicturesTest : public MainWindowTest {
 protected:
@@ -29,6 +42,18 @@ protected:
         gui::pumpFor(100);  // the rows given thumbnails are drawn together a little later
     }
     HIMAGELIST imageList() const { return static_cast<HIMAGELIST>(state->thumbs.imageList.get()); }
+    std::wstring pathOf(const std::wstring& name) const { return (tree.root() / name).wstring(); }
+    // The preview panel's client area made 800 x 140 pixels.
+    HWND sizedPreviewPanel() {
+        HWND panel = state->controls.previewPanel;
+        // The client edge takes 2 pixels a side.
+        SetWindowPos(panel, nullptr, 0, 0, 800 + 4, 140 + 4, SWP_NOMOVE | SWP_NOZORDER);
+        return panel;
+    }
+    void selectOnly(const std::wstring& name) {
+        ListView_SetItemState(list(), -1, 0, LVIS_SELECTED);
+        ListView_SetItemState(list(), rowOf(name), LVIS_SELECTED, LVIS_SELECTED);
+    }
     // The image as the list draws it, 0x00RRGGBB at (x, y) of its 64 x 64 cell.
     std::uint32_t imagePixel(int image, int x, int y) {
         void* bits = nullptr;
@@ -42,6 +67,9 @@ protected:
         return static_cast<std::uint32_t*>(bits)[y * 64 + x] & 0xFFFFFF;
     }
 };
+
+// A COLORREF (0x00BBGGRR) as 0x00RRGGBB.
+std::uint32_t rgbOf(COLORREF colour) { return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF); }
 
 bool closeTo(std::uint32_t a, std::uint32_t b) {
     for (int shift : {0, 8, 16})
@@ -134,12 +162,155 @@ TEST_F(PicturesTest, APhotoStoredTurnedIsShownUprightInTheIconsViewAndThePreview
     ASSERT_EQ(h, 140);
     auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF; };
     const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
-    const std::uint32_t faceRgb = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
-    // 320 x 480 in 800 x 140: drawn 93 x 140 at (353, 0); a landscape would reach 295.
-    EXPECT_EQ(at(340, 70), faceRgb);
-    EXPECT_EQ(at(460, 70), faceRgb);
-    EXPECT_TRUE(closeTo(at(399, 20), kRed)) << std::hex << at(399, 20);
-    EXPECT_TRUE(closeTo(at(399, 120), kBlue)) << std::hex << at(399, 120);
+    const std::uint32_t faceRgb = rgbOf(face);
+    // 320 x 480 in 800 x the room the caption's line leaves: two thirds of the room wide,
+    // centred (a landscape would be three halves of it wide).
+    const int room = state->preview.scaledForHeight;
+    ASSERT_GT(room, 100);
+    EXPECT_EQ(at(400 - room / 3 - 8, room / 2), faceRgb);
+    EXPECT_EQ(at(400 + room / 3 + 8, room / 2), faceRgb);
+    EXPECT_TRUE(closeTo(at(399, room / 7), kRed)) << std::hex << at(399, room / 7);
+    EXPECT_TRUE(closeTo(at(399, room * 6 / 7), kBlue)) << std::hex << at(399, room * 6 / 7);
+}
+
+// Songs made here: an MP3 with an ID3v2.3 tag around a red JPEG, one with an ID3v2.4 tag
+// around a green PNG in an unsynchronised frame, a FLAC with a blue JPEG in a PICTURE
+// block, and an MP3 without a cover (beside the fixture's beta.mp3, which has no tag).
+class SongCoversTest : public PicturesTest {
+protected:
+    void writeSongs() {
+        writeFile(L"v3.mp3", songs::mp3WithCover(3, solidPicture(kRed, false), "image/jpeg"));
+        writeFile(L"v4.mp3", songs::mp3WithCover(4, solidPicture(kGreen, true), "image/png", true));
+        writeFile(L"song.flac", songs::flacWithCover(solidPicture(kBlue, false), "image/jpeg", 5));
+        writeFile(L"plain.mp3", songs::mp3WithoutCover());
+    }
+};
+
+TEST_F(SongCoversTest, SongsShowTheirCoversAndASongWithoutOneKeepsItsTypeIconAskedForOnce) {
+    writeSongs();
+    // Productions counted by path, around the real producer.
+    struct Counts {
+        std::mutex mutex;
+        std::map<std::wstring, int> byPath;
+    };
+    auto counts = std::make_shared<Counts>();
+    const ThumbProducer saved = thumbProducer();
+    thumbProducer() = [saved, counts](const ThumbRequest& request) {
+        {
+            std::lock_guard<std::mutex> lock(counts->mutex);
+            ++counts->byPath[request.path];
+        }
+        return saved(request);
+    };
+    auto produced = [&](const wchar_t* name) {
+        std::lock_guard<std::mutex> lock(counts->mutex);
+        return counts->byPath[pathOf(name)];
+    };
+    openWindowAndWaitForScan();
+    switchToIconsAndWaitForThumbnails();
+
+    const std::pair<const wchar_t*, std::uint32_t> covers[] = {
+        {L"v3.mp3", kRed}, {L"v4.mp3", kGreen}, {L"song.flac", kBlue}};
+    for (const auto& [name, colour] : covers) {
+        const int image = rowImage(rowOf(name));
+        ASSERT_EQ(state->thumbs.cache.slotByPath.count(pathOf(name)), 1u) << narrow(name);
+        EXPECT_EQ(image, state->thumbs.cache.slotByPath.at(pathOf(name)));
+        // 200 x 150 fitted into 64 x 64: the cover fills the middle, letterboxed above and below.
+        EXPECT_TRUE(closeTo(imagePixel(image, 32, 32), colour))
+            << narrow(name) << std::hex << " " << imagePixel(image, 32, 32);
+        EXPECT_EQ(imagePixel(image, 32, 2), 0xF5F5F5u) << narrow(name);
+    }
+    for (const wchar_t* name : {L"plain.mp3", L"beta.mp3"}) {
+        const int image = rowImage(rowOf(name));  // the first row shown of a type adds its icon
+        EXPECT_EQ(image, typeIconSlot(L".mp3")) << narrow(name);
+        EXPECT_EQ(state->thumbs.cache.cachedThumbs.count(pathOf(name)), 0u) << narrow(name);
+    }
+    EXPECT_EQ(state->thumbs.thumbsDone, state->thumbs.thumbsRequested);
+    // The rows asked for again, as a scroll or the render pass does: a song without a
+    // cover is not read again in this view.
+    for (int i = 0; i < 3; ++i) {
+        requestVisibleThumbnails(window, *state);
+        gui::pumpFor(50);
+    }
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 0u);
+    EXPECT_EQ(produced(L"plain.mp3"), 1);
+    EXPECT_EQ(produced(L"v3.mp3"), 1);
+    DestroyWindow(window);  // the workers are joined before the producer is put back
+    gui::pumpFor(20);
+    thumbProducer() = saved;
+}
+
+TEST_F(SongCoversTest, ThePreviewShowsASongsCoverWithItsCaptionAndClearingTakesBoth) {
+    writeSongs();
+    openWindowAndWaitForScan();
+    HWND panel = sizedPreviewPanel();
+    const PreviewState& preview = state->preview;
+    selectOnly(L"song.flac");
+    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr && !preview.caption.empty(); }));
+    EXPECT_EQ(preview.fullWidth, 200u);
+    EXPECT_EQ(preview.fullHeight, 150u);
+    const std::wstring bytes = formatSize(fs::file_size(tree.root() / L"song.flac"));
+    EXPECT_EQ(preview.caption, L"song.flac  \u00B7  0:05  \u00B7  " + bytes);
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> pixels = gui::clientPixels(panel, w, h);
+    const int room = preview.scaledForHeight;
+    EXPECT_TRUE(closeTo(pixels[static_cast<std::size_t>(room / 2) * w + 400] & 0xFFFFFF, kBlue));
+
+    // The cover of an ID3v2.4 tag, stored unsynchronised.
+    selectOnly(L"v4.mp3");
+    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr; }));
+    EXPECT_EQ(preview.previewPath, pathOf(L"v4.mp3"));
+
+    // No cover: "Preview" in the picture's room, the caption still says what the file is.
+    selectOnly(L"plain.mp3");
+    ASSERT_TRUE(gui::pumpUntil([&] { return !preview.decoding; }));
+    EXPECT_EQ(preview.previewImage, nullptr);
+    EXPECT_EQ(preview.caption.rfind(L"plain.mp3  \u00B7  ", 0), 0u) << narrow(preview.caption);
+
+    // A video is not previewed: picture and caption go.
+    selectOnly(L"gamma.MP4");
+    EXPECT_EQ(preview.previewImage, nullptr);
+    EXPECT_TRUE(preview.caption.empty());
+}
+
+TEST_F(PicturesTest, TheCaptionUnderThePreviewGivesNameSizeTakenAndBytes) {
+    const photos::Pixels pixels = photos::makePixels(320, 240, [](int, int) { return kRed; });
+    const std::vector<std::uint8_t> photo =
+        photos::withSegment(photos::encodeJpeg(pixels, 90), photos::exifDateSegment("2023:07:14 18:05:42"));
+    writeFile(L"photo.jpg", photo);
+    openWindowAndWaitForScan();
+    HWND panel = sizedPreviewPanel();
+    const PreviewState& preview = state->preview;
+    const std::wstring bytes = formatSize(photo.size());
+
+    selectOnly(L"photo.jpg");
+    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr && !preview.caption.empty(); }));
+    EXPECT_EQ(preview.caption, L"photo.jpg  \u00B7  320 \u00D7 240  \u00B7  2023-07-14 18:05  \u00B7  " + bytes);
+    // Drawn under the picture: the picture's room ends where the caption's band begins,
+    // whose margin is bare and whose line holds the text.
+    int w = 0, h = 0;
+    const std::vector<std::uint32_t> shown = gui::clientPixels(panel, w, h);
+    auto at = [&](int x, int y) { return shown[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF; };
+    const std::uint32_t face = rgbOf(GetSysColor(COLOR_BTNFACE));
+    const int room = preview.scaledForHeight;
+    ASSERT_GT(room, 100);
+    ASSERT_LT(room, h);
+    EXPECT_TRUE(closeTo(at(400, room - 1), kRed));
+    int text = 0;
+    for (int x = 0; x < w; ++x) {
+        EXPECT_EQ(at(x, room), face) << x;
+        for (int y = room + 1; y < h; ++y) text += at(x, y) != face;
+    }
+    EXPECT_GT(text, 50);
+
+    // Details read already are taken as they are, at once.
+    selectOnly(L"gamma.MP4");
+    EXPECT_TRUE(preview.caption.empty());
+    std::uint64_t position = 0;
+    while (state->catalog.entries[position].path != pathOf(L"photo.jpg")) ++position;
+    state->catalog.details.edit().put(position, MediaDetails{1234, 567, 0, true, ticksFromCivil(2001, 2, 3, 4, 5, 6)});
+    selectOnly(L"photo.jpg");
+    EXPECT_EQ(preview.caption, L"photo.jpg  \u00B7  1234 \u00D7 567  \u00B7  2001-02-03 04:05  \u00B7  " + bytes);
 }
 
 }  // namespace

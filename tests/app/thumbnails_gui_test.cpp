@@ -120,8 +120,8 @@ protected:
 
     void switchToIcons() { gui::chooseComboItem(window, state->controls.viewModeCombo, 1); }
 
-    // The workers busy with the first view's two files: as many as there are workers.
-    std::size_t busyWorkers() const { return std::min<std::size_t>(state->thumbs.thumbWorkers.size(), 2); }
+    // The workers busy with the first view's three files: as many as there are workers.
+    std::size_t busyWorkers() const { return std::min<std::size_t>(state->thumbs.thumbWorkers.size(), 3); }
 
     std::vector<ThumbRequest> queuedRequests() {
         std::lock_guard<std::mutex> lock(state->thumbs.queue.thumbMutex);
@@ -138,8 +138,8 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
     EXPECT_FALSE(gui::shown(state->controls.cancelThumbsButton));
     switchToIcons();
     EXPECT_EQ(GetWindowLongPtrW(list(), GWL_STYLE) & LVS_TYPEMASK, LVS_ICON);
-    // alpha.jpg and gamma.MP4 need thumbnails; beta.mp3 never does.
-    EXPECT_EQ(state->thumbs.thumbsRequested, 2);
+    // alpha.jpg, gamma.MP4 and beta.mp3 (for a cover it turns out not to have) are asked for.
+    EXPECT_EQ(state->thumbs.thumbsRequested, 3);
     EXPECT_TRUE(gui::shown(state->controls.cancelThumbsButton));
     ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.cache.slotByPath.count((tree.root() / L"alpha.jpg").wstring()) != 0; }));
 
@@ -164,7 +164,8 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
         DeleteDC(dc);
         DeleteObject(canvas);
     }
-    // A song shows the shell's icon for its type, not the system's warning sign.
+    // A song without a cover shows the shell's icon for its type, not the system's warning sign.
+    ASSERT_TRUE(gui::pumpUntil([&] { return thumbnailsSettled(); }));
     const int song = rowImage(rowOf(L"beta.mp3"));
     EXPECT_EQ(song, typeIconSlot(L".mp3"));
     EXPECT_NE(song, state->thumbs.iconAudio);
@@ -172,7 +173,7 @@ TEST_F(ThumbnailsTest, IconsViewShowsProducedThumbnailsAndTheDefaultIconsOtherwi
     // The status bar follows the count within a tenth of a second.
     ASSERT_TRUE(gui::pumpUntil([&] { return !state->thumbs.displaysPending; }));
     const std::wstring shown = status();
-    EXPECT_TRUE(contains(shown, L" | Thumbnails: " + std::to_wstring(state->thumbs.thumbsDone) + L"/2"))
+    EXPECT_TRUE(contains(shown, L" | Thumbnails: " + std::to_wstring(state->thumbs.thumbsDone) + L"/3"))
         << std::string(shown.begin(), shown.end());
 
     // Back in Details view: no thumbnail counts, no button.
@@ -191,13 +192,13 @@ TEST_F(ThumbnailsTest, ARefreshDuringAProductionDropsItsResultAndDeletesItsBitma
     ASSERT_TRUE(probe.waitForStarted(busy));
     gui::clickColumn(window, list(), 3);  // a new view while the workers are busy
     probe.release();
-    ASSERT_TRUE(gui::pumpUntil([&] { return probe.started() >= busy + 2 && thumbnailsSettled(); }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return probe.started() >= busy + 3 && thumbnailsSettled(); }));
     gui::pumpFor(100);
     const std::vector<HBITMAP> made = probe.made();
-    ASSERT_EQ(made.size(), busy + 2);  // the stale ones, and both rows of the new view
+    ASSERT_EQ(made.size(), busy + 3);  // the stale ones, and every row of the new view
     EXPECT_EQ(static_cast<std::size_t>(std::count_if(made.begin(), made.end(), deleted)), busy);
-    EXPECT_EQ(state->thumbs.thumbsDone, 2);
-    EXPECT_EQ(state->thumbs.cache.cachedThumbs.size(), 2u);
+    EXPECT_EQ(state->thumbs.thumbsDone, 3);
+    EXPECT_EQ(state->thumbs.cache.cachedThumbs.size(), 3u);
 }
 
 TEST_F(ThumbnailsTest, CancelThumbsEmptiesTheQueueAndEvensTheCounts) {
@@ -208,7 +209,7 @@ TEST_F(ThumbnailsTest, CancelThumbsEmptiesTheQueueAndEvensTheCounts) {
     const std::size_t busy = busyWorkers();
     ASSERT_TRUE(probe.waitForStarted(busy));
     gui::pumpFor(50);
-    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 2u - busy);
+    EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 3u - busy);
     EXPECT_TRUE(gui::shown(state->controls.cancelThumbsButton));
     EXPECT_TRUE(gui::shown(state->controls.progressBar));
 
@@ -252,11 +253,11 @@ TEST_F(ThumbnailsTest, ARescanGetsCachedThumbnailsBackWithoutProducingThemAgain)
     ProducerProbe& probe = installProbe();
     openWindowAndWaitForScan();
     switchToIcons();
-    ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.thumbsDone == 2 && thumbnailsSettled(); }))
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->thumbs.thumbsDone == 3 && thumbnailsSettled(); }))
         << state->thumbs.thumbsDone << "/" << state->thumbs.thumbsRequested << " rendering " << state->list.rendering
         << " queued " << queuedThumbRequests(state->thumbs.queue) << " produced " << probe.started();
     const std::size_t produced = probe.started();
-    EXPECT_EQ(produced, 2u);
+    EXPECT_EQ(produced, 3u);
 
     gui::sendCommand(window, IDM_REFRESH);  // the same folder again: a new image list
     EXPECT_TRUE(state->thumbs.cache.slotByPath.empty());
@@ -460,12 +461,20 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
     const std::uint32_t faceBgr = ((face & 0xFF) << 16) | (face & 0xFF00) | ((face >> 16) & 0xFF);
     auto at = [&](int x, int y) { return pixels[static_cast<std::size_t>(y) * w + x] & 0xFFFFFF; };
-    // 4000 x 3000 in 800 x 140: drawn 186 x 140 at (307, 0).
-    EXPECT_EQ(at(306, 70), faceBgr);
-    EXPECT_NE(at(308, 70), faceBgr);
-    EXPECT_NE(at(491, 70), faceBgr);
-    EXPECT_EQ(at(494, 70), faceBgr);
-    // Decoded at an eighth (500 x 375 covers 186 x 140), placed by the picture's own size.
+    // The picture's room is the width and what the caption's line leaves of the height.
+    const int room = state->preview.scaledForHeight;
+    EXPECT_EQ(state->preview.scaledForWidth, 800);
+    ASSERT_GT(room, 100);
+    ASSERT_LT(room, 140);
+    // 4000 x 3000 in 800 x room: drawn room * 4 / 3 wide, centred, from the top.
+    const int left = (800 - room * 4 / 3) / 2, right = 800 - left, middle = room / 2;
+    EXPECT_EQ(at(left - 2, middle), faceBgr);
+    EXPECT_NE(at(left + 1, middle), faceBgr);
+    EXPECT_NE(at(right - 2, middle), faceBgr);
+    EXPECT_EQ(at(right + 1, middle), faceBgr);
+    EXPECT_NE(at(400, 0), faceBgr);
+    EXPECT_NE(at(400, room - 1), faceBgr);
+    // Decoded at an eighth (500 x 375 covers the room), placed by the picture's own size.
     EXPECT_EQ(state->preview.reduction, 8);
     EXPECT_EQ(state->preview.fullWidth, 4000u);
     EXPECT_EQ(state->preview.fullHeight, 3000u);

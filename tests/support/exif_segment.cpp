@@ -6,6 +6,22 @@
 
 namespace photos {
 
+namespace {
+
+// The APP1 segment around a TIFF structure: marker, length, "Exif\0\0".
+std::vector<std::uint8_t> app1Segment(const std::vector<std::uint8_t>& tiff) {
+    const std::uint8_t header[] = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
+    std::vector<std::uint8_t> segment(sizeof(header) + tiff.size());
+    std::copy(std::begin(header), std::end(header), segment.begin());
+    std::copy(tiff.begin(), tiff.end(), segment.begin() + sizeof(header));
+    const std::size_t length = segment.size() - 2;
+    segment[2] = static_cast<std::uint8_t>(length >> 8);
+    segment[3] = static_cast<std::uint8_t>(length);
+    return segment;
+}
+
+}  // namespace
+
 std::vector<std::uint8_t> exifSegmentWith(const std::vector<std::uint8_t>& thumbnail, bool little, std::uint32_t orientation) {
     std::vector<std::uint8_t> t;
     auto u16 = [&](std::uint32_t v) {
@@ -41,15 +57,27 @@ std::vector<std::uint8_t> exifSegmentWith(const std::vector<std::uint8_t>& thumb
         u32(0);
         t.insert(t.end(), thumbnail.begin(), thumbnail.end());
     }
+    return app1Segment(t);
+}
 
-    const std::uint8_t header[] = {0xFF, 0xE1, 0, 0, 'E', 'x', 'i', 'f', 0, 0};
-    std::vector<std::uint8_t> segment(sizeof(header) + t.size());
-    std::copy(std::begin(header), std::end(header), segment.begin());
-    std::copy(t.begin(), t.end(), segment.begin() + sizeof(header));
-    const std::size_t length = segment.size() - 2;
-    segment[2] = static_cast<std::uint8_t>(length >> 8);
-    segment[3] = static_cast<std::uint8_t>(length);
-    return segment;
+std::vector<std::uint8_t> exifDateSegment(const char* taken) {
+    std::vector<std::uint8_t> t{'I', 'I', 42, 0, 8, 0, 0, 0};
+    auto u16 = [&](std::uint32_t v) {
+        t.push_back(static_cast<std::uint8_t>(v));
+        t.push_back(static_cast<std::uint8_t>(v >> 8));
+    };
+    auto u32 = [&](std::uint32_t v) { u16(v & 0xFFFF), u16(v >> 16); };
+    const std::uint32_t length = static_cast<std::uint32_t>(std::strlen(taken)) + 1;
+    // IFD0 at 8: the pointer to the Exif directory, which follows it.
+    const std::uint32_t exif = 8 + 2 + 12 + 4, text = exif + 2 + 12 + 4;
+    u16(1);
+    u16(0x8769), u16(4), u32(1), u32(exif);
+    u32(0);
+    u16(1);
+    u16(0x9003), u16(2), u32(length), u32(text);
+    u32(0);
+    t.insert(t.end(), taken, taken + length);
+    return app1Segment(t);
 }
 
 std::vector<std::uint8_t> withSegment(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& segment) {

@@ -11,6 +11,9 @@ namespace photos {
 std::vector<std::uint8_t> exifSegmentWith(const std::vector<std::uint8_t>& thumbnail, bool littleEndian,
                                           std::uint32_t orientation = 1);
 
+// An APP1 segment whose Exif directory holds only DateTimeOriginal ("2023:07:14 18:05:42").
+std::vector<std::uint8_t> exifDateSegment(const char* taken);
+
 // The JPEG stream with the segment placed right after its start-of-image marker.
 std::vector<std::uint8_t> withSegment(const std::vector<std::uint8_t>& jpeg, const std::vector<std::uint8_t>& segment);
 

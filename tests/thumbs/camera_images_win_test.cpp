@@ -1,7 +1,8 @@
 // The picture readers over real files from many makers of cameras and phones (the test
 // images Debian's libimage-exiftool-perl source package carries; scripts/test fetches
 // them into a cache and names the folder in ORVANE_CAMERA_IMAGES), whole and cut short:
-// nothing crashes or hangs, every thumbnail is made or left to the placeholder, a photo
+// nothing crashes or hangs, every thumbnail (a picture's, or the cover a song carries) is
+// made or left to the placeholder, a photo
 // that says it is turned comes out turned, and the similar-pictures analysis finishes.
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST(CameraImages, EveryFileWholeOrCutShortGivesAThumbnailOrNoneAndTurnedPhotosS
     const fs::path source = cameraImages();
     if (source.empty() || !fs::is_directory(source)) GTEST_SKIP() << "ORVANE_CAMERA_IMAGES not set or missing";
     photos::TempPhotoFolder folder(L"orvane_cameras_");
-    int files = 0, turned = 0, made = 0;
+    int files = 0, turned = 0, made = 0, covers = 0;
     for (const auto& item : fs::directory_iterator(source)) {
         if (!item.is_regular_file()) continue;
         const std::vector<std::uint8_t> bytes = readAll(item.path());
@@ -67,6 +68,8 @@ TEST(CameraImages, EveryFileWholeOrCutShortGivesAThumbnailOrNoneAndTurnedPhotosS
                 EXPECT_EQ(desc.bmWidth, 64);
                 EXPECT_EQ(std::abs(desc.bmHeight), 64);
             }
+            // Every file down the cover's road too: the songs among them carry covers.
+            if (UniqueGdiObject<HBITMAP> cover(makeCoverThumbnail(file.wstring(), 64)); cover) ++covers;
             Picture preview;
             const bool previewed = loadPicture(file.wstring(), fitInto(800, 600), preview);
             if (previewed) {
@@ -85,8 +88,8 @@ TEST(CameraImages, EveryFileWholeOrCutShortGivesAThumbnailOrNoneAndTurnedPhotosS
         }
     }
     ASSERT_GT(files, 20);
-    std::printf("camera images: %d files, %d thumbnails made of %d tries, %d turned photos\n", files, made, files * 3,
-                turned);
+    std::printf("camera images: %d files, %d thumbnails made of %d tries, %d turned photos, %d song covers\n", files,
+                made, files * 3, turned, covers);
 
     const std::vector<MediaEntry> entries = scanFolderFlat(folder.root().wstring());
     ASSERT_FALSE(entries.empty());
