@@ -32,8 +32,8 @@
 #include "app/ids.h"
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
+#include "catalog/catalog_counters.h"
 #include "catalog/folder_tree_win.h"
-#include "catalog/scan_worker_win.h"
 #include "common/dialogs_win.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
@@ -484,7 +484,7 @@ int benchRapidSelection(HWND window, AppState& state) {
     auto lastScanShown = [&](HTREEITEM item) {
         const std::wstring* folder = folderItemPath(tree, item);
         return folder && scanShown(state) && !state.viewBuild.pending && state.catalog.scanFolder == *folder &&
-               runningScanWorkers() == 0;
+               catalogCounters()->runningScanWorkers == 0;
     };
 
     // The first scan: the first folder selected, then "Recursive" ticked.
@@ -586,6 +586,9 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The scans still running are counted, so that a case waits for the last one.
+    static CatalogCounters counters;
+    catalogCounters() = &counters;
     StartedLibraries libraries;
     int exitCode = startLibraries(libraries);
     HINSTANCE instance = GetModuleHandleW(nullptr);

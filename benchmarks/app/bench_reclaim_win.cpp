@@ -18,6 +18,7 @@
 
 #include "app/app_state.h"
 #include "app/ids.h"
+#include "app/reclaim_dialog_win.h"
 #include "app/startup_win.h"
 #include "common/dialogs_win.h"
 #include "common/unique_handle_win.h"
@@ -159,7 +160,7 @@ struct Timing {
     std::wstring report;
 };
 
-HWND reclaimDialog() { return FindWindowW(L"Orvane_ReclaimClass", nullptr); }
+HWND reclaimDialog() { return FindWindowW(kReclaimClass, nullptr); }
 
 double clickAt = 0;
 int chosenMethod = 0;

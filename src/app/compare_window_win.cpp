@@ -380,7 +380,7 @@ void openCompareWindow(HWND main, AppState& state) {
         cs.files.push_back(std::move(file));
     }
     if (cs.files.empty()) return;
-    HWND window = CreateWindowExW(0, L"Orvane_CompareClass", L"Compare", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+    HWND window = CreateWindowExW(0, kCompareClass, L"Compare", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
                                   CW_USEDEFAULT, CW_USEDEFAULT, scaleForDpi(kStartWidth, state.dpi),
                                   scaleForDpi(kStartHeight, state.dpi), main, nullptr, GetModuleHandleW(nullptr),
                                   &creation);

@@ -9,6 +9,9 @@
 
 struct AppState;
 
+// The window class, registered at start-up.
+inline constexpr wchar_t kCompareClass[] = L"Orvane_CompareClass";
+
 LRESULT CALLBACK CompareWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 // "Compare..." and Enter in the groups list: opens a Compare window on the selected group

@@ -1,48 +1,64 @@
 #pragma once
-// What the program's small modal windows (the date range and reclaim dialogs) share:
-// their controls placed from one table of places, their font, and following a move to
-// a display of another DPI.
+// The program's own modal dialogs (date range, reclaim, keep folders) share one window
+// procedure: it makes the controls from the dialog's table, gives them the font, follows a
+// move to a display of another DPI, takes Enter as the default button and Escape as
+// Cancel, and ends the caller's loop however the window goes. A dialog only lists its
+// controls, their places (a layout like date_range_layout.h) and what its commands do.
 #include <windows.h>
 
 #include <cstddef>
+#include <functional>
+#include <span>
 #include <string>
+#include <vector>
 
-#include "app/date_range_layout.h"
+#include "app/dialog_place.h"
 #include "common/message_font_win.h"
 
-// The dialog's window, owned by owner, with request as the window's user data from
-// WM_NCCREATE on (see keepCreateParam); null when it could not be made.
-HWND createDialogWindow(HWND owner, const wchar_t* className, const wchar_t* title, int width, int height,
-                        void* request);
+// One control of a dialog; its place is the layout's of the same index.
+struct DialogControl {
+    const wchar_t* className;
+    const wchar_t* text;
+    DWORD style;  // WS_CHILD | WS_VISIBLE are added
+    int id;
+};
 
-// WM_NCCREATE of a dialog made by createDialogWindow: keeps the request as user data.
-LRESULT keepCreateParam(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
+// Shared by runDialog and the dialog's window for as long as the window lives.
+struct DialogRequest {
+    HWND owner = nullptr;
+    const wchar_t* className = nullptr;  // one of the dialog classes registered at start-up
+    const wchar_t* title = nullptr;
+    std::span<const DialogControl> controls;
+    DialogLayout layout{};
+    std::size_t firstFocus = 0;  // the control focused when the dialog opens
+    int defaultId = 0;           // the button Enter presses; 0: IDOK reaches onCommand as it is
+    int cancelId = 0;            // the button that ends the dialog like Escape and the close button
+    // After the controls are made: what they show at first.
+    std::function<void(HWND dialog)> onCreate;
+    // Every other command, with its control's id and notification code. A command that
+    // finishes the dialog calls endDialog.
+    std::function<void(HWND dialog, int id, int code)> onCommand;
 
-// Runs the dialog modally: the owner disabled, firstFocus focused, the caller's loop
-// until done; then the owner enabled, activated and given its focus back. False when
-// the owner was closed meanwhile (its state is gone then).
-bool runOwnedDialog(HWND dialog, HWND owner, HWND firstFocus, const bool& done);
+    std::vector<HWND> made;  // the controls, in the table's order
+    int dpi = kBaseDpi;      // in: the owner's; then the one the controls and font are made for
+    MessageFont font;        // the controls' font; outlives the dialog's window
+    bool accepted = false;   // ended by endDialog(dialog, true)
+    bool done = false;       // ended, however
+};
 
-// Ends a dialog run by runOwnedDialog: its owner is enabled first, as the system's own
-// dialogs do, so that activation goes back to the owner and not to another program's
-// window (a disabled owner cannot take it when the dialog goes).
-void closeOwnedDialog(HWND dialog);
+// Shows the dialog centred on its owner, the owner disabled meanwhile, until it ends.
+// False when the owner was closed meanwhile (its state is gone then); a dialog that could
+// not be made ends at once, not accepted.
+bool runDialog(DialogRequest& request);
 
-// A visible child control of the dialog at the given place.
-HWND createDialogChild(HWND dialog, const wchar_t* className, const wchar_t* text, DWORD style, const DialogPlace& at,
-                       int id);
+// Ends the dialog from one of its commands.
+void endDialog(HWND dialog, bool accepted);
+
+// The window procedure of every class of these dialogs.
+LRESULT CALLBACK DialogWindowProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The text of an edit control.
 std::wstring editText(HWND edit);
 
 // Whether the path names an existing folder (asked in the form that takes long paths).
 bool isExistingFolder(const std::wstring& path);
-
-// The dialog's own font for its DPI, given to every control before the old one goes.
-void setDialogFont(HWND dialog, MessageFont& font, int dpi);
-
-// WM_DPICHANGED: the controls (in the order they were created) go to their places for
-// the new DPI and get the font made for it; the window takes the rectangle the system
-// suggests. dpi is the one the dialog is made for, updated here.
-void followDialogDpi(HWND dialog, int newDpi, const DialogPlace* places, std::size_t count, int& dpi,
-                     MessageFont& font, const RECT* suggested);

@@ -14,11 +14,12 @@ using std::min;
 #include "app/app_icon_win.h"
 #include "app/compare_window_win.h"
 #include "app/date_range_dialog_win.h"
-#include "app/reclaim_dialog_win.h"
+#include "app/dialog_window_win.h"
 #include "app/ids.h"
 #include "app/keep_folders_dialog_win.h"
 #include "app/keyboard_focus_win.h"
 #include "app/main_window_win.h"
+#include "app/reclaim_dialog_win.h"
 #include "common/dialogs_win.h"
 #include "common/dpi.h"
 #include "common/dpi_win.h"
@@ -28,10 +29,6 @@ namespace {
 
 const wchar_t* const kMainClass = L"Orvane_MainWindowClass";
 const wchar_t* const kPreviewClass = L"Orvane_PreviewPanelClass";
-const wchar_t* const kDateRangeClass = L"Orvane_DateRangeClass";
-const wchar_t* const kReclaimClass = L"Orvane_ReclaimClass";
-const wchar_t* const kKeepFoldersClass = L"Orvane_KeepFoldersClass";
-const wchar_t* const kCompareClass = L"Orvane_CompareClass";
 
 void showStartupError(int exitCode) {
     showMessageBox(nullptr, startupErrorText(exitCode), L"Error", MB_OK | MB_ICONERROR);
@@ -130,9 +127,9 @@ bool registerWindowClasses(HINSTANCE instance, int& exitCode) {
     const ClassToRegister classes[] = {
         {kMainClass, MainWindowProc, COLOR_WINDOW, kExitMainClass, true},
         {kPreviewClass, PreviewPanelProc, COLOR_BTNFACE, kExitPreviewClass, false},
-        {kDateRangeClass, DateRangeDialogProc, COLOR_WINDOW, kExitDateRangeClass, false},
-        {kReclaimClass, ReclaimDialogProc, COLOR_BTNFACE, kExitReclaimClass, false},
-        {kKeepFoldersClass, KeepFoldersDialogProc, COLOR_BTNFACE, kExitKeepFoldersClass, false},
+        {kDateRangeClass, DialogWindowProc, COLOR_WINDOW, kExitDateRangeClass, false},
+        {kReclaimClass, DialogWindowProc, COLOR_BTNFACE, kExitReclaimClass, false},
+        {kKeepFoldersClass, DialogWindowProc, COLOR_BTNFACE, kExitKeepFoldersClass, false},
         {kCompareClass, CompareWindowProc, COLOR_WINDOW, kExitCompareClass, false},
     };
     for (const ClassToRegister& c : classes) {

@@ -2,14 +2,12 @@
 
 #include <cstdint>
 
+#include "catalog/catalog_counters.h"
 #include "catalog/folder_tree.h"
 #include "catalog/scan_win.h"
 #include "common/unique_handle_win.h"
 
 namespace {
-
-std::size_t g_livePaths = 0;  // tree items live on the user-interface thread only
-std::size_t g_itemsListed = 0;
 
 // Items hasSubfolder reads before it stops looking. A folder with more items than this
 // and no folder among them gets an expand button anyway; expanding it lists everything
@@ -65,7 +63,7 @@ Listing forEachSubfolder(const std::wstring& path, OnFolder onFolder, std::size_
     std::size_t read = 0;
     do {
         if (read++ == itemLimit) return Listing::CutShort;
-        ++g_itemsListed;
+        if (CatalogCounters* counters = catalogCounters()) ++counters->folderTreeItemsListed;
         if (isDotOrDotDot(found.cFileName) || !isFolder(found, folderPrefix)) continue;
         if (!onFolder(std::wstring(found.cFileName))) return Listing::Stopped;
     } while (FindNextFileW(find.get(), &found));
@@ -96,7 +94,7 @@ void releaseItem(HWND tree, HTREEITEM item) {
     const LPARAM data = itemData(tree, item);
     if (!ownsPath(data)) return;
     delete reinterpret_cast<std::wstring*>(data);
-    --g_livePaths;
+    if (CatalogCounters* counters = catalogCounters()) --counters->liveFolderItemPaths;
     TVITEMW cleared{};
     cleared.mask = TVIF_PARAM | TVIF_HANDLE;
     cleared.hItem = item;
@@ -120,7 +118,7 @@ HTREEITEM insertFolderItem(HWND tree, HTREEITEM parent, const std::wstring& path
         delete owned;
         return nullptr;
     }
-    ++g_livePaths;
+    if (CatalogCounters* counters = catalogCounters()) ++counters->liveFolderItemPaths;
     if (hasSubfolder(path)) insertPlaceholder(tree, item);
     return item;
 }
@@ -177,7 +175,3 @@ const std::wstring* folderItemPath(HWND tree, HTREEITEM item) {
     const LPARAM data = itemData(tree, item);
     return ownsPath(data) ? reinterpret_cast<const std::wstring*>(data) : nullptr;
 }
-
-std::size_t liveFolderItemPaths() { return g_livePaths; }
-
-std::size_t folderTreeItemsListed() { return g_itemsListed; }

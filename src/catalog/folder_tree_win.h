@@ -1,10 +1,11 @@
 #pragma once
 // The folder tree control: one item per folder, each level listed the first time it
-// expands. Every folder item owns a heap copy of its full path in its item data.
+// expands. Every folder item owns a heap copy of its full path in its item data. The
+// paths owned and the items listed are counted in the installed catalog counters
+// (catalog_counters.h).
 #include <windows.h>
 #include <commctrl.h>
 
-#include <cstddef>
 #include <string>
 
 // Item data of the placeholder child that gives an unexpanded folder its expand button.
@@ -35,10 +36,3 @@ void releaseFolderItems(HWND tree, HTREEITEM item);
 
 // The folder path an item owns; null for no item, the placeholder or a released item.
 const std::wstring* folderItemPath(HWND tree, HTREEITEM item);
-
-// Number of folder paths currently owned by tree items, for leak checks.
-std::size_t liveFolderItemPaths();
-
-// Items read from folder listings by the tree so far, for checks that a level's cost
-// does not grow with the size of the folders in it.
-std::size_t folderTreeItemsListed();

@@ -3,10 +3,10 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
 
+#include "catalog/catalog_counters.h"
 #include "common/app_messages.h"
-#include "common/post_result_win.h"
+#include "common/worker_start_win.h"
 
 namespace {
 
@@ -51,50 +51,43 @@ void runScanWorker(std::unique_ptr<ScanRequest> request) {
     if (!request) return;
     // The result exists before the scan starts, so whatever happens during the walk
     // there is something to post and the window leaves its scanning state.
-    std::unique_ptr<ScanResult> result;
-    try {
-        result = std::make_unique<ScanResult>();
-        result->generation = request->generation;
-        result->folder = request->folder;
-    } catch (...) {
-        return;  // out of memory before anything could be done; there is nothing to post
-    }
-    const ScanStop stop{request->newestGeneration.get(), request->generation};
-    if (listingTurns().take(stop)) {
-        try {
-            result->entries = request->recursive ? scanFolderRecursive(request->folder, stop)
-                                                 : scanFolderFlat(request->folder, stop);
-        } catch (...) {
-            result->entries.clear();  // a failed walk reports an empty folder
+    std::unique_ptr<ScanResult> result = newWorkerResult<ScanResult>([&](ScanResult& r) {
+        r.generation = request->generation;
+        r.folder = request->folder;
+    });
+    const HWND window = request->window;
+    auto scan = [request = std::move(request)](ScanResult& r) {
+        const ScanStop stop{request->newestGeneration.get(), request->generation};
+        if (listingTurns().take(stop)) {
+            try {
+                r.entries = request->recursive ? scanFolderRecursive(request->folder, stop)
+                                               : scanFolderFlat(request->folder, stop);
+            } catch (...) {
+                r.entries.clear();  // a failed walk reports an empty folder
+            }
+            listingTurns().give();
         }
-        listingTurns().give();
-    }
-    if (request->prepare && !stop.requested()) {
-        try {
-            request->prepare(*result);
-        } catch (...) {
-            result->prepared.reset();  // the receiver derives what it needs itself
+        if (request->prepare && !stop.requested()) {
+            try {
+                request->prepare(r);
+            } catch (...) {
+                r.prepared.reset();  // the receiver derives what it needs itself
+            }
         }
-    }
-    postResult(request->window, WM_APP_SCAN_DONE, std::move(result));  // frees it when the window is gone
-}
-
-namespace {
-std::atomic<int> g_running{0};
+    };
+    deliverWorkerResult(window, WM_APP_SCAN_DONE, std::move(result), std::move(scan), [](ScanResult& r) {
+        r.entries.clear();
+        r.prepared.reset();
+    });
 }
 
 bool startScanWorker(std::unique_ptr<ScanRequest> request) {
-    try {
-        ++g_running;
-        std::thread([owned = std::move(request)]() mutable {
-            runScanWorker(std::move(owned));
-            --g_running;
-        }).detach();
-        return true;
-    } catch (...) {
-        --g_running;
-        return false;  // the request went with the thread that never started
-    }
+    CatalogCounters* counters = catalogCounters();
+    if (counters) ++counters->runningScanWorkers;
+    const bool started = startWorker(WorkerCom::None, [counters, request = std::move(request)]() mutable {
+        runScanWorker(std::move(request));
+        if (counters) --counters->runningScanWorkers;
+    });
+    if (!started && counters) --counters->runningScanWorkers;
+    return started;
 }
-
-int runningScanWorkers() { return g_running.load(); }

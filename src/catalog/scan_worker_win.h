@@ -31,7 +31,5 @@ struct ScanRequest {
 void runScanWorker(std::unique_ptr<ScanRequest> request);
 
 // Starts runScanWorker on a new detached thread. False when no thread could be started.
+// Counted in the installed catalog counters (catalog_counters.h) until it ends.
 bool startScanWorker(std::unique_ptr<ScanRequest> request);
-
-// Scan workers started by startScanWorker that have not ended yet.
-int runningScanWorkers();

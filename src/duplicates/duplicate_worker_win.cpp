@@ -1,10 +1,9 @@
 #include "duplicates/duplicate_worker_win.h"
 
-#include <thread>
 #include <utility>
 
 #include "common/app_messages.h"
-#include "common/post_result_win.h"
+#include "common/worker_start_win.h"
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/duplicate_panel.h"
 
@@ -12,40 +11,26 @@ void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
     if (!job) return;
     // The payload exists before the analysis starts, so whatever fails the window
     // still hears that this analysis ended (with no groups).
-    std::unique_ptr<DuplicateDone> done;
-    try {
-        done = std::make_unique<DuplicateDone>();
-        done->generation = job->generation;
-        done->mode = job->mode;
-    } catch (...) {
-        return;  // out of memory even for an empty payload
-    }
-    try {
+    std::unique_ptr<DuplicateDone> done = newWorkerResult<DuplicateDone>([&](DuplicateDone& d) {
+        d.generation = job->generation;
+        d.mode = job->mode;
+    });
+    const HWND window = job->window;
+    // The job, and the entries it shares, goes before the result is posted.
+    auto analyse = [job = std::move(job)](DuplicateDone& d) {
         AnalysisOptions options;
         options.progress = job->progress.get();
         options.hashPicture = job->hashPicture;
         static const std::vector<MediaEntry> none;
-        done->result = analyzeDuplicates(job->entries ? *job->entries : none, job->mode, job->minSize, options, nullptr);
-        done->panel = preparePanel(done->result);
-    } catch (...) {
-        done->result = DuplicateResult{};
-        done->panel = PreparedPanel{};
-    }
-    const HWND window = job->window;
-    job.reset();  // the entries are let go before the result is posted
-    postResult(window, WM_APP_DUPLICATES_DONE, std::move(done));
+        d.result = analyzeDuplicates(job->entries ? *job->entries : none, job->mode, job->minSize, options, nullptr);
+        d.panel = preparePanel(d.result);
+    };
+    deliverWorkerResult(window, WM_APP_DUPLICATES_DONE, std::move(done), std::move(analyse), [](DuplicateDone& d) {
+        d.result = DuplicateResult{};
+        d.panel = PreparedPanel{};
+    });
 }
 
 bool startDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
-    try {
-        std::thread([owned = std::move(job)]() mutable {
-            try {
-                runDuplicateWorker(std::move(owned));
-            } catch (...) {
-            }
-        }).detach();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    return startWorker(WorkerCom::None, [job = std::move(job)]() mutable { runDuplicateWorker(std::move(job)); });
 }

@@ -1,16 +1,13 @@
 #include "duplicates/reclaim_worker_win.h"
 
-#include <objbase.h>
-
 #include <algorithm>
 #include <optional>
-#include <thread>
 #include <utility>
 
 #include "common/app_messages.h"
-#include "common/post_result_win.h"
 #include "common/recycle_bin_win.h"
 #include "common/unique_handle_win.h"
+#include "common/worker_start_win.h"
 #include "duplicates/file_checks_win.h"
 #include "duplicates/move_file_win.h"
 #include "duplicates/move_target.h"
@@ -141,10 +138,11 @@ ReclaimFileOutcome deleteForGood(const ReclaimItem& item, const Checked& checked
 
 class ReclaimRun {
 public:
-    ReclaimRun(const ReclaimJob& job, ReclaimDone& done) : job_(job), done_(done) {}
+    // The items are the result's: the job's were handed over to it.
+    ReclaimRun(const ReclaimJob& job, ReclaimDone& done) : job_(job), items_(done.items), done_(done) {}
 
     void run() {
-        for (std::size_t i = 0; i < job_.items.size(); ++i) {
+        for (std::size_t i = 0; i < items_.size(); ++i) {
             if (cancelled()) {
                 done_.cancelled = true;
                 break;
@@ -168,7 +166,7 @@ private:
     }
 
     void settle(std::size_t index) {
-        const ReclaimItem& item = job_.items[index];
+        const ReclaimItem& item = items_[index];
         Checked checked = check(item, job_, buffers_);
         if (checked.leave) {
             ReclaimFileOutcome left;
@@ -191,7 +189,7 @@ private:
         if (batch_.empty()) return;
         std::vector<std::wstring> paths;
         paths.reserve(batch_.size());
-        for (const Waiting& waiting : batch_) paths.push_back(job_.items[waiting.index].file.path);
+        for (const Waiting& waiting : batch_) paths.push_back(items_[waiting.index].file.path);
         const std::vector<RecycleOutcome> recycled = recycleFiles(paths, true);  // the checks opened each for deletion
         for (std::size_t k = 0; k < batch_.size(); ++k) {
             const std::size_t index = batch_[k].index;
@@ -199,7 +197,7 @@ private:
             ReclaimFileOutcome outcome;
             outcome.done = k < recycled.size() && recycled[k].recycled;
             if (outcome.done)
-                outcome.freed = onlyName ? job_.items[index].file.size : 0;
+                outcome.freed = onlyName ? items_[index].file.size : 0;
             else
                 outcome.reason = k < recycled.size() ? recycled[k].reason : std::wstring(kReasonChanged);
             record(index, std::move(outcome));
@@ -208,6 +206,7 @@ private:
     }
 
     const ReclaimJob& job_;
+    const std::vector<ReclaimItem>& items_;
     ReclaimDone& done_;
     CompareBuffers buffers_;
     // A checked file waiting for the shell.
@@ -223,42 +222,26 @@ private:
 
 void runReclaimWorker(std::unique_ptr<ReclaimJob> job) {
     if (!job) return;
-    std::unique_ptr<ReclaimDone> done;
-    try {
-        done = std::make_unique<ReclaimDone>();
-        done->generation = job->generation;
-        done->method = job->method;
-        done->moveTarget = job->moveTarget;
-    } catch (...) {
-        return;  // out of memory even for an empty payload
-    }
-    // COM for the whole run: the Recycle Bin's shell calls then find it set up, instead
-    // of setting it up and tearing it down for every batch.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    try {
-        done->outcomes.reserve(job->items.size());
-        ReclaimRun(*job, *done).run();
-    } catch (...) {
-        // Whatever was settled before the failure is reported; the rest was not touched.
-        done->cancelled = done->outcomes.size() < job->items.size();
-    }
-    if (SUCCEEDED(com)) CoUninitialize();
-    done->items = std::move(job->items);
+    std::unique_ptr<ReclaimDone> done = newWorkerResult<ReclaimDone>([&](ReclaimDone& d) {
+        d.generation = job->generation;
+        d.method = job->method;
+        d.moveTarget = job->moveTarget;
+    });
     const HWND window = job->window;
-    job.reset();
-    postResult(window, WM_APP_RECLAIM_DONE, std::move(done));
+    // The items go into the result first: they are handed back however the run ends.
+    auto reclaim = [job = std::move(job)](ReclaimDone& d) {
+        d.items = std::move(job->items);
+        d.outcomes.reserve(d.items.size());
+        ReclaimRun(*job, d).run();
+    };
+    // Whatever was settled before a failure is reported; the rest was not touched.
+    deliverWorkerResult(window, WM_APP_RECLAIM_DONE, std::move(done), std::move(reclaim),
+                        [](ReclaimDone& d) { d.cancelled = d.outcomes.size() < d.items.size(); });
 }
 
 bool startReclaimWorker(std::unique_ptr<ReclaimJob> job) {
-    try {
-        std::thread([owned = std::move(job)]() mutable {
-            try {
-                runReclaimWorker(std::move(owned));
-            } catch (...) {
-            }
-        }).detach();
-        return true;
-    } catch (...) {
-        return false;
-    }
+    // COM for the whole run: the Recycle Bin's shell calls then find it set up, instead
+    // of setting it up and tearing it down for every batch.
+    return startWorker(WorkerCom::SingleThreaded,
+                       [job = std::move(job)]() mutable { runReclaimWorker(std::move(job)); });
 }

@@ -20,7 +20,6 @@ namespace {
 
 using Texts = std::vector<std::wstring>;
 using gui::sendCommand;
-constexpr const wchar_t* kCompareClass = L"Orvane_CompareClass";
 
 photos::Pixels pattern(int width, int height, std::uint32_t seed) {
     return photos::makePixels(width, height, [&](int x, int y) {

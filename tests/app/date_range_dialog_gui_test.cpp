@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/date_range_dialog_win.h"
 #include "app/ids.h"
 #include "main_window_fixture.h"
 #include "view/date_filter.h"
@@ -20,12 +21,12 @@ std::ostream& operator<<(std::ostream& out, const LocalDate& d) {
 
 namespace {
 
-HWND openDialog() { return gui::openWindowOfClass(L"Orvane_DateRangeClass"); }
+HWND openDialog() { return gui::openWindowOfClass(kDateRangeClass); }
 
 // The date range dialog driven by steps, one per timer tick (see gui::DialogScript).
 class DialogScript : public gui::DialogScript {
 public:
-    explicit DialogScript(std::vector<Step> steps) : gui::DialogScript(L"Orvane_DateRangeClass", std::move(steps)) {}
+    explicit DialogScript(std::vector<Step> steps) : gui::DialogScript(kDateRangeClass, std::move(steps)) {}
 };
 
 SYSTEMTIME dateOf(int year, int month, int day) {

@@ -1,11 +1,14 @@
 // The GUI tests start the platform libraries and register the window classes
-// the way the program's entry point does, then run every test on this thread.
+// the way the program's entry point does, then run every test on this thread. The
+// catalog's counters are installed for the whole run: a test waits for the scans of the
+// ones before it, and checks the folder paths the tree leaves behind.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <ctime>
 
 #include "app/startup_win.h"
+#include "catalog/catalog_counters.h"
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
@@ -16,6 +19,8 @@ int main(int argc, char** argv) {
         _putenv_s("TZ", "UTC0");
         _tzset();
     }
+    static CatalogCounters counters;  // never destroyed before a detached scan is over
+    catalogCounters() = &counters;
     StartedLibraries started;
     if (startLibraries(started) != kExitNormal) return 1;
     int exitCode = 0;

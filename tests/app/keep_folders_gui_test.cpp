@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "app/ids.h"
+#include "app/keep_folders_dialog_win.h"
 #include "app/reclaim_control_win.h"
+#include "app/reclaim_dialog_win.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -21,9 +23,6 @@ namespace fs = std::filesystem;
 using gui::sendCommand;
 using gui::writeFile;
 using Texts = std::vector<std::wstring>;
-
-constexpr const wchar_t* kKeepFoldersClass = L"Orvane_KeepFoldersClass";
-constexpr const wchar_t* kReclaimClass = L"Orvane_ReclaimClass";
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }

@@ -262,11 +262,12 @@ TEST(MainLayoutDpi, BandsAndSpacingHoldAtEveryDpi) {
 
 // The date range dialog: its table at 96 DPI as it stands, and scaled as a whole elsewhere.
 TEST(DateRangeGeometryDpi, EveryNumberScales) {
-    const DateRangeGeometry at96 = dateRangeGeometryForDpi(96);
-    EXPECT_EQ(at96.outerWidth, 235);
-    EXPECT_EQ(at96.outerHeight, 165);
-    EXPECT_EQ(at96.cancelButton.x, 136);
-    EXPECT_EQ(at96.toPicker.y, 50);
+    const DialogLayout& table = kDateRangeLayout;
+    auto at = [&](std::size_t control, int dpi) { return scaledPlace(table.places[control], dpi); };
+    EXPECT_EQ(table.outerWidth, 235);
+    EXPECT_EQ(table.outerHeight, 165);
+    EXPECT_EQ(at(kRangeCancel, 96).x, 136);
+    EXPECT_EQ(at(kRangeToPicker, 96).y, 50);
 
     const struct {
         int dpi;
@@ -278,10 +279,11 @@ TEST(DateRangeGeometryDpi, EveryNumberScales) {
         {192, 470, 330, {124, 28, 280, 48}, {124, 180, 140, 52}},
     };
     for (const auto& c : cases) {
-        const DateRangeGeometry g = dateRangeGeometryForDpi(c.dpi);
-        EXPECT_EQ(g.outerWidth, c.outerWidth) << c.dpi;
-        EXPECT_EQ(g.outerHeight, c.outerHeight) << c.dpi;
-        const DialogPlace got[] = {g.fromPicker, g.okButton};
+        const int outerWidth = scaleForDpi(table.outerWidth, c.dpi);
+        EXPECT_EQ(outerWidth, c.outerWidth) << c.dpi;
+        EXPECT_EQ(scaleForDpi(table.outerHeight, c.dpi), c.outerHeight) << c.dpi;
+        const DialogPlace ok = at(kRangeOk, c.dpi), cancel = at(kRangeCancel, c.dpi);
+        const DialogPlace got[] = {at(kRangeFromPicker, c.dpi), ok};
         const DialogPlace want[] = {c.fromPicker, c.okButton};
         for (int i = 0; i < 2; ++i) {
             EXPECT_EQ(got[i].x, want[i].x) << c.dpi << " " << i;
@@ -291,8 +293,8 @@ TEST(DateRangeGeometryDpi, EveryNumberScales) {
         }
         // OK and Cancel keep their gap, scaled (each number rounds on its own); neither runs
         // past the dialog's width.
-        EXPECT_NEAR(g.cancelButton.x - (g.okButton.x + g.okButton.width), scaleForDpi(4, c.dpi), 1) << c.dpi;
-        EXPECT_LT(g.cancelButton.x + g.cancelButton.width, g.outerWidth) << c.dpi;
+        EXPECT_NEAR(cancel.x - (ok.x + ok.width), scaleForDpi(4, c.dpi), 1) << c.dpi;
+        EXPECT_LT(cancel.x + cancel.width, outerWidth) << c.dpi;
     }
 }
 

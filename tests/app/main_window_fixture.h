@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "app/startup_win.h"
-#include "catalog/folder_tree_win.h"
+#include "catalog/catalog_counters.h"
 #include "gui_harness.h"
 #include "thumbs/thumb_pipeline_win.h"
 
@@ -32,7 +32,7 @@ protected:
         if (window && IsWindow(window)) DestroyWindow(window);
         gui::pumpFor(20);
         // Every folder path the tree owned was freed, however often the root changed.
-        EXPECT_EQ(liveFolderItemPaths(), 0u);
+        EXPECT_EQ(catalogCounters()->liveFolderItemPaths, 0u);
         std::filesystem::current_path(savedDirectory);
     }
 

@@ -14,6 +14,7 @@
 
 #include "app/ids.h"
 #include "app/reclaim_control_win.h"
+#include "app/reclaim_dialog_win.h"
 #include "common/system_error_win.h"
 #include "common/unique_handle_win.h"
 #include "main_window_fixture.h"
@@ -23,8 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 using gui::sendCommand;
 using gui::writeFile;
-
-constexpr const wchar_t* kReclaimClass = L"Orvane_ReclaimClass";
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
 std::string narrow(const std::wstring& text) { return std::string(text.begin(), text.end()); }

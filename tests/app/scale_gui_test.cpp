@@ -16,6 +16,7 @@
 #include "app/ids.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
+#include "catalog/catalog_counters.h"
 #include "catalog/scan_test_hooks.h"
 #include "common/gdi_owner_win.h"
 #include "main_window_fixture.h"
@@ -28,6 +29,7 @@ using Texts = std::vector<std::wstring>;
 using gui::sendCommand;
 
 bool contains(const std::wstring& text, const std::wstring& part) { return text.find(part) != std::wstring::npos; }
+int runningScanWorkers() { return catalogCounters()->runningScanWorkers.load(); }
 
 // Every test leaves the scan seam and the view threshold as it found them.
 class ScaleTest : public MainWindowTest {

@@ -16,6 +16,7 @@
 #include "app/duplicate_control_win.h"
 #include "app/ids.h"
 #include "app/reclaim_control_win.h"
+#include "app/reclaim_dialog_win.h"
 #include "listview/format_size.h"
 #include "main_window_fixture.h"
 #include "support/csv_reader.h"
@@ -184,7 +185,7 @@ TEST_F(SimilarPicturesTest, ReclaimSpaceChecksSizeAndTimeAndRefusesHardLinks) {
 
     auto reclaim = [&](int method) {
         const std::size_t boxes = seam.boxes.size();
-        gui::DialogScript script(L"Orvane_ReclaimClass", {
+        gui::DialogScript script(kReclaimClass, {
             [&](HWND dialog) {
                 ASSERT_NE(dialog, nullptr);
                 SendMessageW(GetDlgItem(dialog, IDC_RECLAIM_METHOD), CB_SETCURSEL, method, 0);

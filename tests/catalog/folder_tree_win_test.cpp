@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "catalog/catalog_counters.h"
 #include "catalog/scan_win.h"
 
 namespace fs = std::filesystem;
@@ -64,6 +65,7 @@ protected:
         root_ = fs::path(temp) / (L"orvane-tree-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
                                   std::to_wstring(++testNumber));
         fs::create_directories(root_);
+        catalogCounters() = &counters_;
         livePathsBefore_ = liveFolderItemPaths();
     }
 
@@ -72,6 +74,7 @@ protected:
             releaseFolderItems(tree_, TreeView_GetRoot(tree_));
             EXPECT_EQ(liveFolderItemPaths(), livePathsBefore_) << "a folder path was leaked";
         }
+        catalogCounters() = nullptr;
         if (parent_) DestroyWindow(parent_);
         std::wstring extended = longPathPrefix(root_.wstring());
         extended.pop_back();  // the prefix ends in a backslash
@@ -116,7 +119,11 @@ protected:
         const auto kids = children(item);
         return kids.size() == 1 && kids[0].data == kPlaceholderMarker && kids[0].text.empty();
     }
+    // The tree's counts, kept while the test's counters are installed.
+    std::size_t liveFolderItemPaths() const { return counters_.liveFolderItemPaths; }
+    std::size_t folderTreeItemsListed() const { return counters_.folderTreeItemsListed; }
 
+    CatalogCounters counters_;
     HWND parent_ = nullptr;
     HWND tree_ = nullptr;
     fs::path root_;
