@@ -268,7 +268,7 @@ TEST_F(HighDpi, WindowStartsScaledWithItsControlsSizedForTheDisplay) {
     EXPECT_EQ(outer.bottom - outer.top, 1140);
 
     const MainControls& c = state->controls;
-    EXPECT_EQ(columnWidths(c.fileList), (std::vector<int>{480, 120, 180, 180, 135, 195}));
+    EXPECT_EQ(columnWidths(c.fileList), (std::vector<int>{480, 120, 180, 180, 135, 195, 165, 105, 195}));
     EXPECT_EQ(columnWidths(c.dupGroupsList), (std::vector<int>{135, 105, 180, 210}));
     EXPECT_EQ(iconWidth(windowIcon(window, ICON_SMALL)), 24);
     EXPECT_EQ(iconWidth(windowIcon(window, ICON_BIG)), 48);
