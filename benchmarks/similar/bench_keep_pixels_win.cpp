@@ -27,6 +27,7 @@ using std::min;
 #include "similar/bench_similar.h"
 #include "support/bench.h"
 #include "support/photo_files_win.h"
+#include "duplicates/picture_file_hash_win.h"
 #include "thumbs/small_picture_win.h"
 
 namespace fs = std::filesystem;

@@ -37,7 +37,8 @@ using std::min;
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
 #include "support/picture_scene.h"
-#include "thumbs/grey_square.h"
+#include "duplicates/grey_square.h"
+#include "duplicates/picture_file_hash_win.h"
 #include "thumbs/small_picture_win.h"
 
 namespace fs = std::filesystem;

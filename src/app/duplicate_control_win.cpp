@@ -17,7 +17,7 @@
 #include "duplicates/duplicate_export.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
-#include "thumbs/small_picture_win.h"
+#include "duplicates/picture_file_hash_win.h"
 
 namespace {
 

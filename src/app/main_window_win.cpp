@@ -75,7 +75,7 @@ LRESULT onCreate(HWND window) {
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false, state.dpi);
     settleListMetrics(state.controls.fileList);
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, false);
+    updateCancelThumbsButton(state);
     if (!state.catalog.scanInProgress) refreshView(window, state);
     setRootFolder(window, state, currentDirectory());
     if (!state.catalog.scanInProgress) writeStatusText(state, L"Ready.");

@@ -181,6 +181,6 @@ void onViewModeChanged(HWND main, AppState& state) {
     // view, not for the old one's rows in the middle of the switch.
     setListViewMode(state.controls.fileList, mode == ViewMode::Icons, state.dpi);
     state.list.viewMode = mode;
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
+    updateCancelThumbsButton(state);
     if (!state.catalog.scanInProgress) refreshView(main, state);
 }

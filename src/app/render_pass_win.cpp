@@ -110,7 +110,7 @@ void requestVisibleThumbnails(HWND, AppState& state) {
     RowsToRedraw redraw;
     for (std::uint64_t row = window.start; row < end; ++row) renderRow(state, row, true, redraw);
     redraw.redraw(state.controls.fileList);
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, true);
+    updateCancelThumbsButton(state);
 }
 
 void onListScrolled(HWND main, AppState& state) {

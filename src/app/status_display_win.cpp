@@ -97,7 +97,7 @@ void setScanInProgress(AppState& state, bool scanning) {
     state.catalog.scanInProgress = scanning;
     if (scanning) writeStatusText(state, scanningStatusText(state.catalog.scanFolder, state.catalog.recursiveScan));
     updateProgressBar(state);
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
+    updateCancelThumbsButton(state);
 }
 
 namespace {
@@ -162,8 +162,13 @@ void onProgressTimer(AppState& state) {
     updateBusyLabel(state);
 }
 
+void updateCancelThumbsButton(AppState& state) {
+    if (HWND button = state.controls.cancelThumbsButton)
+        ShowWindow(button, thumbnailsOutstanding(state.thumbs, iconView(state)) ? SW_SHOW : SW_HIDE);
+}
+
 void updateThumbnailIndicators(AppState& state) {
     updateProgressBar(state);
-    updateCancelButton(state.controls.cancelThumbsButton, state.thumbs, iconView(state));
+    updateCancelThumbsButton(state);
     updateBusyLabel(state);
 }

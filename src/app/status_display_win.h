@@ -16,6 +16,8 @@ void updateBusyLabel(AppState& state);
 void updateProgressBar(AppState& state);
 // The progress bar, "Cancel thumbs" and the busy label, after the thumbnail work changed.
 void updateThumbnailIndicators(AppState& state);
+// Shows "Cancel thumbs" exactly in Icons view while thumbnails are outstanding or queued.
+void updateCancelThumbsButton(AppState& state);
 // Reads how far the running analysis is, for the busy label.
 void sampleAnalysisProgress(AppState& state);
 // TIMER_PROGRESS: turns the spinner (and every other tick samples the analysis's progress).

@@ -64,7 +64,13 @@ void onThumbReady(HWND, AppState* state, LPARAM payload) {
     }
     ThumbState& thumbs = state->thumbs;
     const bool redrawWaiting = thumbs.redrawFirst >= 0;  // its timer is set
-    if (!acceptThumbResult(thumbs, state->controls.fileList, state->list, iconView(*state), payload)) return;
+    const auto rowInSight = [state](std::uint64_t entryIndex) -> std::optional<int> {
+        const std::int32_t row = rowOfEntry(state->list, entryIndex);
+        if (row < 0 || !listVisibleWindow(state->controls.fileList, iconView(*state)).contains(static_cast<std::uint64_t>(row)))
+            return std::nullopt;
+        return row;
+    };
+    if (!acceptThumbResult(thumbs, payload, rowInSight)) return;
     // With thumbnails arriving every few milliseconds, each drawn on its own costs the
     // list a paint, and the status bar, progress bar and busy label several milliseconds
     // each time they change (Wine repaints them on the spot): the rows are drawn together

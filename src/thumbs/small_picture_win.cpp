@@ -1,8 +1,6 @@
 #include "thumbs/small_picture_win.h"
 
-#include "duplicates/picture_hash.h"
 #include "thumbs/gdiplus_picture_win.h"
-#include "thumbs/grey_square.h"
 #include "thumbs/picture_source_win.h"
 
 bool makeSmallPicture(const std::wstring& path, int minSide, Picture& out, ThumbRoute* route) {
@@ -20,9 +18,3 @@ bool makeSmallPictureFullDecode(const std::wstring& path, int minSide, Picture& 
     return false;
 }
 
-std::optional<TurnHashes> hashPictureFile(const std::wstring& path) {
-    Picture picture;
-    GreySquare grey;
-    if (!makeSmallPicture(path, kHashSide, picture) || !greySquareOf(picture, grey)) return std::nullopt;
-    return perceptualHashTurns(grey);
-}

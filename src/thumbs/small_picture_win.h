@@ -2,10 +2,8 @@
 // A small copy of a whole picture, for comparing pictures with one another, made
 // the cheapest way the file allows (the thumbnail producers' own readers).
 #include <cstdint>
-#include <optional>
 #include <string>
 
-#include "duplicates/picture_hash.h"
 #include "thumbs/picture.h"
 #include "thumbs/picture_source.h"
 
@@ -21,8 +19,3 @@ bool makeSmallPicture(const std::wstring& path, int minSide, Picture& out, Thumb
 // The same small copy by the plain route, as stored: the whole file decoded by GDI+,
 // then reduced. The reference the shortcuts are measured against.
 bool makeSmallPictureFullDecode(const std::wstring& path, int minSide, Picture& out);
-
-// The perceptual hashes of the picture in a file in its four turns
-// (perceptualHashTurns), from its small copy; none when the file cannot be read or
-// decoded.
-std::optional<TurnHashes> hashPictureFile(const std::wstring& path);

@@ -10,8 +10,6 @@
 
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
-#include "listview/list_view_win.h"
-#include "listview/render_pass.h"
 #include "thumbs/thumb_producers_win.h"
 #include "thumbs/type_icons_win.h"
 #include "view/text.h"
@@ -137,11 +135,9 @@ void destroyImageList(ThumbState& thumbs, HWND fileList) {
     forgetImageSlots(thumbs.cache);
 }
 
-void updateCancelButton(HWND cancelButton, ThumbState& thumbs, bool iconView) {
-    if (!cancelButton) return;
-    bool outstanding = thumbs.thumbsDone < thumbs.thumbsRequested;
-    if (!outstanding && iconView) outstanding = queuedThumbRequests(thumbs.queue) > 0;
-    ShowWindow(cancelButton, iconView && outstanding ? SW_SHOW : SW_HIDE);
+bool thumbnailsOutstanding(ThumbState& thumbs, bool iconView) {
+    if (!iconView) return false;
+    return thumbs.thumbsDone < thumbs.thumbsRequested || queuedThumbRequests(thumbs.queue) > 0;
 }
 
 bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path) {
@@ -258,7 +254,7 @@ void redrawWaitingRows(ThumbState& thumbs, HWND fileList) {
     thumbs.redrawFirst = thumbs.redrawLast = -1;
 }
 
-bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, bool iconView, LPARAM payload) {
+bool acceptThumbResult(ThumbState& thumbs, LPARAM payload, const RowInSight& rowInSight) {
     std::unique_ptr<ThumbResult> result = takePostedResult<ThumbResult>(payload);
     if (!result || result->generation != thumbs.thumbGeneration) return false;  // stale: freed with its bitmap
     // A file that gave no thumbnail stays asked for: the next view tries it again.
@@ -267,11 +263,10 @@ bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list,
         const std::uint64_t cost = thumbnailCost(result->bitmap.get());
         storeThumbnail(thumbs.cache, result->path, OwnedHandle(result->bitmap.release(), deleteBitmap), cost);
     }
-    const std::int32_t row = rowOfEntry(list, result->entryIndex);
-    const VisibleWindow sight = listVisibleWindow(fileList, iconView);
-    if (row >= 0 && sight.contains(static_cast<std::uint64_t>(row)) && ensureImageSlot(thumbs, result->path)) {
-        thumbs.redrawFirst = thumbs.redrawFirst < 0 ? row : std::min(thumbs.redrawFirst, row);
-        thumbs.redrawLast = std::max(thumbs.redrawLast, row);
+    const std::optional<int> row = rowInSight ? rowInSight(result->entryIndex) : std::nullopt;
+    if (row && ensureImageSlot(thumbs, result->path)) {
+        thumbs.redrawFirst = thumbs.redrawFirst < 0 ? *row : std::min(thumbs.redrawFirst, *row);
+        thumbs.redrawLast = std::max(thumbs.redrawLast, *row);
     }
     ++thumbs.thumbsDone;
     return true;

@@ -10,7 +10,6 @@
 
 #include "catalog/media_entry.h"
 #include "common/gdi_owner_win.h"
-#include "listview/list_state.h"
 #include "thumbs/thumb_state.h"
 
 // Payload of WM_APP_THUMB_READY; a result dropped anywhere deletes its bitmap.
@@ -46,8 +45,8 @@ void createImageList(ThumbState& thumbs, HWND fileList);
 // Detaches the image list from the file list and destroys it.
 void destroyImageList(ThumbState& thumbs, HWND fileList);
 
-// Shows "Cancel thumbs" exactly in Icons view while thumbnails are outstanding or queued.
-void updateCancelButton(HWND cancelButton, ThumbState& thumbs, bool iconView);
+// Whether thumbnails are outstanding or queued: "Cancel thumbs" shows then, in Icons view.
+bool thumbnailsOutstanding(ThumbState& thumbs, bool iconView);
 // Whether a view still needs a production for this path: the worker runs, and the path
 // has neither a slot nor a cached bitmap.
 bool thumbnailMissing(const ThumbState& thumbs, const std::wstring& path);
@@ -77,9 +76,10 @@ void redrawWaitingRows(ThumbState& thumbs, HWND fileList);
 // WM_APP_THUMB_READY: takes the result; a current one is cached, given its slot, its
 // row marked to be drawn again (redrawWaitingRows) and counted. Returns whether it was current (the caller then updates
 // the status displays); a stale one is freed with its bitmap.
-// Only a row in sight (iconView: the Icons view's grid) gets its image-list slot here; the
-// others get theirs when they come into sight, so results for the rest of the view do
-// not each grow the image list.
-bool acceptThumbResult(ThumbState& thumbs, HWND fileList, const ListState& list, bool iconView, LPARAM payload);
+// Only a row in sight (rowInSight gives the row of an entry shown in sight, or nothing)
+// gets its image-list slot here; the others get theirs when they come into sight, so
+// results for the rest of the view do not each grow the image list.
+using RowInSight = std::function<std::optional<int>(std::uint64_t entryIndex)>;
+bool acceptThumbResult(ThumbState& thumbs, LPARAM payload, const RowInSight& rowInSight);
 // "Cancel thumbs": a new generation, an empty queue, and the outstanding count given up.
 void cancelThumbnails(ThumbState& thumbs);

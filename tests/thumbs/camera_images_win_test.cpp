@@ -18,6 +18,7 @@
 #include "thumbs/exif_orientation.h"
 #include "thumbs/jpeg_layout.h"
 #include "thumbs/picture_source_win.h"
+#include "duplicates/picture_file_hash_win.h"
 #include "thumbs/small_picture_win.h"
 #include "thumbs/thumb_producers_win.h"
 

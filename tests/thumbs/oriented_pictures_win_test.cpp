@@ -20,6 +20,7 @@
 #include "support/webp_writer.h"
 #include "thumbs/exif_orientation.h"
 #include "thumbs/picture_source_win.h"
+#include "duplicates/picture_file_hash_win.h"
 #include "thumbs/small_picture_win.h"
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_producers_win.h"

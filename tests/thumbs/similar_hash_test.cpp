@@ -11,7 +11,7 @@
 
 #include "duplicates/picture_hash.h"
 #include "support/picture_scene.h"
-#include "thumbs/grey_square.h"
+#include "duplicates/grey_square.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "support/photo_files_win.h"
 #include "support/picture_scene.h"
 #include "support/temp_photo_folder_win.h"
+#include "duplicates/picture_file_hash_win.h"
 #include "thumbs/small_picture_win.h"
 
 namespace fs = std::filesystem;

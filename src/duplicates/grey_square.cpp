@@ -1,4 +1,4 @@
-#include "thumbs/grey_square.h"
+#include "duplicates/grey_square.h"
 
 #include <algorithm>
 #include <cmath>
