@@ -12,7 +12,7 @@
 #include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/list_state.h"
-#include "thumbs/preview_state.h"
+#include "thumbs/preview_state_win.h"
 #include "thumbs/thumb_state.h"
 #include "view/view_index.h"
 #include "view/view_job.h"

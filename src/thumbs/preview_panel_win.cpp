@@ -35,8 +35,6 @@ struct PreviewResult {
 // Above and below the caption's line, at 96 DPI.
 constexpr int kCaptionMargin = 4;
 
-void disposeGdipImage(void* image) { DllExports::GdipDisposeImage(static_cast<GpImage*>(image)); }
-void deleteBitmap(void* bitmap) { DeleteObject(static_cast<HBITMAP>(bitmap)); }
 
 PreviewState* stateOf(HWND panel) {
     return panel ? reinterpret_cast<PreviewState*>(GetWindowLongPtrW(panel, GWLP_USERDATA)) : nullptr;
@@ -56,7 +54,7 @@ PanelAreas panelAreas(HWND panel, const PreviewState& preview) {
     GetClientRect(panel, &client);
     int line = 16;
     if (HDC dc = GetDC(panel)) {
-        const HGDIOBJ old = preview.font ? SelectObject(dc, static_cast<HFONT>(preview.font)) : nullptr;
+        const HGDIOBJ old = preview.font ? SelectObject(dc, preview.font) : nullptr;
         TEXTMETRICW metrics{};
         if (GetTextMetricsW(dc, &metrics) && metrics.tmHeight > 0) line = metrics.tmHeight;
         if (old) SelectObject(dc, old);
@@ -181,8 +179,8 @@ bool ensurePreviewWorker(HWND panel, PreviewState& preview) {
 
 void takeResult(PreviewState& preview, PreviewResult& result) {
     preview.previewPath = result.path;
-    preview.previewImage = OwnedHandle(result.image.release(), disposeGdipImage);
-    preview.scaledImage = OwnedHandle(result.scaled.release(), deleteBitmap);
+    preview.previewImage = std::move(result.image);
+    preview.scaledImage = std::move(result.scaled);
     preview.scaledForWidth = result.width;
     preview.scaledForHeight = result.height;
     preview.fullWidth = result.fullWidth;
@@ -203,7 +201,7 @@ void requestDecode(HWND panel, PreviewState& preview, bool readDetails);
 // Whether the reduced copy shown has fewer pixels than the picture now takes.
 bool copyTooSmall(const PreviewState& preview, const FitRect& r) {
     if (preview.reduction <= 1) return false;
-    auto* image = static_cast<GpImage*>(preview.previewImage.get());
+    GpImage* image = preview.previewImage.get();
     UINT w = 0, h = 0;
     DllExports::GdipGetImageWidth(image, &w);
     DllExports::GdipGetImageHeight(image, &h);
@@ -228,13 +226,13 @@ void onPreviewReady(HWND panel, LPARAM payload) {
 void paintPicture(HWND panel, HDC dc, PreviewState& preview, const RECT& area) {
     const int cw = area.right - area.left, ch = area.bottom - area.top;
     if (cw <= 0 || ch <= 0) return;
-    auto* image = static_cast<GpImage*>(preview.previewImage.get());
+    GpImage* image = preview.previewImage.get();
     const FitRect r = fitCentred(preview.fullWidth, preview.fullHeight, cw, ch);
     if (!preview.scaledImage || preview.scaledForWidth != cw || preview.scaledForHeight != ch) {
         // The panel changed size since the picture was drawn for it: draw it again, and
         // when it grew past what the reduced copy holds, decode a larger one meanwhile.
         preview.scaledImage =
-            OwnedHandle(drawScaled(image, preview.fullWidth, preview.fullHeight, cw, ch), deleteBitmap);
+            UniqueGdiObject<HBITMAP>(drawScaled(image, preview.fullWidth, preview.fullHeight, cw, ch));
         preview.scaledForWidth = cw;
         preview.scaledForHeight = ch;
         if (!preview.decoding && copyTooSmall(preview, r)) requestDecode(panel, preview, false);
@@ -254,7 +252,7 @@ void paintInto(HWND panel, HDC dc) {
     GetClientRect(panel, &client);
     FillRect(dc, &client, reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1)));
     PreviewState* preview = stateOf(panel);
-    const HGDIOBJ oldFont = preview && preview->font ? SelectObject(dc, static_cast<HFONT>(preview->font)) : nullptr;
+    const HGDIOBJ oldFont = preview && preview->font ? SelectObject(dc, preview->font) : nullptr;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
     if (preview && (preview->previewImage || !preview->caption.empty())) {

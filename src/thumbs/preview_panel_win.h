@@ -11,7 +11,7 @@
 
 #include "catalog/media_details.h"
 #include "catalog/media_entry.h"
-#include "thumbs/preview_state.h"
+#include "thumbs/preview_state_win.h"
 
 LRESULT CALLBACK PreviewPanelProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 

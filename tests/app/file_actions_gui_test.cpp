@@ -147,13 +147,13 @@ TEST_F(MainWindowTest, DeletingThePreviewedImageReleasesThePreviewFirst) {
     gui::selectRows(list(), {row});  // the selection change previews it
     NMHDR click{list(), IDC_LIST, static_cast<UINT>(NM_CLICK)};
     SendMessageW(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
-    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.previewImage != nullptr; }));  // shown
+    ASSERT_TRUE(gui::pumpUntil([&] { return static_cast<bool>(state->preview.previewImage); }));  // shown
     seam.yesNoAnswer = IDYES;
     sendCommand(window, IDM_DELETE);
     EXPECT_FALSE(fs::exists(image));
     EXPECT_EQ(seam.boxes.size(), 1u);
     EXPECT_EQ(rowNamed(list(), L"dot.bmp"), -1);
-    EXPECT_EQ(state->preview.previewImage, nullptr);
+    EXPECT_FALSE(state->preview.previewImage);
 }
 
 TEST_F(MainWindowTest, AFileThatCannotBeDeletedStaysWithTheSystemsReason) {

@@ -153,7 +153,7 @@ TEST_F(PicturesTest, APhotoStoredTurnedIsShownUprightInTheIconsViewAndThePreview
     HWND panel = state->controls.previewPanel;
     SetWindowPos(panel, nullptr, 0, 0, 800 + 4, 140 + 4, SWP_NOMOVE | SWP_NOZORDER);  // the client edge takes 2 a side
     ListView_SetItemState(list(), rowOf(L"portrait.jpg"), LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.previewImage != nullptr; }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return static_cast<bool>(state->preview.previewImage); }));
     EXPECT_EQ(state->preview.fullWidth, 320u);
     EXPECT_EQ(state->preview.fullHeight, 480u);
     int w = 0, h = 0;
@@ -246,7 +246,7 @@ TEST_F(SongCoversTest, ThePreviewShowsASongsCoverWithItsCaptionAndClearingTakesB
     HWND panel = sizedPreviewPanel();
     const PreviewState& preview = state->preview;
     selectOnly(L"song.flac");
-    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr && !preview.caption.empty(); }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return static_cast<bool>(preview.previewImage) && !preview.caption.empty(); }));
     EXPECT_EQ(preview.fullWidth, 200u);
     EXPECT_EQ(preview.fullHeight, 150u);
     const std::wstring bytes = formatSize(fs::file_size(tree.root() / L"song.flac"));
@@ -258,18 +258,18 @@ TEST_F(SongCoversTest, ThePreviewShowsASongsCoverWithItsCaptionAndClearingTakesB
 
     // The cover of an ID3v2.4 tag, stored unsynchronised.
     selectOnly(L"v4.mp3");
-    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr; }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return static_cast<bool>(preview.previewImage); }));
     EXPECT_EQ(preview.previewPath, pathOf(L"v4.mp3"));
 
     // No cover: "Preview" in the picture's room, the caption still says what the file is.
     selectOnly(L"plain.mp3");
     ASSERT_TRUE(gui::pumpUntil([&] { return !preview.decoding; }));
-    EXPECT_EQ(preview.previewImage, nullptr);
+    EXPECT_FALSE(preview.previewImage);
     EXPECT_EQ(preview.caption.rfind(L"plain.mp3  \u00B7  ", 0), 0u) << narrow(preview.caption);
 
     // A video is not previewed: picture and caption go.
     selectOnly(L"gamma.MP4");
-    EXPECT_EQ(preview.previewImage, nullptr);
+    EXPECT_FALSE(preview.previewImage);
     EXPECT_TRUE(preview.caption.empty());
 }
 
@@ -284,7 +284,7 @@ TEST_F(PicturesTest, TheCaptionUnderThePreviewGivesNameSizeTakenAndBytes) {
     const std::wstring bytes = formatSize(photo.size());
 
     selectOnly(L"photo.jpg");
-    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr && !preview.caption.empty(); }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return static_cast<bool>(preview.previewImage) && !preview.caption.empty(); }));
     EXPECT_EQ(preview.caption, L"photo.jpg  \u00B7  320 \u00D7 240  \u00B7  2023-07-14 18:05  \u00B7  " + bytes);
     // Drawn under the picture: the picture's room ends where the caption's band begins,
     // whose margin is bare and whose line holds the text.

@@ -429,12 +429,12 @@ TEST_F(ThumbnailsTest, TheLowestSelectedImageIsPreviewedAndAnythingElseShowsPrev
     ListView_SetItemState(list(), gamma, LVIS_SELECTED, LVIS_SELECTED);
     EXPECT_TRUE(preview.previewPath.empty());  // a video: "Preview"
     ListView_SetItemState(list(), alpha, LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_TRUE(gui::pumpUntil([&] { return preview.previewImage != nullptr; }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return static_cast<bool>(preview.previewImage); }));
     EXPECT_EQ(preview.previewPath, alphaPath);
 
     ListView_SetItemState(list(), alpha, 0, LVIS_SELECTED);  // gamma decides now: a video
     EXPECT_TRUE(preview.previewPath.empty());
-    EXPECT_EQ(preview.previewImage, nullptr);
+    EXPECT_FALSE(preview.previewImage);
 
     // A file that vanished after the scan: "Preview", once the decode has given up.
     ListView_SetItemState(list(), -1, 0, LVIS_SELECTED);
@@ -442,7 +442,7 @@ TEST_F(ThumbnailsTest, TheLowestSelectedImageIsPreviewedAndAnythingElseShowsPrev
     ListView_SetItemState(list(), alpha, LVIS_SELECTED, LVIS_SELECTED);
     ASSERT_TRUE(gui::pumpUntil([&] { return !preview.decoding; }));
     EXPECT_TRUE(preview.previewPath.empty());
-    EXPECT_EQ(preview.previewImage, nullptr);
+    EXPECT_FALSE(preview.previewImage);
 }
 
 TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
@@ -455,7 +455,7 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     ASSERT_EQ(client.right, 800);
     ASSERT_EQ(client.bottom, 140);
     ListView_SetItemState(list(), rowOf(L"alpha.jpg"), LVIS_SELECTED, LVIS_SELECTED);
-    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.previewImage != nullptr; }));
+    ASSERT_TRUE(gui::pumpUntil([&] { return static_cast<bool>(state->preview.previewImage); }));
     int w = 0, h = 0;
     const std::vector<std::uint32_t> pixels = gui::clientPixels(panel, w, h);
     const std::uint32_t face = GetSysColor(COLOR_BTNFACE);
@@ -483,7 +483,7 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
     SetWindowPos(panel, nullptr, 0, 0, 800 + 4, 600 + 4, SWP_NOMOVE | SWP_NOZORDER);
     int w2 = 0, h2 = 0;
     gui::clientPixels(panel, w2, h2);  // painted at the new size: the smaller copy, enlarged, meanwhile
-    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.reduction == 4 && state->preview.previewImage != nullptr; }))
+    ASSERT_TRUE(gui::pumpUntil([&] { return state->preview.reduction == 4 && static_cast<bool>(state->preview.previewImage); }))
         << state->preview.scaledForWidth << "x" << state->preview.scaledForHeight << " decoding " << state->preview.decoding
         << " reduction " << state->preview.reduction;
     const std::vector<std::uint32_t> larger = gui::clientPixels(panel, w2, h2);
@@ -493,7 +493,7 @@ TEST_F(ThumbnailsTest, ThePreviewIsScaledToFitTheClientAreaAndCentred) {
 
     // Deleting the previewed file: released first, then removed.
     clearPreview(panel);
-    EXPECT_EQ(state->preview.previewImage, nullptr);
+    EXPECT_FALSE(state->preview.previewImage);
     EXPECT_TRUE(DeleteFileW((tree.root() / L"alpha.jpg").c_str()));
 }
 

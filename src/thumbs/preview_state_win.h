@@ -11,9 +11,12 @@
 #include <string>
 #include <thread>
 
+#include <windows.h>
+
 #include "catalog/media_details.h"
 #include "catalog/media_entry.h"
-#include "thumbs/owned_handle.h"
+#include "common/gdi_owner_win.h"
+#include "thumbs/gdiplus_owner_win.h"
 
 struct PreviewRequest {
     std::uint64_t generation = 0;
@@ -36,19 +39,19 @@ struct PreviewQueue {
 
 struct PreviewState {
     std::wstring previewPath;               // path of the image shown; empty when none
-    OwnedHandle previewImage = noHandle();  // the decoded picture (a GDI+ image held in memory)
+    UniqueGdipImage previewImage;           // the decoded picture, held in memory
     std::uint32_t fullWidth = 0;            // the picture's own size; previewImage may be a
     std::uint32_t fullHeight = 0;           // reduced copy of it (a JPEG decoded at a scale)
     int reduction = 1;                      // picture pixels per previewImage pixel
     MediaKind previewKind = MediaKind::Image;  // of the file at previewPath
-    OwnedHandle scaledImage = noHandle();   // the picture as last drawn (HBITMAP)
+    UniqueGdiObject<HBITMAP> scaledImage;   // the picture as last drawn
     int scaledForWidth = 0;                 // the picture's room scaledImage was drawn for
     int scaledForHeight = 0;
     std::wstring caption;                   // the line under the picture; empty when none
     // Makes the caption from the details the worker reads with the picture, when they
     // were not known as the preview was asked for; empty once used.
     std::function<std::wstring(const MediaDetails&)> captionOf;
-    void* font = nullptr;                   // the controls' font (HFONT) as WM_SETFONT gave it; not owned
+    HFONT font = nullptr;                   // the controls' font as WM_SETFONT gave it; not owned
     std::uint64_t previewGeneration = 0;    // advanced by every load and clear
     bool decoding = false;                  // a request of the current generation is out
     std::thread worker;                     // started with the first preview, joined at the end
