@@ -6,16 +6,7 @@
 // readFileDetails, as the program fills its details store, then applies the policy; the
 // literal way decodes every member in full with GDI+ to learn its size, then applies the
 // same policy. One thread each, page cache warm (the analysis has just read the files).
-#include <windows.h>
-#include <objbase.h>
-
 #include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -27,6 +18,7 @@ using std::min;
 #include "similar/bench_similar.h"
 #include "support/bench.h"
 #include "support/photo_files_win.h"
+#include "thumbs/gdiplus_owner_win.h"
 #include "duplicates/picture_file_hash_win.h"
 #include "thumbs/small_picture_win.h"
 
