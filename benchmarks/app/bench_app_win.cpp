@@ -160,7 +160,7 @@ void timePreview(AppState& state, std::uint64_t row, MessageClock& clock, const 
     item.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
     item.state = LVIS_SELECTED | LVIS_FOCUSED;
     clock.send(state.controls.fileList, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
-    const bool previewed = clock.pumpUntil([&] { return state.preview.previewImage != nullptr; }, 60000);
+    const bool previewed = clock.pumpUntil([&] { return static_cast<bool>(state.preview.previewImage); }, 60000);
     UpdateWindow(state.controls.previewPanel);  // the picture painted
     clock.drain();
     const double previewMs = nowMs() - c0;
