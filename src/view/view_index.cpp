@@ -12,6 +12,7 @@
 #include "view/column_texts.h"
 #include "view/date_filter.h"
 #include "view/date_predicate.h"
+#include "view/key_sort.h"
 #include "view/text.h"
 #include "view/view_keys.h"
 
@@ -323,12 +324,28 @@ ViewIndex detailsSortedIndex(const std::vector<SortItem>& items, const ViewQuery
     return index;
 }
 
+// Every item in the key's order: by radix on the key with the column's rank moved right
+// above the name's bits in use. Descending is the ascending order reversed; items of equal
+// keys (same column value, same folded name) may come in either order.
+void sortWholeByKey(std::vector<SortItem>& items, bool ascending) {
+    std::uint32_t namesUsed = 0;
+    for (const SortItem& item : items) namesUsed |= static_cast<std::uint32_t>(item.key);
+    int nameBits = 0;
+    while (nameBits < 32 && (namesUsed >> nameBits) != 0) ++nameBits;
+    radixSortByKey(items, [nameBits](const SortItem& item) {
+        return ((item.key >> 32) << nameBits) | (item.key & 0xFFFFFFFFu);
+    });
+    if (!ascending) std::reverse(items.begin(), items.end());
+}
+
 ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, const std::function<bool()>& stop,
                       const DetailsStore* details) {
     std::size_t keep = items.size();
     if (query.resultLimit > 0 && query.resultLimit < keep) keep = static_cast<std::size_t>(query.resultLimit);
     if (sortsByDetails(query.sortColumn)) return detailsSortedIndex(items, query, details, keep, stop);
-    if (query.sortAscending)
+    if (keep == items.size()) {
+        sortWholeByKey(items, query.sortAscending);
+    } else if (query.sortAscending)
         sortFirst(items, keep, [](const SortItem& a, const SortItem& b) { return a.key < b.key; });
     else
         sortFirst(items, keep, [](const SortItem& a, const SortItem& b) { return a.key > b.key; });
