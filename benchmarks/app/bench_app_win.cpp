@@ -3,7 +3,8 @@
 // ORVANE_BENCH_LABEL=-1m) until the list shows its rows, what the process holds per
 // entry afterwards, how long each rebuild after typing in the search box, a filter
 // change or a sort takes, and the longest time the user-interface thread spent on one
-// message meanwhile, the controls' paints included.
+// message meanwhile, the controls' paints included; then clicks in the view, beside the
+// same list control with a bare owner (bench_clicks_win.cpp).
 // With ORVANE_BENCH_PHOTOS (the photo set of the thumbnail benchmark): the Icons view
 // over 1,800 photos: the first screen of thumbnails, the whole view's, the list scrolled
 // meanwhile, and a click on a 4000 x 3000 photo until its preview is painted.
@@ -40,6 +41,7 @@
 #include "support/clock_win.h"
 #include "support/exif_segment.h"
 #include "support/photo_files_win.h"
+#include "bench_clicks_win.h"
 #include "bench_compare_win.h"
 #include "bench_reclaim_win.h"
 #include "message_clock_win.h"
@@ -279,7 +281,8 @@ std::wstring topFolderOfFirstGroup(const AppState& state) {
 // again), a policy is applied to every group, and the groups list is narrowed to the
 // groups with a kept copy and widened again. The longest message is the figure.
 template <typename Timed>
-void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& timed) {
+void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& timed, const std::string& label,
+                      double frameMs) {
     const std::wstring folder = topFolderOfFirstGroup(state);
     if (folder.empty() || addKeepFolder(state.dup.keepFolders, folder).refused) {
         std::fprintf(stderr, "no keep folder for the result\n");
@@ -314,7 +317,7 @@ void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& 
     std::printf("keep folder %ls: %d of %zu groups have a kept copy\n", folder.c_str(), keptGroups,
                 state.dup.dupResult.groups.size());
     state.dup.keepFolders = KeepFolders{};
-    bench::printBench("ui-keep-folders", std::max(longest, 0.01), 50.0, "ms");
+    bench::printBench(("ui-keep-folders" + label).c_str(), std::max(longest, 0.01), frameMs, "ms");
 }
 
 // A duplicate result of thousands of groups reaching the window: from the analysis's
@@ -322,7 +325,7 @@ void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& 
 // selecting a group, moving to another one and leaving the selection. The finished
 // message is answered at once, as a user's OK; the longest message of the sequence,
 // paints included, is the figure.
-void benchDuplicatePanel(HWND window, AppState& state) {
+void benchDuplicatePanel(HWND window, AppState& state, const std::string& label, double frameMs) {
     SendMessageW(state.controls.typeCombo, CB_SETCURSEL, 0, 0);  // all types again
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_TYPE_FILTER, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(state.controls.typeCombo));
@@ -378,8 +381,8 @@ void benchDuplicatePanel(HWND window, AppState& state) {
     timed("move to group #2", [&] { selectRow(1); });
     timed("no group selected", [&] { selectRow(-1); });
     timed("last result", [&] { clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_LAST, 0), 0); });
-    bench::printBench("ui-dup-panel", std::max(longest, 0.01), 50.0, "ms");
-    benchKeepFolders(window, state, clock, timed);
+    bench::printBench(("ui-dup-panel" + label).c_str(), std::max(longest, 0.01), frameMs, "ms");
+    benchKeepFolders(window, state, clock, timed, label, frameMs);
     dialogSeam() = saved;
 }
 
@@ -580,6 +583,10 @@ int main(int argc, char** argv) {
     const std::string label = bench::envOr("ORVANE_BENCH_LABEL", "");
     const bool million = label == "-1m";
     auto name = [&](const char* base) { return std::string(base) + label; };
+    // A million rows are held to one frame per message and 100 ms per refresh; the
+    // 100,000-row cases keep their 50 ms.
+    const double frameMs = million ? 16.0 : 50.0;
+    const double refreshMs = million ? 100.0 : 50.0;
     const std::wstring tree = std::filesystem::path(treeUtf8).wstring();
     if (!SetCurrentDirectoryW(tree.c_str())) {
         std::fprintf(stderr, "cannot enter %s\n", treeUtf8.c_str());
@@ -632,6 +639,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    // ORVANE_BENCH_APP_CLICKS_ONLY=1: only the clicks after the scan (a quick look at them).
+    if (!bench::envOr("ORVANE_BENCH_APP_CLICKS_ONLY", "").empty()) {
+        benchClicks(window, *state, label);
+        DestroyWindow(window);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        stopLibraries(libraries);
+        return 0;
+    }
+
     // The details of the view stream in while the list is sorted by Taken: the click waits
     // for every file's details (the busy label counting them), then sorts. Timed from the
     // click to the sorted rows; the longest message meanwhile is what the user feels.
@@ -647,7 +664,7 @@ int main(int argc, char** argv) {
                     "%.2f ms (message 0x%04x to %ls)\n",
                     read, state->catalog.entries.size(), nowMs() - start, sorted ? "" : " (NOT FINISHED)",
                     clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
-        bench::printBench(name("ui-details"), std::max(clock.longestMs, 0.01), 50.0, "ms");
+        bench::printBench(name("ui-details"), std::max(clock.longestMs, 0.01), frameMs, "ms");
         clickColumnOf(window, *state, clock, 0);  // back to the name order the cases below start from
         clock.pumpUntil([&] { return !state->viewBuild.pending; }, 120000);
         clock.drain();
@@ -735,7 +752,7 @@ int main(int argc, char** argv) {
         }
     });
     const double searchMs = refreshEndMs - lastKeyMs - kSearchDelayMs;
-    bench::printBench(name("app-refresh-search"), std::max(searchMs, 0.01), 50.0, "ms");
+    bench::printBench(name("app-refresh-search"), std::max(searchMs, 0.01), refreshMs, "ms");
 
     auto chooseType = [&](int item) {
         SendMessageW(state->controls.typeCombo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
@@ -743,15 +760,15 @@ int main(int argc, char** argv) {
                    reinterpret_cast<LPARAM>(state->controls.typeCombo));
     };
     const double typeMs = timedRefresh("type Images", [&] { chooseType(1); });
-    bench::printBench(name("app-refresh-type"), typeMs, 50.0, "ms");
+    bench::printBench(name("app-refresh-type"), typeMs, refreshMs, "ms");
 
     // Clearing the search shows every image again.
     const double clearMs = timedRefresh("search cleared", [&] { SetWindowTextW(state->controls.searchEdit, L""); }) -
                            kSearchDelayMs;
-    bench::printBench(name("app-refresh-search-cleared"), std::max(clearMs, 0.01), 50.0, "ms");
+    bench::printBench(name("app-refresh-search-cleared"), std::max(clearMs, 0.01), refreshMs, "ms");
 
     const double allTypesMs = timedRefresh("type All types", [&] { chooseType(0); });
-    bench::printBench(name("app-refresh-all-types"), allTypesMs, 50.0, "ms");
+    bench::printBench(name("app-refresh-all-types"), allTypesMs, refreshMs, "ms");
 
     // Every sort: each column, then the same column again (descending).
     const struct {
@@ -761,7 +778,7 @@ int main(int argc, char** argv) {
                  {3, "sort-size-descending"}, {0, "sort-name"}, {0, "sort-name-descending"}};
     for (const auto& sort : sorts) {
         const double ms = timedRefresh(sort.what, [&] { clickColumn(sort.column); });
-        bench::printBench(name((std::string("app-refresh-") + sort.what).c_str()), ms, 50.0, "ms");
+        bench::printBench(name((std::string("app-refresh-") + sort.what).c_str()), ms, refreshMs, "ms");
     }
 
     const double refreshLongest = clock.longestMs;
@@ -778,9 +795,10 @@ int main(int argc, char** argv) {
                 clock.longestMessage, clock.longestWindowClass.c_str());
 
     const double longest = std::max({scanLongest, refreshLongest, clock.longestMs});
-    bench::printBench(name("ui-longest-message"), std::max(longest, 0.01), 50.0, "ms");
+    bench::printBench(name("ui-longest-message"), std::max(longest, 0.01), frameMs, "ms");
 
-    benchDuplicatePanel(window, *state);
+    benchClicks(window, *state, label);
+    benchDuplicatePanel(window, *state, label, frameMs);
     const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
     if (!photos.empty()) benchIconsAndPreview(window, *state, std::filesystem::path(photos), clock);
 

@@ -70,6 +70,10 @@ struct AppState {
     WindowIcons icons;        // the window's own icons, sized for dpi
     HWND focusBeforeDeactivation = nullptr;  // given back when the window is activated again
     HWND compareWindow = nullptr;  // the open Compare window (compare_window_win.h), if any
+    // While a click or key changes the selection of many rows (list_selection_win.h), and
+    // whether the preview is to follow at its end.
+    bool selectionBatch = false;
+    bool previewFollowPending = false;
 };
 
 inline bool iconView(const AppState& state) { return state.list.viewMode == ViewMode::Icons; }

@@ -2,6 +2,7 @@
 
 #include "app/app_state.h"
 #include "app/file_actions_win.h"
+#include "app/list_selection_win.h"
 #include "listview/list_view_win.h"
 #include "view/find_row.h"
 #include "view/view_keys.h"
@@ -18,8 +19,10 @@ void selectAllRows(AppState& state) {
     const int count = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     if (count <= 0) return;
     // Row -1 selects every row in one call; row by row took a message per row.
-    ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
-    ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+    changeWithoutRowRedraws(list, [list] {
+        ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
+        ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+    });
 }
 
 namespace {

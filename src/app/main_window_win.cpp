@@ -15,6 +15,7 @@
 #include "app/ids.h"
 #include "app/keyboard_focus_win.h"
 #include "app/layout_win.h"
+#include "app/list_selection_win.h"
 #include "app/menus_win.h"
 #include "app/notifications_win.h"
 #include "app/reclaim_control_win.h"
@@ -69,6 +70,7 @@ LRESULT onCreate(HWND window) {
     state.focusBeforeDeactivation = state.controls.fileList;  // where the focus goes when first shown
     setupListColumns(state.controls.fileList);
     watchListScrolling(window, state);
+    watchListSelection(state);
     fitNewWindowToDpi(window, state);
     createImageList(state.thumbs, state.controls.fileList);
     warmShellTypeIcons();
@@ -119,6 +121,7 @@ LRESULT onDestroy(HWND window, AppState* state) {
         clearThumbCache(state->thumbs);
         destroyImageList(state->thumbs, state->controls.fileList);
         unwatchListScrolling(*state);
+        unwatchListSelection(*state);
         delete state;
     }
     SetWindowLongPtrW(window, GWLP_USERDATA, 0);

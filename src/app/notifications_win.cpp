@@ -8,13 +8,12 @@
 #include "app/ids.h"
 #include "app/list_drag_win.h"
 #include "app/list_keys_win.h"
-#include "app/preview_caption.h"
+#include "app/list_selection_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/view_controls_win.h"
 #include "catalog/folder_tree_win.h"
 #include "listview/list_view_win.h"
-#include "thumbs/preview_panel_win.h"
 #include "thumbs/thumb_pipeline_win.h"
 
 namespace {
@@ -32,29 +31,6 @@ void onTreeNotify(HWND main, AppState& state, const NMHDR& header) {
 
 bool selectionChanged(const NMLISTVIEW& change) {
     return (change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED);
-}
-
-// Previews the lowest selected row's file. Its caption comes from the details read
-// already, else from the ones the preview's worker reads with the picture.
-void previewSelection(AppState& state) {
-    const int row = firstSelectedRow(state.controls.fileList);
-    std::uint64_t position = 0;
-    const MediaEntry* entry = nullptr;
-    if (row >= 0 && static_cast<std::size_t>(row) < state.viewIndex.size()) {
-        position = state.viewIndex[static_cast<std::size_t>(row)];
-        if (position < state.catalog.entries.size()) entry = &state.catalog.entries[static_cast<std::size_t>(position)];
-    }
-    if (!entry) {
-        loadPreview(state.controls.previewPanel, nullptr, std::nullopt, nullptr);
-        return;
-    }
-    const DetailsStore& details = state.catalog.details.get();
-    std::optional<MediaDetails> known;
-    if (details.isRead(position)) known = details.at(position);
-    loadPreview(state.controls.previewPanel, entry, known,
-                [name = std::wstring(entry->name()), bytes = entry->size](const MediaDetails& read) {
-                    return previewCaption(name, read, bytes);
-                });
 }
 
 void onRowsInSight(HWND main, AppState& state, const NMLVCACHEHINT& hint) {
@@ -77,9 +53,9 @@ LRESULT onListNotify(HWND main, AppState& state, const NMHDR& header) {
                         });
         break;
     case LVN_ODCACHEHINT: onRowsInSight(main, state, reinterpret_cast<const NMLVCACHEHINT&>(header)); break;
-    case NM_CLICK: previewSelection(state); break;
+    case NM_CLICK: onListSelectionChanged(state); break;
     case LVN_ITEMCHANGED:
-        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) previewSelection(state);
+        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) onListSelectionChanged(state);
         break;
     case LVN_KEYDOWN: onListKeyDown(main, state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
     case LVN_ODFINDITEMW: return findListItem(state, reinterpret_cast<const NMLVFINDITEMW&>(header));

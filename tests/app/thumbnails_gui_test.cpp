@@ -418,6 +418,52 @@ TEST_F(ThumbnailsTest, EveryRowOfTheViewGetsItsThumbnailOrItsFailureAndTheIndica
     EXPECT_EQ(queuedThumbRequests(state->thumbs.queue), 0u);
 }
 
+// Clicks that change the selection of many rows at once (a Shift+click range, a click on
+// one row while every row is selected) select what was clicked, and the preview follows
+// the lowest selected row once the change is through.
+TEST_F(ThumbnailsTest, ClicksOverManyRowsSelectWhatWasClickedAndThePreviewFollows) {
+    auto nameOf = [](int i) {
+        wchar_t name[16];
+        swprintf(name, 16, L"pic%03d.jpg", i);
+        return std::wstring(name);
+    };
+    for (int i = 0; i < 300; ++i) writePicture(nameOf(i), 8, 8);
+    openWindowAndWaitForScan();
+    const PreviewState& preview = state->preview;
+    auto click = [&](int row, bool shift) {
+        ListView_EnsureVisible(list(), row, FALSE);
+        RECT r{};
+        r.left = LVIR_LABEL;
+        SendMessageW(list(), LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+        const LPARAM at = MAKELPARAM(r.left + 4, (r.top + r.bottom) / 2);
+        const WPARAM keys = shift ? MK_SHIFT : 0;
+        gui::setKeyDown(VK_SHIFT, shift);
+        SendMessageW(list(), WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
+        SendMessageW(list(), WM_LBUTTONUP, keys, at);
+        gui::setKeyDown(VK_SHIFT, false);
+    };
+    auto previewed = [&](int i) {
+        const std::wstring path = (tree.root() / nameOf(i)).wstring();
+        return gui::pumpUntil([&] { return preview.previewPath == path && static_cast<bool>(preview.previewImage); });
+    };
+    const int first = rowOf(nameOf(10)), last = rowOf(nameOf(250)), middle = rowOf(nameOf(150));
+    click(first, false);
+    EXPECT_EQ(ListView_GetSelectedCount(list()), 1u);
+    EXPECT_TRUE(previewed(10));
+    click(last, true);
+    EXPECT_EQ(ListView_GetSelectedCount(list()), static_cast<UINT>(last - first + 1));
+    EXPECT_TRUE(previewed(10));  // still the lowest selected row
+
+    gui::setKeyDown(VK_CONTROL, true);
+    SendMessageW(list(), WM_KEYDOWN, 'A', 0);
+    gui::setKeyDown(VK_CONTROL, false);
+    EXPECT_EQ(ListView_GetSelectedCount(list()), static_cast<UINT>(gui::rowCount(list())));
+    click(middle, false);
+    EXPECT_EQ(ListView_GetSelectedCount(list()), 1u);
+    EXPECT_EQ(ListView_GetNextItem(list(), -1, LVNI_SELECTED), middle);
+    EXPECT_TRUE(previewed(150));
+}
+
 TEST_F(ThumbnailsTest, TheLowestSelectedImageIsPreviewedAndAnythingElseShowsPreview) {
     writePicture(L"alpha.jpg", 400, 300);
     openWindowAndWaitForScan();

@@ -1,0 +1,218 @@
+// Clicks in a large view as the user makes them: a click on a row, Shift+click of a range
+// (100,000 rows, or half the view when it is smaller), Ctrl+A, a click on one row while
+// every row is selected, and Delete's question on the range. Each is timed as the longest
+// message the user-interface thread handled for it, paints included.
+// The same clicks go to a bare list: the same control with the same styles, columns and
+// row count, whose owner answers each row with a fixed text and does nothing else. What
+// the bare list takes is the control's own work; a case whose bare time is over a frame
+// is held to 1.25 times that time instead of the frame.
+#include "bench_clicks_win.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "app/app_state.h"
+#include "app/ids.h"
+#include "common/dialogs_win.h"
+#include "listview/list_view_win.h"
+#include "support/bench.h"
+
+namespace {
+
+constexpr double kFrameMs = 16.0;
+constexpr int kFirstRow = 1000;
+
+void setKeyDown(int key, bool down) {
+    BYTE keys[256] = {};
+    GetKeyboardState(keys);
+    keys[key] = down ? 0x80 : 0;
+    SetKeyboardState(keys);
+}
+
+int selectedCount(HWND list) { return static_cast<int>(SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)); }
+
+// The left button pressed and released on the row's name, Shift held or not.
+void clickRow(HWND list, int row, bool shift, MessageClock& clock) {
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM(r.left + 8, (r.top + r.bottom) / 2);
+    setKeyDown(VK_SHIFT, shift);
+    const WPARAM keys = shift ? MK_SHIFT : 0;
+    clock.send(list, WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
+    clock.send(list, WM_LBUTTONUP, keys, at);
+    setKeyDown(VK_SHIFT, false);
+}
+
+void showRow(HWND list, int row) {
+    ListView_EnsureVisible(list, row, FALSE);
+    MessageClock settle;
+    settle.drain();
+}
+
+struct ClickCase {
+    explicit ClickCase(const char* caseName) : name(caseName) {}
+    const char* name;
+    double ms = 0;
+    UINT message = 0;
+    std::wstring windowClass;
+    bool ok = true;
+    int selected = 0;
+};
+
+struct ClickRun {
+    ClickCase click{"ui-click"};
+    ClickCase shiftClick{"ui-shift-click"};
+    ClickCase selectAll{"ui-select-all"};
+    ClickCase clickSelected{"ui-click-selected"};
+};
+
+// One case: the action, then every message it left, timed.
+void timeCase(ClickCase& c, HWND list, const std::function<void(MessageClock&)>& action,
+              const std::function<bool()>& check) {
+    MessageClock clock;
+    clock.drain();
+    clock = MessageClock{};
+    action(clock);
+    clock.drain();
+    c.ms = clock.longestMs;
+    c.message = clock.longestMessage;
+    c.windowClass = clock.longestWindowClass;
+    c.ok = check();
+    c.selected = selectedCount(list);
+}
+
+// The clicks on list, whose owner selects every row on Ctrl+A. afterRange runs with the
+// range selected (Delete's question on ours).
+ClickRun runClicks(HWND list, int rows, int range, const std::function<void()>& afterRange) {
+    ClickRun run;
+    const int last = kFirstRow + range - 1;
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
+    showRow(list, kFirstRow);
+    timeCase(run.click, list, [&](MessageClock& clock) { clickRow(list, kFirstRow, false, clock); },
+             [&] { return selectedCount(list) == 1; });
+    showRow(list, last);
+    timeCase(run.shiftClick, list, [&](MessageClock& clock) { clickRow(list, last, true, clock); },
+             [&] { return selectedCount(list) == range; });
+    if (afterRange) afterRange();
+    timeCase(run.selectAll, list,
+             [&](MessageClock& clock) {
+                 setKeyDown(VK_CONTROL, true);
+                 clock.send(list, WM_KEYDOWN, 'A', 0);  // the list tells its owner with LVN_KEYDOWN
+                 setKeyDown(VK_CONTROL, false);
+             },
+             [&] { return selectedCount(list) == rows; });
+    showRow(list, last);
+    timeCase(run.clickSelected, list, [&](MessageClock& clock) { clickRow(list, last, false, clock); },
+             [&] { return selectedCount(list) == 1; });
+    return run;
+}
+
+// The bare owner: a fixed text for every row, every row selected on Ctrl+A.
+LRESULT CALLBACK bareOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NOTIFY) {
+        const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+        if (header->code == LVN_GETDISPINFOW) {
+            LVITEMW& item = reinterpret_cast<NMLVDISPINFOW*>(lParam)->item;
+            if ((item.mask & LVIF_TEXT) && item.pszText && item.cchTextMax > 0)
+                lstrcpynW(item.pszText, L"IMG_000000.jpg", item.cchTextMax);
+        } else if (header->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == 'A' &&
+                   (GetKeyState(VK_CONTROL) & 0x8000)) {
+            ListView_SetItemState(header->hwndFrom, -1, LVIS_SELECTED, LVIS_SELECTED);
+            ListView_SetItemState(header->hwndFrom, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+        }
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The bare list over ours, the same size, font and row count; the clicks run on it.
+ClickRun runBareClicks(HWND ours, int rows, int range) {
+    static const wchar_t* const kClass = L"OrvaneBenchBareListOwner";
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = bareOwnerProc;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = kClass;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    RegisterClassW(&windowClass);
+    RECT r{};
+    GetWindowRect(ours, &r);
+    HWND owner = CreateWindowExW(0, kClass, L"", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
+                                 r.bottom - r.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
+                                WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 0, 0,
+                                r.right - r.left, r.bottom - r.top, owner, nullptr, windowClass.hInstance, nullptr);
+    SendMessageW(list, WM_SETFONT, SendMessageW(ours, WM_GETFONT, 0, 0), FALSE);
+    setupListColumns(list);
+    ListView_SetItemCountEx(list, rows, 0);
+    SetFocus(list);
+    MessageClock settle;
+    settle.drain();
+    ClickRun run = runClicks(list, rows, range, nullptr);
+    DestroyWindow(owner);
+    settle.drain();
+    return run;
+}
+
+// Prints one case of ours beside the bare list's, and returns ours.
+double report(const ClickCase& ours, const ClickCase& bare, const std::string& label) {
+    const double baseline = std::max(kFrameMs, 1.25 * bare.ms);
+    std::printf("%s%s: ours %.2f ms (message 0x%04x to %ls)%s; the bare list %.2f ms (0x%04x to %ls)%s\n",
+                ours.name, label.c_str(), ours.ms, ours.message, ours.windowClass.c_str(),
+                ours.ok ? "" : " (WRONG SELECTION)", bare.ms, bare.message, bare.windowClass.c_str(),
+                bare.ok ? "" : " (WRONG SELECTION)");
+    if (!ours.ok || !bare.ok)
+        std::printf("  selected afterwards: ours %d rows, the bare list %d rows\n", ours.selected, bare.selected);
+    bench::printBench((ours.name + label).c_str(), std::max(ours.ms, 0.01), baseline, "ms");
+    return ours.ms;
+}
+
+}  // namespace
+
+double benchClicks(HWND window, AppState& state, const std::string& label) {
+    HWND list = state.controls.fileList;
+    const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+    const int range = std::min(100000, (rows - kFirstRow) / 2);
+    if (range < 2) {
+        std::fprintf(stderr, "the view is too small for the clicks\n");
+        return 0;
+    }
+    std::printf("clicks: %d rows, a range of %d\n", rows, range);
+    const ClickRun bare = runBareClicks(list, rows, range);
+
+    // Delete's question over the range: from the key to the question (answered No).
+    ClickCase question{"ui-delete-question"};
+    double toQuestion = 0;
+    SetFocus(list);
+    const ClickRun ours = runClicks(list, rows, range, [&] {
+        double askedAt = 0;
+        const DialogSeam saved = dialogSeam();
+        dialogSeam().messageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT) {
+            askedAt = bench::nowMs();
+            return IDNO;
+        };
+        timeCase(question, list,
+                 [&](MessageClock& clock) {
+                     const double t0 = bench::nowMs();
+                     clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DELETE, 0), 0);
+                     toQuestion = askedAt - t0;
+                 },
+                 [&] { return askedAt != 0 && selectedCount(list) == range; });
+        dialogSeam() = saved;
+    });
+    std::printf("%s%s: the question %.2f ms after the key, longest message %.2f ms%s\n", question.name,
+                label.c_str(), toQuestion, question.ms, question.ok ? "" : " (NOT ASKED)");
+    bench::printBench((question.name + label).c_str(), std::max(toQuestion, 0.01), kFrameMs, "ms");
+    double longest = 0;
+    longest = std::max(longest, report(ours.click, bare.click, label));
+    longest = std::max(longest, report(ours.shiftClick, bare.shiftClick, label));
+    longest = std::max(longest, report(ours.selectAll, bare.selectAll, label));
+    longest = std::max(longest, report(ours.clickSelected, bare.clickSelected, label));
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+    MessageClock settle;
+    settle.drain();
+    return longest;
+}
