@@ -730,11 +730,14 @@ int main(int argc, char** argv) {
         const std::uint64_t before = state->list.renderGeneration;
         const double t0 = nowMs();
         action();
+        const double actedMs = nowMs() - t0;
         clock.pumpUntil([&] { return state->list.renderGeneration != before; }, 120000);
+        const double rowsMs = nowMs() - t0;
         clock.drain();
         refreshEndMs = nowMs();
         const double ms = refreshEndMs - t0;
-        std::printf("%s: %d rows\n", what, listRows(*state));
+        std::printf("%s: %d rows (the action %.1f ms, the new rows set after %.1f ms, painted after %.1f ms)\n", what,
+                    listRows(*state), actedMs, rowsMs, ms);
         return ms;
     };
     auto clickColumn = [&](int column) { clickColumnOf(window, *state, clock, column); };

@@ -3,9 +3,10 @@
 // every row is selected, and Delete's question on the range. Each is timed as the longest
 // message the user-interface thread handled for it, paints included.
 // The same clicks go to a bare list: the same control with the same styles, columns and
-// row count, whose owner answers each row with a fixed text and does nothing else. What
-// the bare list takes is the control's own work; a case whose bare time is over a frame
-// is held to 1.25 times that time instead of the frame.
+// row count, whose owner answers each row with a fixed text and does nothing else; once
+// as it comes, and once with its per-row redraws switched off around each click and key
+// as the program does. The lesser of the two is the control's own work; a case whose
+// time there is over a frame is held to 1.25 times that time instead of the frame.
 #include "bench_clicks_win.h"
 
 #include <commctrl.h>
@@ -16,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "app/ids.h"
+#include "app/list_selection_win.h"
 #include "common/dialogs_win.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
@@ -111,6 +113,23 @@ ClickRun runClicks(HWND list, int rows, int range, const std::function<void()>& 
     return run;
 }
 
+// Whether the bare list runs its clicks and keys with its per-row redraws off.
+bool bareQuiet = false;
+
+void selectAllBare(HWND list) {
+    ListView_SetItemState(list, -1, LVIS_SELECTED, LVIS_SELECTED);
+    ListView_SetItemState(list, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+}
+
+LRESULT CALLBACK quietBareListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+    if (message == WM_LBUTTONDOWN || message == WM_LBUTTONUP || message == WM_KEYDOWN) {
+        LRESULT result = 0;
+        changeWithoutRowRedraws(list, [&] { result = DefSubclassProc(list, message, wParam, lParam); });
+        return result;
+    }
+    return DefSubclassProc(list, message, wParam, lParam);
+}
+
 // The bare owner: a fixed text for every row, every row selected on Ctrl+A.
 LRESULT CALLBACK bareOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NOTIFY) {
@@ -121,8 +140,11 @@ LRESULT CALLBACK bareOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
                 lstrcpynW(item.pszText, L"IMG_000000.jpg", item.cchTextMax);
         } else if (header->code == LVN_KEYDOWN && reinterpret_cast<const NMLVKEYDOWN*>(lParam)->wVKey == 'A' &&
                    (GetKeyState(VK_CONTROL) & 0x8000)) {
-            ListView_SetItemState(header->hwndFrom, -1, LVIS_SELECTED, LVIS_SELECTED);
-            ListView_SetItemState(header->hwndFrom, 0, LVIS_FOCUSED, LVIS_FOCUSED);
+            HWND list = header->hwndFrom;
+            if (bareQuiet)
+                changeWithoutRowRedraws(list, [list] { selectAllBare(list); });
+            else
+                selectAllBare(list);
         }
         return 0;
     }
@@ -130,7 +152,8 @@ LRESULT CALLBACK bareOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 }
 
 // The bare list over ours, the same size, font and row count; the clicks run on it.
-ClickRun runBareClicks(HWND ours, int rows, int range) {
+ClickRun runBareClicks(HWND ours, int rows, int range, bool quiet) {
+    bareQuiet = quiet;
     static const wchar_t* const kClass = L"OrvaneBenchBareListOwner";
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = bareOwnerProc;
@@ -148,24 +171,29 @@ ClickRun runBareClicks(HWND ours, int rows, int range) {
     SendMessageW(list, WM_SETFONT, SendMessageW(ours, WM_GETFONT, 0, 0), FALSE);
     setupListColumns(list);
     ListView_SetItemCountEx(list, rows, 0);
+    if (quiet) SetWindowSubclass(list, quietBareListProc, 1, 0);
     SetFocus(list);
     MessageClock settle;
     settle.drain();
     ClickRun run = runClicks(list, rows, range, nullptr);
+    if (quiet) RemoveWindowSubclass(list, quietBareListProc, 1);
     DestroyWindow(owner);
     settle.drain();
     return run;
 }
 
-// Prints one case of ours beside the bare list's, and returns ours.
-double report(const ClickCase& ours, const ClickCase& bare, const std::string& label) {
-    const double baseline = std::max(kFrameMs, 1.25 * bare.ms);
-    std::printf("%s%s: ours %.2f ms (message 0x%04x to %ls)%s; the bare list %.2f ms (0x%04x to %ls)%s\n",
+// Prints one case of ours beside the bare list's, as it comes and quiet, and returns ours.
+double report(const ClickCase& ours, const ClickCase& bare, const ClickCase& quiet, const std::string& label) {
+    // The control's own work: the least it took, with its redraws on or off.
+    const double baseline = std::max(kFrameMs, 1.25 * std::min(bare.ms, quiet.ms));
+    std::printf("%s%s: ours %.2f ms (message 0x%04x to %ls)%s; the bare list %.2f ms%s, with its per-row redraws "
+                "off %.2f ms%s\n",
                 ours.name, label.c_str(), ours.ms, ours.message, ours.windowClass.c_str(),
-                ours.ok ? "" : " (WRONG SELECTION)", bare.ms, bare.message, bare.windowClass.c_str(),
-                bare.ok ? "" : " (WRONG SELECTION)");
-    if (!ours.ok || !bare.ok)
-        std::printf("  selected afterwards: ours %d rows, the bare list %d rows\n", ours.selected, bare.selected);
+                ours.ok ? "" : " (WRONG SELECTION)", bare.ms, bare.ok ? "" : " (WRONG SELECTION)", quiet.ms,
+                quiet.ok ? "" : " (WRONG SELECTION)");
+    if (!ours.ok || !bare.ok || !quiet.ok)
+        std::printf("  selected afterwards: ours %d rows, the bare list %d and %d rows\n", ours.selected,
+                    bare.selected, quiet.selected);
     bench::printBench((ours.name + label).c_str(), std::max(ours.ms, 0.01), baseline, "ms");
     return ours.ms;
 }
@@ -181,7 +209,8 @@ double benchClicks(HWND window, AppState& state, const std::string& label) {
         return 0;
     }
     std::printf("clicks: %d rows, a range of %d\n", rows, range);
-    const ClickRun bare = runBareClicks(list, rows, range);
+    const ClickRun bare = runBareClicks(list, rows, range, false);
+    const ClickRun quiet = runBareClicks(list, rows, range, true);
 
     // Delete's question over the range: from the key to the question (answered No).
     ClickCase question{"ui-delete-question"};
@@ -207,10 +236,10 @@ double benchClicks(HWND window, AppState& state, const std::string& label) {
                 label.c_str(), toQuestion, question.ms, question.ok ? "" : " (NOT ASKED)");
     bench::printBench((question.name + label).c_str(), std::max(toQuestion, 0.01), kFrameMs, "ms");
     double longest = 0;
-    longest = std::max(longest, report(ours.click, bare.click, label));
-    longest = std::max(longest, report(ours.shiftClick, bare.shiftClick, label));
-    longest = std::max(longest, report(ours.selectAll, bare.selectAll, label));
-    longest = std::max(longest, report(ours.clickSelected, bare.clickSelected, label));
+    longest = std::max(longest, report(ours.click, bare.click, quiet.click, label));
+    longest = std::max(longest, report(ours.shiftClick, bare.shiftClick, quiet.shiftClick, label));
+    longest = std::max(longest, report(ours.selectAll, bare.selectAll, quiet.selectAll, label));
+    longest = std::max(longest, report(ours.clickSelected, bare.clickSelected, quiet.clickSelected, label));
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
     MessageClock settle;
     settle.drain();
