@@ -28,6 +28,7 @@
 #include <psapi.h>
 
 #include "app/app_state.h"
+#include "app/details_reading_win.h"
 #include "app/details_wait_win.h"
 #include "app/duplicate_panel_win.h"
 #include "app/ids.h"
@@ -639,8 +640,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // ORVANE_BENCH_APP_CLICKS_ONLY=1: only the clicks after the scan (a quick look at them).
-    if (!bench::envOr("ORVANE_BENCH_APP_CLICKS_ONLY", "").empty()) {
+    // ORVANE_BENCH_APP_ONLY=clicks or =refreshes: only those cases after the scan, a quick
+    // look at them.
+    const std::string only = bench::envOr("ORVANE_BENCH_APP_ONLY", "");
+    // The full run reads every detail before the refreshes; a quick look reads none.
+    if (only == "refreshes") stopDetailsReading(*state);
+    if (only == "clicks") {
         benchClicks(window, *state, label);
         DestroyWindow(window);
         MSG msg;
@@ -652,7 +657,7 @@ int main(int argc, char** argv) {
     // The details of the view stream in while the list is sorted by Taken: the click waits
     // for every file's details (the busy label counting them), then sorts. Timed from the
     // click to the sorted rows; the longest message meanwhile is what the user feels.
-    {
+    if (only.empty()) {
         clock = MessageClock{};
         const double start = nowMs();
         clickColumnOf(window, *state, clock, kTakenColumn);
@@ -787,6 +792,13 @@ int main(int argc, char** argv) {
     const double refreshLongest = clock.longestMs;
     std::printf("longest message during the refreshes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
+    if (only == "refreshes") {
+        DestroyWindow(window);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        stopLibraries(libraries);
+        return 0;
+    }
 
     // Deleting one file of the view: from the confirmation's Yes to the list painted again
     // (the median of five deletes).
