@@ -36,6 +36,7 @@
 #include "app/startup_win.h"
 #include "catalog/catalog_counters.h"
 #include "catalog/folder_tree_win.h"
+#include "catalog/pooled_path.h"
 #include "common/dialogs_win.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
@@ -50,6 +51,7 @@
 #include "thumbs/thumb_geometry.h"
 #include "thumbs/thumb_pipeline_win.h"
 #include "thumbs/thumb_producers_win.h"
+#include "view/view_keys.h"
 
 namespace {
 
@@ -693,22 +695,16 @@ int main(int argc, char** argv) {
                 grownPerEntry / (minimum / count));
     bench::printBench(name("app-memory-per-entry"), grownPerEntry, minimum / count, "B");
     {
-        // Where it goes: bytes asked for per entry by the list, its paths, the view's keys
+        // Where it goes: bytes asked for per entry by the list, the blocks that hold the
+        // paths (every path in the process, the entries' being nearly all), the view's keys
         // and the rows (the heap's own overhead per block comes on top).
         const double held = static_cast<double>(sizeof(MediaEntry) * entries.capacity());
-        double paths = 0;
-        for (const MediaEntry& e : entries)
-            if (e.path.capacity() > 7) paths += static_cast<double>((e.path.capacity() + 1) * sizeof(wchar_t));
-        double keys = 0;
-        if (const auto& k = state->viewBuild.keys) {
-            keys = static_cast<double>(k->kinds.capacity() + k->modified.capacity() * 8 + k->foldedNames.capacity() +
-                                       (k->nameOffsets.capacity() + k->nameRank.capacity() + k->sizeRank.capacity() +
-                                        k->extensionRank.capacity()) * 4 + k->distinctSizes.capacity() * 8);
-        }
+        const double paths = static_cast<double>(pooledPathBytes());
+        const double keys = state->viewBuild.keys ? static_cast<double>(viewKeyBytes(*state->viewBuild.keys)) : 0.0;
         const double rows = static_cast<double>(state->viewIndex.capacity() * sizeof(std::uint64_t) +
                                                 state->list.rowByEntry.capacity() * sizeof(std::int32_t));
         const double details = static_cast<double>(state->catalog.details.get().bytesHeld());
-        std::printf("memory asked for per entry: list %.1f B, paths %.1f B, view keys %.1f B, rows %.1f B, "
+        std::printf("memory asked for per entry: list %.1f B, paths (pooled) %.1f B, view keys %.1f B, rows %.1f B, "
                     "details %.1f B\n",
                     held / count, paths / count, keys / count, rows / count, details / count);
     }

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalog/pooled_path.h"
+
 enum class MediaKind : std::int32_t { Image = 0, Video = 1, Audio = 2, Other = 3 };
 
 // The final component of a path: the part after the last separator (\\ or /) and after a
@@ -12,7 +14,7 @@ enum class MediaKind : std::int32_t { Image = 0, Video = 1, Audio = 2, Other = 3
 std::wstring_view fileNameOf(std::wstring_view path);
 
 struct MediaEntry {
-    std::wstring path;       // full path as the enumeration joined it, case as on disk
+    PooledPath path;         // full path as the enumeration joined it, case as on disk
     std::uint64_t size = 0;  // bytes
     std::int64_t modified = 0;  // last write, 100-ns ticks since 1601-01-01 UTC
     MediaKind kind = MediaKind::Other;  // never Other in a stored entry

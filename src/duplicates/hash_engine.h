@@ -29,8 +29,9 @@
 #include <string>
 #include <vector>
 
-#include "duplicates/duplicate_progress.h"
+#include "catalog/pooled_path.h"
 #include "common/file_reader.h"
+#include "duplicates/duplicate_progress.h"
 
 // What happened to one file.
 enum class HashOutcome : std::uint8_t {
@@ -44,7 +45,7 @@ enum class HashOutcome : std::uint8_t {
 };
 
 struct HashFile {
-    const std::wstring* path = nullptr;
+    const PooledPath* path = nullptr;
     std::uint64_t size = 0;    // recorded by the scan: exactly this many bytes are read
     std::uint64_t state = 0;   // out: FNV-1a state after the bytes read, or (compared) the class
     std::uint64_t read = 0;    // out: bytes read from the file

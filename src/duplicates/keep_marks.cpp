@@ -106,8 +106,8 @@ void applyManualPolicy(GroupMarks& marks, const DuplicateGroup& group,
 bool pathLess(const std::vector<MediaEntry>& entries, std::uint64_t a, std::uint64_t b) {
     if (a >= entries.size() || b >= entries.size()) return a < b;
     using Unit = std::make_unsigned_t<wchar_t>;
-    const std::wstring& x = entries[a].path;
-    const std::wstring& y = entries[b].path;
+    const std::wstring_view x = entries[a].path;
+    const std::wstring_view y = entries[b].path;
     const std::size_t common = std::min(x.size(), y.size());
     for (std::size_t i = 0; i < common; ++i) {
         const Unit ux = static_cast<Unit>(x[i]);

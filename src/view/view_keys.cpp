@@ -392,3 +392,10 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
     cache.fingerprint = fingerprint;
     cache.built = true;
 }
+
+std::size_t viewKeyBytes(const ViewKeyCache& cache) {
+    const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
+    return bytes(cache.kinds) + bytes(cache.modified) + bytes(cache.foldedNames) + bytes(cache.nameOffsets) +
+           bytes(cache.nameRank) + bytes(cache.sizeRank) + bytes(cache.distinctSizes) + bytes(cache.extensionRank) +
+           bytes(cache.modifiedRank);
+}

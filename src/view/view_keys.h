@@ -25,6 +25,9 @@ struct FoldedNameRef {
 // The folded name of the entry at position (keys built).
 FoldedNameRef foldedNameOf(const ViewKeyCache& cache, std::size_t position);
 
+// Bytes the keys' vectors hold (their capacity), for measuring what the keys cost.
+std::size_t viewKeyBytes(const ViewKeyCache& cache);
+
 // Makes cache describe entries, rebuilding the keys when they were built for other entries.
 void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries);
 

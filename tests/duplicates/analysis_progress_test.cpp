@@ -45,7 +45,7 @@ TEST(AnalysisProgress, CountsUpToWhatHadToBeRead) {
         folder.add(L"unique.mp4", {size + 1, "x"}),   // no other file of its size: never read
     };
     MediaEntry gone = entries[0];
-    gone.path += L".gone";  // cannot be opened
+    gone.path = gone.path.str() + L".gone";  // cannot be opened
     entries.push_back(gone);
 
     for (unsigned threads : {1u, 2u}) {
