@@ -165,7 +165,8 @@ std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCach
         std::vector<SortItem> firstItems;
         bool firstDone = false;
         try {
-            firstItems.reserve(half);
+            // Room for both halves, so that the second joins the first without moving it.
+            firstItems.reserve(count);
             items.reserve(count - half);
             std::thread first([&] {
                 try {
