@@ -50,7 +50,7 @@ double commandMs(const std::string& command, int runs) {
 void writeGroups(const std::vector<MediaEntry>& entries, const DuplicateResult& result, const std::string& file) {
     std::ofstream out(file);
     for (const DuplicateGroup& g : result.groups) {
-        for (std::uint64_t p : g.members) out << std::filesystem::path(entries[p].path).string() << "\n";
+        for (std::uint64_t p : g.members) out << std::filesystem::path(entries[p].path.str()).string() << "\n";
         out << "\n";
     }
 }

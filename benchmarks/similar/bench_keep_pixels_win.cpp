@@ -67,7 +67,7 @@ std::vector<MediaEntry> photosWithCopies(const std::vector<MediaEntry>& photoSet
     fs::create_directories(folder);
     for (const MediaEntry& photo : photoSet) {
         if (entries.size() == 3 * kCopied) break;
-        const fs::path original = photo.path;
+        const fs::path original = photo.path.str();
         if (original.filename().wstring().rfind(L"jpg_", 0) != 0) continue;  // the broken files and the PNGs
         const fs::path half = folder / (original.stem().wstring() + L"_half.jpg");
         const fs::path q40 = folder / (original.stem().wstring() + L"_q40.jpg");

@@ -14,7 +14,10 @@ std::vector<std::wstring> selectedDragPaths(const AppState& state) {
 void dragSelectedFiles(AppState& state) {
     const std::vector<std::wstring> paths = selectedDragPaths(state);
     if (paths.empty()) return;
-    // The drag runs a loop of its own until the drop; whatever the target did, the
-    // files stay where they are and the list as it is.
+    // The drag runs a loop of its own until the drop, inside the click that started it:
+    // the list draws itself again meanwhile, even when that click was made with its
+    // per-row redraws off. Whatever the target did, the files stay where they are and
+    // the list as it is.
+    if (state.selectionBatch) SendMessageW(state.controls.fileList, WM_SETREDRAW, TRUE, 0);
     dragFiles(paths);
 }

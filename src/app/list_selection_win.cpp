@@ -62,9 +62,10 @@ LRESULT changeManyRows(HWND list, UINT message, WPARAM wParam, LPARAM lParam, Ap
 LRESULT CALLBACK listSelectionProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR data) {
     auto* const state = reinterpret_cast<AppState*>(data);
     switch (message) {
+    // Not the right button: a right click keeps a selection it falls in, and its menu is
+    // shown from inside the click, over a list that must go on drawing.
     case WM_LBUTTONDOWN:
     case WM_LBUTTONUP:
-    case WM_RBUTTONDOWN:
     case WM_KEYDOWN:
         // Not inside another such change (a key's handling may click).
         if (state && !state->selectionBatch && mayChangeManyRows(list, message, wParam))
