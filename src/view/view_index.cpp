@@ -120,17 +120,32 @@ public:
 
     // Adds entry i with its sort key to items when it passes every filter.
     void collect(std::size_t i, std::vector<SortItem>& items) const {
-        if (!passesType(query_.typeFilter, static_cast<MediaKind>(cache_.kinds[i]))) return;
-        if (!datePredicatePasses(date_, cache_.modified[i])) return;
-        if (cache_.sizeRank[i] < sizeLow_ || cache_.sizeRank[i] >= sizeHigh_) return;
-        if (searching_) {
-            if (!search_.foundIn(foldedNameOf(cache_, i))) return;
-        }
-        const std::uint64_t key = (columnRank(query_.sortColumn, cache_, i) << 32) | cache_.nameRank[i];
-        items.push_back({key, i});
+        if (passes(i)) items.push_back({sortKey(i), i});
+    }
+    // The same in one word: the column's rank over the name's over the position, in the
+    // widths packInto set.
+    void collect(std::size_t i, std::vector<std::uint64_t>& words) const {
+        if (!passes(i)) return;
+        const std::uint64_t key = sortKey(i);
+        const std::uint64_t compact = ((key >> 32) << packNameBits_) | (key & 0xFFFFFFFFu);
+        words.push_back((compact << packPositionBits_) | i);
+    }
+    void packInto(int nameBits, int positionBits) {
+        packNameBits_ = nameBits;
+        packPositionBits_ = positionBits;
     }
 
 private:
+    bool passes(std::size_t i) const {
+        if (!passesType(query_.typeFilter, static_cast<MediaKind>(cache_.kinds[i]))) return false;
+        if (!datePredicatePasses(date_, cache_.modified[i])) return false;
+        if (cache_.sizeRank[i] < sizeLow_ || cache_.sizeRank[i] >= sizeHigh_) return false;
+        return !searching_ || search_.foundIn(foldedNameOf(cache_, i));
+    }
+    std::uint64_t sortKey(std::size_t i) const {
+        return (columnRank(query_.sortColumn, cache_, i) << 32) | cache_.nameRank[i];
+    }
+
     const ViewQuery& query_;
     const ViewKeyCache& cache_;
     const DatePredicate date_;
@@ -138,14 +153,17 @@ private:
     const bool searching_;
     std::uint32_t sizeLow_ = 0;
     std::uint32_t sizeHigh_ = 0;
+    int packNameBits_ = 0;
+    int packPositionBits_ = 0;
 };
 
 // Below this many entries one core filters faster than two with their start.
 constexpr std::size_t kParallelFilterEntries = 1 << 17;
 
 // The entries [from, to) that pass, in ascending position order; false once stop said so.
+template <class Item>
 bool collectRange(const EntryFilter& filter, std::size_t from, std::size_t to, const std::function<bool()>& stop,
-                  std::vector<SortItem>& items) {
+                  std::vector<Item>& items) {
     for (std::size_t i = from; i < to; ++i) {
         if (stop && i % kStopCheckInterval == kStopCheckInterval - 1 && stop()) return false;
         filter.collect(i, items);
@@ -155,14 +173,14 @@ bool collectRange(const EntryFilter& filter, std::size_t from, std::size_t to, c
 
 // Filters in one pass over the entries, in ascending position order: the first half on a
 // thread of its own when there are many (a search looks at every name).
-std::vector<SortItem> collectSurvivors(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now,
-                                       const std::function<bool()>& stop) {
-    const EntryFilter filter(query, cache, now);
+template <class Item>
+std::vector<Item> collectSurvivors(const EntryFilter& filter, const ViewKeyCache& cache,
+                                   const std::function<bool()>& stop) {
     const std::size_t count = cache.entryCount;
-    std::vector<SortItem> items;
+    std::vector<Item> items;
     if (count >= kParallelFilterEntries && std::thread::hardware_concurrency() > 1) {
         const std::size_t half = count / 2;
-        std::vector<SortItem> firstItems;
+        std::vector<Item> firstItems;
         bool firstDone = false;
         try {
             // Room for both halves, so that the second joins the first without moving it.
@@ -357,11 +375,57 @@ ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, cons
     return index;
 }
 
+int bitsFor(std::uint64_t largest) {
+    int bits = 0;
+    while (bits < 64 && (largest >> bits) != 0) ++bits;
+    return bits;
+}
+
+// The whole view when each survivor's key and position fit one 64-bit word together:
+// the column's rank over the name's rank over the position. The words are sorted by
+// radix, and the sorted words become the rows in place, with their keys masked off.
+// Every refresh of a large view touches about half the memory it did with keys and
+// positions apart, and fresh memory costs more than the sort itself. Nothing when the
+// view is cut, narrowed to repeated sizes or sorted by details, or the bits do not fit.
+std::optional<ViewIndex> packedView(EntryFilter& filter, const ViewQuery& query, const ViewKeyCache& cache,
+                                    const std::function<bool()>& stop) {
+    if (query.resultLimit != 0 || query.duplicatesOnly || sortsByDetails(query.sortColumn)) return std::nullopt;
+    const std::size_t count = cache.entryCount;
+    if (count == 0) return ViewIndex{};
+    // The ranks as the keys hold them: erasing entries leaves gaps, so the largest may
+    // be above the entry count.
+    auto largestOf = [](const std::vector<std::uint32_t>& ranks) {
+        return ranks.empty() ? std::uint32_t{0} : *std::max_element(ranks.begin(), ranks.end());
+    };
+    const int positionBits = bitsFor(count - 1);
+    const int nameBits = bitsFor(largestOf(cache.nameRank));
+    int columnBits = 0;
+    switch (query.sortColumn) {
+        case SortColumn::Type: columnBits = 2; break;  // four kinds
+        case SortColumn::Extension: columnBits = bitsFor(largestOf(cache.extensionRank)); break;
+        case SortColumn::Size: columnBits = bitsFor(largestOf(cache.sizeRank)); break;
+        case SortColumn::Modified: columnBits = bitsFor(largestOf(cache.modifiedRank)); break;
+        default: break;
+    }
+    if (positionBits + nameBits + columnBits > 64) return std::nullopt;
+    filter.packInto(nameBits, positionBits);
+    ViewIndex words = collectSurvivors<std::uint64_t>(filter, cache, stop);
+    if (stop && stop()) return ViewIndex{};
+    // By the key alone: equal keys keep their positions' ascending order.
+    radixSortByKey(words, [positionBits](std::uint64_t word) { return positionBits < 64 ? word >> positionBits : 0; });
+    if (!query.sortAscending) std::reverse(words.begin(), words.end());
+    const std::uint64_t positionMask = (std::uint64_t{1} << positionBits) - 1;
+    for (std::uint64_t& word : words) word &= positionMask;
+    return words;
+}
+
 }  // namespace
 
 ViewIndex buildViewFromKeys(const ViewKeyCache& cache, const ViewQuery& query, std::int64_t now,
                             const std::function<bool()>& stop, const DetailsStore* details) {
-    std::vector<SortItem> items = collectSurvivors(query, cache, now, stop);
+    EntryFilter filter(query, cache, now);
+    if (std::optional<ViewIndex> packed = packedView(filter, query, cache, stop)) return std::move(*packed);
+    std::vector<SortItem> items = collectSurvivors<SortItem>(filter, cache, stop);
     if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
     if (stop && stop()) return {};
     return sortedIndex(items, query, stop, details);
