@@ -17,7 +17,6 @@
 
 #include "app/app_state.h"
 #include "app/ids.h"
-#include "app/list_selection_win.h"
 #include "common/dialogs_win.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"

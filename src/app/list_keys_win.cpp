@@ -2,7 +2,6 @@
 
 #include "app/app_state.h"
 #include "app/file_actions_win.h"
-#include "app/list_selection_win.h"
 #include "listview/list_view_win.h"
 #include "view/find_row.h"
 #include "view/view_keys.h"

@@ -14,14 +14,3 @@ void unwatchListSelection(AppState& state);
 // A row's selection changed (LVN_ITEMCHANGED, NM_CLICK): previews the lowest selected
 // row's file, at once or, while a click or key changes many rows, once it is through.
 void onListSelectionChanged(AppState& state);
-
-// Runs change on the list with its per-row redraws switched off, then redraws the list
-// once: a selection change of many rows otherwise invalidates each row on its own, a
-// call into the window system per row (a minute for 700,000 rows under Wine).
-template <class Change>
-void changeWithoutRowRedraws(HWND list, Change change) {
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    change();
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
-}

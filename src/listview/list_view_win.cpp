@@ -152,13 +152,10 @@ void arrangeIcons(HWND list) {
     if (!inIconView(list)) return;
     // With the list's own drawing switched off, moving an item only records its cell;
     // otherwise every move measures the item's label twice to invalidate its old and new
-    // places, about 50 microseconds an item under Wine. One invalidation of the whole list
-    // follows when drawing is switched on again. That switch may mark the window visible:
-    // a caller that had it hidden gets it hidden again.
+    // places, about 50 microseconds an item under Wine. Switching drawing on again may
+    // mark the window visible: a caller that had it hidden gets it hidden again.
     const bool hidden = !(GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE);
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
-    ListView_Arrange(list, LVA_DEFAULT);
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    changeWithoutRowRedraws(list, [list] { ListView_Arrange(list, LVA_DEFAULT); });
     if (hidden) DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
     // Setting the count again lets the scroll range cover the arranged grid.
     const int count = ListView_GetItemCount(list);

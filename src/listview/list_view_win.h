@@ -43,6 +43,18 @@ VisibleWindow listVisibleWindow(HWND list, bool iconView);
 // cost.
 void showListRows(HWND list, std::size_t rows);
 
+// Runs change on the list with its per-row redraws switched off, then redraws the list
+// once: a change of many rows (their selection, their places in the grid) otherwise
+// invalidates each row on its own, a call into the window system per row (a minute for
+// 700,000 rows under Wine).
+template <class Change>
+void changeWithoutRowRedraws(HWND list, Change change) {
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    change();
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_NOCHILDREN);
+}
+
 // In the Icons view, lays every row out in the grid again (after a new size: some list
 // controls keep the old grid otherwise). Nothing in Details view.
 void arrangeIcons(HWND list);

@@ -4,6 +4,7 @@
 // items, where a comparison sort makes twenty.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -16,8 +17,7 @@ void radixSortByKey(std::vector<Item>& items, KeyOf keyOf) {
     if (n < 2) return;
     std::uint64_t used = 0;
     for (const Item& item : items) used |= keyOf(item);
-    int bits = 0;
-    while (bits < 64 && (used >> bits) != 0) ++bits;
+    const int bits = std::bit_width(used);
     if (bits == 0) return;
     // Digits of at most 11 bits, spread evenly: 2,048 counters stay in the first cache.
     const int passes = (bits + 10) / 11;

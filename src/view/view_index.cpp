@@ -1,6 +1,7 @@
 #include "view/view_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -349,8 +350,7 @@ ViewIndex detailsSortedIndex(const std::vector<SortItem>& items, const ViewQuery
 void sortWholeByKey(std::vector<SortItem>& items, bool ascending) {
     std::uint32_t namesUsed = 0;
     for (const SortItem& item : items) namesUsed |= static_cast<std::uint32_t>(item.key);
-    int nameBits = 0;
-    while (nameBits < 32 && (namesUsed >> nameBits) != 0) ++nameBits;
+    const int nameBits = std::bit_width(namesUsed);
     radixSortByKey(items, [nameBits](const SortItem& item) {
         return ((item.key >> 32) << nameBits) | (item.key & 0xFFFFFFFFu);
     });
@@ -375,12 +375,6 @@ ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, cons
     return index;
 }
 
-int bitsFor(std::uint64_t largest) {
-    int bits = 0;
-    while (bits < 64 && (largest >> bits) != 0) ++bits;
-    return bits;
-}
-
 // The whole view when each survivor's key and position fit one 64-bit word together:
 // the column's rank over the name's rank over the position. The words are sorted by
 // radix, and the sorted words become the rows in place, with their keys masked off.
@@ -394,17 +388,17 @@ std::optional<ViewIndex> packedView(EntryFilter& filter, const ViewQuery& query,
     if (count == 0) return ViewIndex{};
     // The ranks as the keys hold them: erasing entries leaves gaps, so the largest may
     // be above the entry count.
-    auto largestOf = [](const std::vector<std::uint32_t>& ranks) {
-        return ranks.empty() ? std::uint32_t{0} : *std::max_element(ranks.begin(), ranks.end());
+    auto bitsOfLargest = [](const std::vector<std::uint32_t>& ranks) {
+        return ranks.empty() ? 0 : std::bit_width(*std::max_element(ranks.begin(), ranks.end()));
     };
-    const int positionBits = bitsFor(count - 1);
-    const int nameBits = bitsFor(largestOf(cache.nameRank));
+    const int positionBits = std::bit_width(count - 1);
+    const int nameBits = bitsOfLargest(cache.nameRank);
     int columnBits = 0;
     switch (query.sortColumn) {
         case SortColumn::Type: columnBits = 2; break;  // four kinds
-        case SortColumn::Extension: columnBits = bitsFor(largestOf(cache.extensionRank)); break;
-        case SortColumn::Size: columnBits = bitsFor(largestOf(cache.sizeRank)); break;
-        case SortColumn::Modified: columnBits = bitsFor(largestOf(cache.modifiedRank)); break;
+        case SortColumn::Extension: columnBits = bitsOfLargest(cache.extensionRank); break;
+        case SortColumn::Size: columnBits = bitsOfLargest(cache.sizeRank); break;
+        case SortColumn::Modified: columnBits = bitsOfLargest(cache.modifiedRank); break;
         default: break;
     }
     if (positionBits + nameBits + columnBits > 64) return std::nullopt;
@@ -412,7 +406,7 @@ std::optional<ViewIndex> packedView(EntryFilter& filter, const ViewQuery& query,
     ViewIndex words = collectSurvivors<std::uint64_t>(filter, cache, stop);
     if (stop && stop()) return ViewIndex{};
     // By the key alone: equal keys keep their positions' ascending order.
-    radixSortByKey(words, [positionBits](std::uint64_t word) { return positionBits < 64 ? word >> positionBits : 0; });
+    radixSortByKey(words, [positionBits](std::uint64_t word) { return word >> positionBits; });
     if (!query.sortAscending) std::reverse(words.begin(), words.end());
     const std::uint64_t positionMask = (std::uint64_t{1} << positionBits) - 1;
     for (std::uint64_t& word : words) word &= positionMask;
