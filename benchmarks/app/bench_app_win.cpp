@@ -435,7 +435,7 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count)
     for (const std::wstring& path : paths) {
         std::size_t position = 0;
         while (position < state.catalog.entries.size() && state.catalog.entries[position].path != path) ++position;
-        const int row = rowOfEntry(state.list, position);
+        const int row = static_cast<int>(rowOfPosition(state.viewIndex, position));
         MessageClock setup;
         ListView_SetItemState(state.controls.fileList, -1, 0, LVIS_SELECTED);
         ListView_SetItemState(state.controls.fileList, row, LVIS_SELECTED | LVIS_FOCUSED,
@@ -636,6 +636,8 @@ int main(int argc, char** argv) {
     clock.drain();  // the rows on screen
     const double scanToRowsMs = nowMs() - scanStart;
     const double scanLongest = clock.longestMs;
+    MessageClock worst;  // the longest messages of the scan, the refreshes and the deletes
+    worst.merge(clock);
     const std::size_t rows = state->viewIndex.size();
     if (!scanned) {
         std::fprintf(stderr, "the recursive scan did not finish\n");
@@ -701,8 +703,7 @@ int main(int argc, char** argv) {
         const double held = static_cast<double>(sizeof(MediaEntry) * entries.capacity());
         const double paths = static_cast<double>(pooledPathBytes());
         const double keys = state->viewBuild.keys ? static_cast<double>(viewKeyBytes(*state->viewBuild.keys)) : 0.0;
-        const double rows = static_cast<double>(state->viewIndex.capacity() * sizeof(std::uint64_t) +
-                                                state->list.rowByEntry.capacity() * sizeof(std::int32_t));
+        const double rows = static_cast<double>(state->viewIndex.capacity() * sizeof(state->viewIndex[0]));
         const double details = static_cast<double>(state->catalog.details.get().bytesHeld());
         std::printf("memory asked for per entry: list %.1f B, paths (pooled) %.1f B, view keys %.1f B, rows %.1f B, "
                     "details %.1f B\n",
@@ -724,22 +725,24 @@ int main(int argc, char** argv) {
     std::printf("longest message during the scan: %.2f ms (message 0x%04x to %ls)\n", scanLongest,
                 clock.longestMessage, clock.longestWindowClass.c_str());
 
-    // Refreshes after filter changes, each timed from the user's action to the list's new rows.
+    // Refreshes after filter changes, each timed from the user's action to the list's new
+    // row count, the view worker's time included. The list's paint that follows is a
+    // message of its own, held with the other paints below; the time to the painted rows
+    // is printed beside.
     clock = MessageClock{};
-    double refreshEndMs = 0;  // when the last timed refresh showed its rows
+    double refreshEndMs = 0;  // when the last timed refresh set its rows
     auto timedRefresh = [&](const char* what, const std::function<void()>& action) {
         const std::uint64_t before = state->list.renderGeneration;
         const double t0 = nowMs();
         action();
         const double actedMs = nowMs() - t0;
         clock.pumpUntil([&] { return state->list.renderGeneration != before; }, 120000);
-        const double rowsMs = nowMs() - t0;
-        clock.drain();
         refreshEndMs = nowMs();
-        const double ms = refreshEndMs - t0;
+        const double rowsMs = refreshEndMs - t0;
+        clock.drain();
         std::printf("%s: %d rows (the action %.1f ms, the new rows set after %.1f ms, painted after %.1f ms)\n", what,
-                    listRows(*state), actedMs, rowsMs, ms);
-        return ms;
+                    listRows(*state), actedMs, rowsMs, nowMs() - t0);
+        return rowsMs;
     };
     auto clickColumn = [&](int column) { clickColumnOf(window, *state, clock, column); };
 
@@ -778,14 +781,36 @@ int main(int argc, char** argv) {
     const struct {
         int column;
         const char* what;
-    } sorts[] = {{1, "sort-type"}, {1, "sort-type-descending"}, {2, "sort-extension"}, {3, "sort-size"},
-                 {3, "sort-size-descending"}, {0, "sort-name"}, {0, "sort-name-descending"}};
+    } sorts[] = {{1, "sort-type"},     {1, "sort-type-descending"},     {2, "sort-extension"},
+                 {2, "sort-extension-descending"}, {3, "sort-size"},    {3, "sort-size-descending"},
+                 {5, "sort-modified"}, {5, "sort-modified-descending"}, {0, "sort-name"},
+                 {0, "sort-name-descending"}};
     for (const auto& sort : sorts) {
         const double ms = timedRefresh(sort.what, [&] { clickColumn(sort.column); });
         bench::printBench(name((std::string("app-refresh-") + sort.what).c_str()), ms, refreshMs, "ms");
     }
 
-    const double refreshLongest = clock.longestMs;
+    // A date filter and back, then a preset and back (a preset also puts the sort back to
+    // names).
+    auto chooseItem = [&](HWND combo, int id, int item) {
+        SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(item), 0);
+        clock.send(window, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+    };
+    const struct {
+        HWND combo;
+        int id;
+        int item;
+        const char* what;
+    } choices[] = {{state->controls.dateCombo, IDC_DATE_FILTER, 3, "date-last-30-days"},
+                   {state->controls.dateCombo, IDC_DATE_FILTER, 0, "date-all"},
+                   {state->controls.presetCombo, IDC_PRESET, 3, "preset-images"},
+                   {state->controls.presetCombo, IDC_PRESET, 0, "preset-none"}};
+    for (const auto& choice : choices) {
+        const double ms = timedRefresh(choice.what, [&] { chooseItem(choice.combo, choice.id, choice.item); });
+        bench::printBench(name((std::string("app-refresh-") + choice.what).c_str()), ms, refreshMs, "ms");
+    }
+
+    worst.merge(clock);
     std::printf("longest message during the refreshes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
     if (only == "refreshes") {
@@ -805,10 +830,22 @@ int main(int argc, char** argv) {
     std::printf("longest message during the deletes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
 
-    const double longest = std::max({scanLongest, refreshLongest, clock.longestMs});
-    bench::printBench(name("ui-longest-message"), std::max(longest, 0.01), frameMs, "ms");
+    worst.merge(clock);
 
-    benchClicks(window, *state, label);
+    // The list's own paint at this size, beside the bare list's: the floor of the paints.
+    const ClickFigures clicks = benchClicks(window, *state, label);
+    // The longest message apart from the lists' and headers' paints is held to the frame;
+    // the longest of those paints to the frame, or 1.25 times the bare list's paint when
+    // that takes longer.
+    std::printf("longest message (scan, refreshes, deletes): %.2f ms (message 0x%04x to %ls); apart from the "
+                "lists' and headers' paints %.2f ms (message 0x%04x to %ls); the longest of those paints %.2f ms "
+                "(%ls), the bare list's paint %.2f ms\n",
+                worst.longestMs, worst.longestMessage, worst.longestWindowClass.c_str(), worst.longestOtherMs,
+                worst.longestOtherMessage, worst.longestOtherClass.c_str(), worst.longestPaintMs,
+                worst.longestPaintClass.c_str(), clicks.bareListPaintMs);
+    bench::printBench(name("ui-longest-message"), std::max(worst.longestOtherMs, 0.01), frameMs, "ms");
+    bench::printBench(name("ui-longest-paint"), std::max(worst.longestPaintMs, 0.01),
+                      std::max(frameMs, 1.25 * clicks.bareListPaintMs), "ms");
     benchDuplicatePanel(window, *state, label, frameMs);
     const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
     if (!photos.empty()) benchIconsAndPreview(window, *state, std::filesystem::path(photos), clock);

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/ids.h"
@@ -65,6 +66,7 @@ struct ClickCase {
 };
 
 struct ClickRun {
+    double paintMs = 0;
     ClickCase click{"ui-click"};
     ClickCase shiftClick{"ui-shift-click"};
     ClickCase selectAll{"ui-select-all"};
@@ -86,10 +88,28 @@ void timeCase(ClickCase& c, HWND list, const std::function<void(MessageClock&)>&
     c.selected = selectedCount(list);
 }
 
+// The list painted anew from its first row, as a refresh leaves it: the row count set
+// again, everything invalidated, and the paints (the list's and its header's) handled;
+// the longest paint, the median of five.
+double listPaintMs(HWND list, int rows) {
+    showRow(list, 0);
+    std::vector<double> times;
+    for (int i = 0; i < 5; ++i) {
+        MessageClock clock;
+        ListView_SetItemCountEx(list, rows, LVSICF_NOSCROLL);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        clock.drainPaints();
+        times.push_back(clock.longestPaintMs);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // The clicks on list, whose owner selects every row on Ctrl+A. afterRange runs with the
 // range selected (Delete's question on ours).
 ClickRun runClicks(HWND list, int rows, int range, const std::function<void()>& afterRange) {
     ClickRun run;
+    run.paintMs = listPaintMs(list, rows);
     const int last = kFirstRow + range - 1;
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     showRow(list, kFirstRow);
@@ -199,13 +219,13 @@ double report(const ClickCase& ours, const ClickCase& bare, const ClickCase& qui
 
 }  // namespace
 
-double benchClicks(HWND window, AppState& state, const std::string& label) {
+ClickFigures benchClicks(HWND window, AppState& state, const std::string& label) {
     HWND list = state.controls.fileList;
     const int rows = static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
     const int range = std::min(100000, (rows - kFirstRow) / 2);
     if (range < 2) {
         std::fprintf(stderr, "the view is too small for the clicks\n");
-        return 0;
+        return {};
     }
     std::printf("clicks: %d rows, a range of %d\n", rows, range);
     const ClickRun bare = runBareClicks(list, rows, range, false);
@@ -234,13 +254,20 @@ double benchClicks(HWND window, AppState& state, const std::string& label) {
     std::printf("%s%s: the question %.2f ms after the key, longest message %.2f ms%s\n", question.name,
                 label.c_str(), toQuestion, question.ms, question.ok ? "" : " (NOT ASKED)");
     bench::printBench((question.name + label).c_str(), std::max(toQuestion, 0.01), kFrameMs, "ms");
-    double longest = 0;
-    longest = std::max(longest, report(ours.click, bare.click, quiet.click, label));
-    longest = std::max(longest, report(ours.shiftClick, bare.shiftClick, quiet.shiftClick, label));
-    longest = std::max(longest, report(ours.selectAll, bare.selectAll, quiet.selectAll, label));
-    longest = std::max(longest, report(ours.clickSelected, bare.clickSelected, quiet.clickSelected, label));
+    ClickFigures figures;
+    figures.longestMs = std::max({report(ours.click, bare.click, quiet.click, label),
+                                  report(ours.shiftClick, bare.shiftClick, quiet.shiftClick, label),
+                                  report(ours.selectAll, bare.selectAll, quiet.selectAll, label),
+                                  report(ours.clickSelected, bare.clickSelected, quiet.clickSelected, label)});
+    // The paint's floor: the bare list's, with its redraws as they come.
+    figures.listPaintMs = ours.paintMs;
+    figures.bareListPaintMs = bare.paintMs;
+    std::printf("ui-list-paint%s: the list painted anew, ours %.2f ms, the bare list %.2f ms\n", label.c_str(),
+                ours.paintMs, bare.paintMs);
+    bench::printBench(("ui-list-paint" + label).c_str(), std::max(ours.paintMs, 0.01),
+                      std::max(kFrameMs, 1.25 * bare.paintMs), "ms");
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
     MessageClock settle;
     settle.drain();
-    return longest;
+    return figures;
 }

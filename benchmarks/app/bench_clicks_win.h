@@ -10,6 +10,12 @@
 struct AppState;
 
 // Prints the click, Shift+click, Ctrl+A and Delete cases for the view shown; label is
-// appended to the cases' names ("-1m" over the million-file tree). Returns the longest
-// message of ours among them.
-double benchClicks(HWND window, AppState& state, const std::string& label);
+// appended to the cases' names ("-1m" over the million-file tree). Also paints the list
+// anew, ours and the bare one, the floor of the list's paints.
+struct ClickFigures {
+    double longestMs = 0;        // the longest message of our clicks
+    double listPaintMs = 0;      // our list painted anew, with its header
+    double bareListPaintMs = 0;  // the bare list the same
+};
+
+ClickFigures benchClicks(HWND window, AppState& state, const std::string& label);

@@ -3,27 +3,71 @@
 // window: the longest message is what a user would feel as the window not answering.
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <functional>
 #include <string>
 
 #include "support/clock_win.h"
 
-// Every message the user-interface thread handles, timed; the longest is kept.
+// Whether a message is a common control's paint: the list's or its header's, whose time
+// is the control's own drawing (ours being the texts it asks for).
+inline bool isControlPaint(UINT message, const std::wstring& windowClass) {
+    return message == WM_PAINT && (windowClass == WC_LISTVIEWW || windowClass == WC_HEADERW);
+}
+
+// Every message the user-interface thread handles, timed; the longest is kept, and apart
+// from it the longest of the common controls' paints and the longest of the others.
 struct MessageClock {
     double longestMs = 0;
     UINT longestMessage = 0;
     std::wstring longestWindowClass;
+    double longestPaintMs = 0;  // the lists' and headers' paints
+    std::wstring longestPaintClass;
+    double longestOtherMs = 0;  // every other message
+    UINT longestOtherMessage = 0;
+    std::wstring longestOtherClass;
     double totalMs = 0;  // the thread's time in handled messages
 
     void note(double ms, UINT message, HWND window) {
         totalMs += ms;
+        if (ms <= longestPaintMs && ms <= longestOtherMs) return;
+        wchar_t name[64] = L"";
+        if (window) GetClassNameW(window, name, 64);
+        const std::wstring windowClass = name;
         if (ms > longestMs) {
             longestMs = ms;
             longestMessage = message;
-            wchar_t name[64] = L"";
-            if (window) GetClassNameW(window, name, 64);
-            longestWindowClass = name;
+            longestWindowClass = windowClass;
         }
+        if (isControlPaint(message, windowClass)) {
+            if (ms > longestPaintMs) {
+                longestPaintMs = ms;
+                longestPaintClass = windowClass;
+            }
+        } else if (ms > longestOtherMs) {
+            longestOtherMs = ms;
+            longestOtherMessage = message;
+            longestOtherClass = windowClass;
+        }
+    }
+    // Takes in another clock's longest messages.
+    void merge(const MessageClock& other) {
+        if (other.longestMs > longestMs) {
+            longestMs = other.longestMs;
+            longestMessage = other.longestMessage;
+            longestWindowClass = other.longestWindowClass;
+        }
+        if (other.longestPaintMs > longestPaintMs) {
+            longestPaintMs = other.longestPaintMs;
+            longestPaintClass = other.longestPaintClass;
+        }
+        if (other.longestOtherMs > longestOtherMs) {
+            longestOtherMs = other.longestOtherMs;
+            longestOtherMessage = other.longestOtherMessage;
+            longestOtherClass = other.longestOtherClass;
+        }
+        totalMs += other.totalMs;
     }
     // Handles queued messages until done() holds or the limit passes.
     bool pumpUntil(const std::function<bool()>& done, double limitMs) {

@@ -79,9 +79,9 @@ void redrawReadRows(const AppState& state, const DetailsBatch& batch) {
     const VisibleWindow window = listVisibleWindow(list, false);
     std::int64_t low = -1, high = -1;
     for (const auto& [position, details] : batch.read) {
-        const std::int32_t row = rowOfEntry(state.list, position);
-        if (row < 0 || static_cast<std::uint64_t>(row) < window.start || static_cast<std::uint64_t>(row) >= window.end)
-            continue;
+        const std::int64_t row = rowOfPosition(state.viewIndex, position, static_cast<std::size_t>(window.start),
+                                               static_cast<std::size_t>(window.end));
+        if (row < 0) continue;
         low = low < 0 ? row : std::min<std::int64_t>(low, row);
         high = std::max<std::int64_t>(high, row);
     }

@@ -48,7 +48,7 @@ LRESULT findListItem(const AppState& state, const NMLVFINDITEMW& request) {
     const LVFINDINFOW& find = request.lvfi;
     if (find.flags & LVFI_PARAM) {
         const auto position = static_cast<std::uint64_t>(find.lParam);
-        return find.lParam >= 0 ? rowOfEntry(state.list, position) : -1;
+        return find.lParam >= 0 ? static_cast<LRESULT>(rowOfPosition(state.viewIndex, position)) : -1;
     }
     if (!(find.flags & (LVFI_STRING | LVFI_PARTIAL)) || !find.psz) return -1;
     FindRowRequest wanted;

@@ -92,9 +92,6 @@ void refreshView(HWND main, AppState& state, std::optional<BuiltView> knownView)
 void showInterimRows(HWND main, AppState& state, ViewIndex rows) {
     ListState& ls = state.list;
     state.viewIndex = std::move(rows);
-    ls.rowByEntry.assign(state.catalog.entries.size(), -1);
-    for (std::size_t row = 0; row < state.viewIndex.size(); ++row)
-        ls.rowByEntry[static_cast<std::size_t>(state.viewIndex[row])] = static_cast<std::int32_t>(row);
     ls.shownCount = static_cast<std::int32_t>(state.viewIndex.size());
     showRowCount(main, state, state.viewIndex.size());
 }
@@ -120,7 +117,6 @@ void showView(HWND main, AppState& state, BuiltView view) {
     state.thumbs.restOfViewCancelled = false;
 
     state.viewIndex = std::move(view.rows);
-    ls.rowByEntry = std::move(view.rowByEntry);
     fallBackToDetailsWhenTooBig(state);
 
     std::int32_t missing = 0;

@@ -65,8 +65,8 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
         if (removed.size() == 1 && rowsOfTheView) {
             const std::uint64_t position = removed.front();
             if (std::optional<ViewIndex> rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), position))
-                view = viewAfterEraseOf(std::move(*rows), std::move(state.list.rowByEntry), state.list.shownBytes,
-                                        position, entriesBefore[static_cast<std::size_t>(position)].size);
+                view = viewAfterEraseOf(std::move(*rows), state.viewIndex.size(), state.list.shownBytes,
+                                        entriesBefore[static_cast<std::size_t>(position)].size);
         }
         // Until the rebuilt view arrives (from a worker, for a large list) the rows shown
         // must go on naming the files they named.

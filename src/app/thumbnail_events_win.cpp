@@ -65,10 +65,11 @@ void onThumbReady(HWND, AppState* state, LPARAM payload) {
     ThumbState& thumbs = state->thumbs;
     const bool redrawWaiting = thumbs.redrawFirst >= 0;  // its timer is set
     const auto rowInSight = [state](std::uint64_t entryIndex) -> std::optional<int> {
-        const std::int32_t row = rowOfEntry(state->list, entryIndex);
-        if (row < 0 || !listVisibleWindow(state->controls.fileList, iconView(*state)).contains(static_cast<std::uint64_t>(row)))
-            return std::nullopt;
-        return row;
+        const VisibleWindow window = listVisibleWindow(state->controls.fileList, iconView(*state));
+        const std::size_t first = static_cast<std::size_t>(std::max<std::int64_t>(window.top, 0));
+        const std::int64_t row = rowOfPosition(state->viewIndex, entryIndex, first, static_cast<std::size_t>(window.end));
+        if (row < 0) return std::nullopt;
+        return static_cast<int>(row);
     };
     if (!acceptThumbResult(thumbs, payload, rowInSight)) return;
     // With thumbnails arriving every few milliseconds, each drawn on its own costs the

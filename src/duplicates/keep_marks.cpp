@@ -295,7 +295,7 @@ const wchar_t* entryActionText(const DuplicateState& state, std::uint64_t positi
 }
 
 std::vector<std::uint64_t> selectedListEntries(const std::vector<std::uint64_t>& selectedRows,
-                                               const std::vector<std::uint64_t>& viewIndex, std::size_t entryCount) {
+                                               const std::vector<std::uint32_t>& viewIndex, std::size_t entryCount) {
     std::vector<std::uint64_t> rows = selectedRows;
     std::sort(rows.begin(), rows.end());
     std::vector<std::uint64_t> positions;

@@ -91,4 +91,4 @@ const wchar_t* entryActionText(const DuplicateState& state, std::uint64_t positi
 // The entry positions of the selected rows (ascending row order) of the file
 // list; rows or positions outside the view or the entry list are skipped.
 std::vector<std::uint64_t> selectedListEntries(const std::vector<std::uint64_t>& selectedRows,
-                                               const std::vector<std::uint64_t>& viewIndex, std::size_t entryCount);
+                                               const std::vector<std::uint32_t>& viewIndex, std::size_t entryCount);

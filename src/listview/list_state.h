@@ -38,10 +38,6 @@ struct ListState {
     std::vector<std::uint8_t> renderedFlags;  // one per view row
     std::int32_t shownCount = 0;
     std::uint64_t shownBytes = 0;
-    // View row of each entry position, -1 for an entry outside the view. A table
-    // indexed by position rather than a hash map: refilling it for a view of tens
-    // of thousands of rows is one pass, not one allocation per row.
-    std::vector<std::int32_t> rowByEntry;
     std::int32_t spinnerTick = 0;
     // The running analysis's progress as the busy label last showed it: sampled every
     // other spinner tick, so the figures change a few times a second.
@@ -53,8 +49,3 @@ struct ListState {
     std::uint64_t renderDurationMs = 0;
     std::wstring displayText;  // text handed to the list by the last display request
 };
-
-// The view row that shows an entry, or -1.
-inline std::int32_t rowOfEntry(const ListState& list, std::uint64_t position) {
-    return position < list.rowByEntry.size() ? list.rowByEntry[static_cast<std::size_t>(position)] : -1;
-}

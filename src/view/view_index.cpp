@@ -35,8 +35,8 @@ bool passesType(TypeFilter filter, MediaKind kind) {
 
 std::uint64_t columnRank(SortColumn column, const ViewKeyCache& cache, std::size_t i) {
     switch (column) {
-        case SortColumn::Type: return typeRank(static_cast<MediaKind>(cache.kinds[i]));
-        case SortColumn::Extension: return cache.extensionRank[i];
+        case SortColumn::Type: return typeRank(cache.extensionKindOf(i).kind);
+        case SortColumn::Extension: return cache.extensionKindOf(i).extensionRank;
         case SortColumn::Size: return cache.sizeRank[i];
         case SortColumn::Modified: return cache.modifiedRank[i];
         default: return 0;
@@ -107,7 +107,7 @@ class EntryFilter {
 public:
     EntryFilter(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now)
         : query_(query), cache_(cache), date_(prepareDatePredicate(query, now)), search_(query.searchText),
-          searching_(!search_.needle.empty()) {
+          searching_(!search_.needle.empty()), filtersType_(query.typeFilter != TypeFilter::AllTypes) {
         // The size bounds as size ranks: minSize <= size <= maxSize exactly when
         // sizeLow_ <= rank < sizeHigh_.
         const auto& sizes = cache.distinctSizes;
@@ -138,7 +138,7 @@ public:
 
 private:
     bool passes(std::size_t i) const {
-        if (!passesType(query_.typeFilter, static_cast<MediaKind>(cache_.kinds[i]))) return false;
+        if (filtersType_ && !passesType(query_.typeFilter, cache_.extensionKindOf(i).kind)) return false;
         if (!datePredicatePasses(date_, cache_.modified[i])) return false;
         if (cache_.sizeRank[i] < sizeLow_ || cache_.sizeRank[i] >= sizeHigh_) return false;
         return !searching_ || search_.foundIn(foldedNameOf(cache_, i));
@@ -152,6 +152,7 @@ private:
     const DatePredicate date_;
     const FoldedSearch search_;
     const bool searching_;
+    const bool filtersType_;
     std::uint32_t sizeLow_ = 0;
     std::uint32_t sizeHigh_ = 0;
     int packNameBits_ = 0;
@@ -377,10 +378,10 @@ ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, cons
 
 // The whole view when each survivor's key and position fit one 64-bit word together:
 // the column's rank over the name's rank over the position. The words are sorted by
-// radix, and the sorted words become the rows in place, with their keys masked off.
-// Every refresh of a large view touches about half the memory it did with keys and
-// positions apart, and fresh memory costs more than the sort itself. Nothing when the
-// view is cut, narrowed to repeated sizes or sorted by details, or the bits do not fit.
+// radix, and the rows are the sorted words with their keys masked off. Every refresh of
+// a large view touches about half the memory it did with keys and positions apart, and
+// fresh memory costs more than the sort itself. Nothing when the view is cut, narrowed
+// to repeated sizes or sorted by details, or the bits do not fit.
 std::optional<ViewIndex> packedView(EntryFilter& filter, const ViewQuery& query, const ViewKeyCache& cache,
                                     const std::function<bool()>& stop) {
     if (query.resultLimit != 0 || query.duplicatesOnly || sortsByDetails(query.sortColumn)) return std::nullopt;
@@ -396,21 +397,27 @@ std::optional<ViewIndex> packedView(EntryFilter& filter, const ViewQuery& query,
     int columnBits = 0;
     switch (query.sortColumn) {
         case SortColumn::Type: columnBits = 2; break;  // four kinds
-        case SortColumn::Extension: columnBits = bitsOfLargest(cache.extensionRank); break;
+        case SortColumn::Extension:  // the pairs are in extension order: the last has the largest rank
+            columnBits = cache.extensionKinds.empty() ? 0 : std::bit_width(cache.extensionKinds.back().extensionRank);
+            break;
         case SortColumn::Size: columnBits = bitsOfLargest(cache.sizeRank); break;
         case SortColumn::Modified: columnBits = bitsOfLargest(cache.modifiedRank); break;
         default: break;
     }
     if (positionBits + nameBits + columnBits > 64) return std::nullopt;
     filter.packInto(nameBits, positionBits);
-    ViewIndex words = collectSurvivors<std::uint64_t>(filter, cache, stop);
+    std::vector<std::uint64_t> words = collectSurvivors<std::uint64_t>(filter, cache, stop);
     if (stop && stop()) return ViewIndex{};
     // By the key alone: equal keys keep their positions' ascending order.
     radixSortByKey(words, [positionBits](std::uint64_t word) { return word >> positionBits; });
-    if (!query.sortAscending) std::reverse(words.begin(), words.end());
     const std::uint64_t positionMask = (std::uint64_t{1} << positionBits) - 1;
-    for (std::uint64_t& word : words) word &= positionMask;
-    return words;
+    const std::size_t n = words.size();
+    ViewIndex rows(n);
+    if (query.sortAscending)
+        for (std::size_t i = 0; i < n; ++i) rows[i] = static_cast<ViewRow>(words[i] & positionMask);
+    else
+        for (std::size_t i = 0; i < n; ++i) rows[n - 1 - i] = static_cast<ViewRow>(words[i] & positionMask);
+    return rows;
 }
 
 }  // namespace
@@ -480,4 +487,11 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query) {
     ViewKeyCache cache;
     return buildViewIndex(entries, query, cache);
+}
+
+std::int64_t rowOfPosition(const ViewIndex& rows, std::uint64_t position, std::size_t from, std::size_t to) {
+    to = std::min(to, rows.size());
+    for (std::size_t row = from; row < to; ++row)
+        if (rows[row] == position) return static_cast<std::int64_t>(row);
+    return -1;
 }

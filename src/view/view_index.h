@@ -31,8 +31,11 @@ enum class QuickPreset : std::uint32_t {
     PotentialDuplicates = 5, Top200Largest = 6
 };
 
-// Positions into the entry vector, in display order.
-using ViewIndex = std::vector<std::uint64_t>;
+// Positions into the entry vector, in display order. 32 bits a row: the keys hold every
+// name in under 2^31 bytes, so no view has a position beyond that, and a million rows
+// take 4 MB less.
+using ViewRow = std::uint32_t;
+using ViewIndex = std::vector<ViewRow>;
 
 // The snapshot handed to buildViewIndex.
 struct ViewQuery {
@@ -79,7 +82,6 @@ struct ViewKeyCache {
     std::size_t entryCount = 0;
     const MediaEntry* entryData = nullptr;
     std::uint64_t fingerprint = 0;
-    std::vector<std::uint8_t> kinds;            // MediaKind of each entry
     std::vector<std::int64_t> modified;         // copies of the last-write times
     // Every name folded (A-Z only), back to back: a byte a unit when every unit of the
     // name fits in one (most names), else the units' own bytes. Half the memory of
@@ -91,11 +93,32 @@ struct ViewKeyCache {
     std::vector<std::uint32_t> nameRank;        // rank of the folded name; equal names share it
     std::vector<std::uint32_t> sizeRank;        // rank of the size; equal sizes share it
     std::vector<std::uint64_t> distinctSizes;   // the sizes in ascending order; a size rank indexes it
-    std::vector<std::uint32_t> extensionRank;   // rank of the folded extension
     std::vector<std::uint32_t> modifiedRank;    // rank of the last-write time; equal times share it
+    // The distinct pairs of folded extension and kind, sorted by extension then kind; equal
+    // extensions share a rank. Entries keep an index into them instead of both values: a
+    // byte each while there are at most 256 pairs, as always in the program, where the kind
+    // follows from one of a few extensions. Beyond that (arbitrary entries) the indexes go
+    // to the wide vector and the byte vector stays empty.
+    struct ExtensionKind {
+        std::uint32_t extensionRank;
+        MediaKind kind;
+    };
+    std::vector<ExtensionKind> extensionKinds;
+    std::vector<std::uint8_t> extensionKindIndex;
+    std::vector<std::uint32_t> wideExtensionKindIndex;
 
     std::uint64_t sizeOf(std::size_t position) const { return distinctSizes[sizeRank[position]]; }
+    const ExtensionKind& extensionKindOf(std::size_t position) const {
+        return extensionKinds[extensionKindIndex.empty() ? wideExtensionKindIndex[position]
+                                                         : extensionKindIndex[position]];
+    }
 };
+
+// The row among rows [from, to) that shows the entry at position, or -1. A walk: the
+// questions are about the few rows in sight, or rare, and a table of the row of every
+// entry would cost each refresh a pass and 4 bytes per entry.
+std::int64_t rowOfPosition(const ViewIndex& rows, std::uint64_t position, std::size_t from = 0,
+                           std::size_t to = static_cast<std::size_t>(-1));
 
 // Forgets the keys; the next rebuild with this cache builds them again.
 void resetViewKeyCache(ViewKeyCache& cache);

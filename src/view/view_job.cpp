@@ -38,28 +38,16 @@ BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop) {
 BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys) {
     BuiltView view;
     view.rows = std::move(rows);
-    view.rowByEntry.assign(keys.entryCount, -1);
-    for (std::size_t row = 0; row < view.rows.size(); ++row) {
-        const auto position = static_cast<std::size_t>(view.rows[row]);
-        view.rowByEntry[position] = static_cast<std::int32_t>(row);
-        view.shownBytes += keys.sizeOf(position);
-    }
+    for (const std::uint64_t position : view.rows) view.shownBytes += keys.sizeOf(static_cast<std::size_t>(position));
     return view;
 }
 
-BuiltView viewAfterEraseOf(ViewIndex rowsAfter, std::vector<std::int32_t> rowByEntryBefore,
-                           std::uint64_t shownBytesBefore, std::uint64_t position, std::uint64_t erasedSize) {
+BuiltView viewAfterEraseOf(ViewIndex rowsAfter, std::size_t rowCountBefore, std::uint64_t shownBytesBefore,
+                           std::uint64_t erasedSize) {
     BuiltView view;
-    view.rows = std::move(rowsAfter);
-    view.rowByEntry = std::move(rowByEntryBefore);
     view.shownBytes = shownBytesBefore;
-    if (position >= view.rowByEntry.size()) return view;
-    const std::int32_t erasedRow = view.rowByEntry[static_cast<std::size_t>(position)];
-    view.rowByEntry.erase(view.rowByEntry.begin() + static_cast<std::ptrdiff_t>(position));
-    if (erasedRow < 0) return view;
-    view.shownBytes -= erasedSize;
-    for (std::int32_t& row : view.rowByEntry)
-        if (row > erasedRow) --row;
+    if (rowsAfter.size() < rowCountBefore) view.shownBytes -= erasedSize;  // its row went
+    view.rows = std::move(rowsAfter);
     return view;
 }
 

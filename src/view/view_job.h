@@ -26,8 +26,7 @@ struct ViewJob {
 // What the list needs to show a view.
 struct BuiltView {
     ViewIndex rows;
-    std::vector<std::int32_t> rowByEntry;  // entry position -> row, -1 outside the view
-    std::uint64_t shownBytes = 0;          // sum of the sizes of the rows
+    std::uint64_t shownBytes = 0;  // sum of the sizes of the rows
 };
 
 // Builds the view. stop, when given, is asked now and then; once it answers true the
@@ -36,12 +35,11 @@ BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop = {})
 // The view of rows already known (positions into the entries keys describe).
 BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys);
 
-// The view after entries[position] (of size erasedSize) was erased, from the view shown
-// before it and the rows after the erase (viewAfterErase): the entry's slot in rowByEntry
-// goes, the rows behind its row move up by one and its size leaves shownBytes. One pass
-// over rowByEntry, where viewOfRows looks up every row's entry in turn.
-BuiltView viewAfterEraseOf(ViewIndex rowsAfter, std::vector<std::int32_t> rowByEntryBefore,
-                           std::uint64_t shownBytesBefore, std::uint64_t position, std::uint64_t erasedSize);
+// The view after an entry (of size erasedSize) was erased, from the rows after the erase
+// (viewAfterErase) and the view shown before it: the entry's size leaves shownBytes when
+// its row went, without a pass over the rows.
+BuiltView viewAfterEraseOf(ViewIndex rowsAfter, std::size_t rowCountBefore, std::uint64_t shownBytesBefore,
+                           std::uint64_t erasedSize);
 
 // Whether a view built for one query is the view of another: the same query, and a date
 // filter that does not depend on the moment it is asked at.

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "view/text.h"
 
@@ -38,12 +39,8 @@ std::uint64_t fingerprintOf(const std::vector<MediaEntry>& entries) {
 }
 
 void copyFilteredFields(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
-    cache.kinds.resize(entries.size());
     cache.modified.resize(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        cache.kinds[i] = static_cast<std::uint8_t>(entries[i].kind);
-        cache.modified[i] = entries[i].modified;
-    }
+    for (std::size_t i = 0; i < entries.size(); ++i) cache.modified[i] = entries[i].modified;
 }
 
 constexpr std::uint32_t kWideName = 0x80000000u;
@@ -260,29 +257,56 @@ void rankModified(ViewKeyCache& cache) {
     }
 }
 
-struct FoldedLess {
+// Pairs of folded extension and kind, by extension, then kind. Transparent, so that a
+// pair is looked up by a view of the extension without a string of its own.
+struct ExtensionKindLess {
     using is_transparent = void;
-    bool operator()(std::wstring_view a, std::wstring_view b) const { return compareFolded(a, b) < 0; }
+    template <class A, class B>
+    bool operator()(const A& a, const B& b) const {
+        const int byExtension = compareFolded(a.first, b.first);
+        return byExtension != 0 ? byExtension < 0 : a.second < b.second;
+    }
 };
 
-void rankExtensions(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
-    // Few distinct extensions: number them as met, then renumber in sorted order.
-    std::map<std::wstring, std::uint32_t, FoldedLess> seen;
+void rankExtensionKinds(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
+    // Few distinct pairs: number them as met, then renumber in sorted order.
+    std::map<std::pair<std::wstring, MediaKind>, std::uint32_t, ExtensionKindLess> seen;
+    std::vector<std::uint8_t>& narrow = cache.extensionKindIndex;
+    std::vector<std::uint32_t>& wide = cache.wideExtensionKindIndex;
+    narrow.resize(entries.size());
+    bool wideIndexes = false;
     std::wstring folded;
-    cache.extensionRank.resize(entries.size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
-        const std::wstring_view extension = extensionOf(entries[i].path);
-        folded.assign(extension);
+        folded.assign(extensionOf(entries[i].path));
         for (wchar_t& c : folded) c = foldUnit(c);
-        auto found = seen.find(std::wstring_view(folded));
+        const std::pair<std::wstring_view, MediaKind> pair(folded, entries[i].kind);
+        auto found = seen.find(pair);
         if (found == seen.end())
-            found = seen.emplace(folded, static_cast<std::uint32_t>(seen.size())).first;
-        cache.extensionRank[i] = found->second;
+            found = seen.emplace(std::pair(folded, pair.second), static_cast<std::uint32_t>(seen.size())).first;
+        const std::uint32_t id = found->second;
+        if (!wideIndexes && id > 0xFF) {
+            // More pairs than a byte numbers: the indexes so far move to the wide vector.
+            wide.assign(narrow.begin(), narrow.begin() + static_cast<std::ptrdiff_t>(i));
+            wide.resize(entries.size());
+            narrow = std::vector<std::uint8_t>();
+            wideIndexes = true;
+        }
+        if (wideIndexes) wide[i] = id;
+        else narrow[i] = static_cast<std::uint8_t>(id);
     }
-    std::vector<std::uint32_t> rankOfId(seen.size());
+    std::vector<std::uint32_t> indexOfId(seen.size());
+    cache.extensionKinds.clear();
+    cache.extensionKinds.reserve(seen.size());
+    const std::wstring* previous = nullptr;
     std::uint32_t rank = 0;
-    for (const auto& [text, id] : seen) rankOfId[id] = rank++;
-    for (std::uint32_t& r : cache.extensionRank) r = rankOfId[r];
+    for (const auto& [pair, id] : seen) {
+        if (previous && compareFolded(*previous, pair.first) != 0) ++rank;
+        previous = &pair.first;
+        indexOfId[id] = static_cast<std::uint32_t>(cache.extensionKinds.size());
+        cache.extensionKinds.push_back({rank, pair.second});
+    }
+    for (std::uint8_t& index : narrow) index = static_cast<std::uint8_t>(indexOfId[index]);
+    for (std::uint32_t& index : wide) index = indexOfId[index];
 }
 
 bool describes(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries, std::uint64_t fingerprint) {
@@ -306,15 +330,16 @@ void eraseAll(std::vector<T>& keys, const std::vector<std::uint64_t>& erased) {
 }
 
 // The keys of the erased entries taken out in one pass over the keys. Ranks are only
-// compared, so the gaps removed ranks leave change no order, and distinctSizes keeps the
-// size of every rank still in use.
+// compared, so the gaps removed ranks leave change no order, and distinctSizes and
+// extensionKinds keep what every rank or index still in use stands for.
 void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erased) {
-    eraseAll(cache.kinds, erased);
     eraseAll(cache.modified, erased);
     eraseAll(cache.nameRank, erased);
     eraseAll(cache.sizeRank, erased);
-    eraseAll(cache.extensionRank, erased);
     eraseAll(cache.modifiedRank, erased);
+    // Only one of the two holds the indexes; the pairs no entry uses any more stay.
+    if (!cache.extensionKindIndex.empty()) eraseAll(cache.extensionKindIndex, erased);
+    if (!cache.wideExtensionKindIndex.empty()) eraseAll(cache.wideExtensionKindIndex, erased);
     // The names that stay move down over the gaps; each offset keeps its wide mark.
     const std::size_t count = cache.entryCount;
     std::size_t next = 0;
@@ -385,7 +410,7 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
     foldNames(cache, entries);
     rankNames(cache, entries.size());
     rankSizes(cache, entries);
-    rankExtensions(cache, entries);
+    rankExtensionKinds(cache, entries);
     rankModified(cache);
     cache.entryCount = entries.size();
     cache.entryData = entries.data();
@@ -395,7 +420,7 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
 
 std::size_t viewKeyBytes(const ViewKeyCache& cache) {
     const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    return bytes(cache.kinds) + bytes(cache.modified) + bytes(cache.foldedNames) + bytes(cache.nameOffsets) +
-           bytes(cache.nameRank) + bytes(cache.sizeRank) + bytes(cache.distinctSizes) + bytes(cache.extensionRank) +
-           bytes(cache.modifiedRank);
+    return bytes(cache.modified) + bytes(cache.foldedNames) + bytes(cache.nameOffsets) + bytes(cache.nameRank) +
+           bytes(cache.sizeRank) + bytes(cache.distinctSizes) + bytes(cache.modifiedRank) +
+           bytes(cache.extensionKinds) + bytes(cache.extensionKindIndex) + bytes(cache.wideExtensionKindIndex);
 }

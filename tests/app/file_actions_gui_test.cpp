@@ -35,11 +35,10 @@ std::wstring systemText(DWORD error) {
     return text;
 }
 
-// Every view row shows its entry, and rowByEntry knows each row.
+// Every view row names an entry that is still there and shows it.
 void expectRowsInStep(const AppState& state) {
-    ASSERT_EQ(state.list.rowByEntry.size(), state.catalog.entries.size());
     for (std::size_t row = 0; row < state.viewIndex.size(); ++row) {
-        EXPECT_EQ(rowOfEntry(state.list, state.viewIndex[row]), static_cast<std::int32_t>(row));
+        ASSERT_LT(state.viewIndex[row], state.catalog.entries.size());
         EXPECT_EQ(gui::cellText(state.controls.fileList, static_cast<int>(row), 0),
                   state.catalog.entries[state.viewIndex[row]].name());
     }

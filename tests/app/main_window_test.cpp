@@ -52,7 +52,7 @@ TEST_F(MainWindowTest, StartsInTheCurrentFolderAndShowsItsMediaFiles) {
     EXPECT_EQ(gui::column(list(), 4), (Texts{L"", L"", L""}));
     EXPECT_EQ(state->list.shownCount, 3);
     EXPECT_EQ(state->list.shownBytes, 7348u);
-    for (int row = 0; row < 3; ++row) EXPECT_EQ(rowOfEntry(state->list, state->viewIndex[row]), row);
+    for (int row = 0; row < 3; ++row) EXPECT_EQ(rowOfPosition(state->viewIndex, state->viewIndex[row]), row);
     EXPECT_TRUE(startsWith(status(), L"Folder: " + root + L" | Files: 3/3 | Size: 7.2 KB | Mode: Current folder | "
                                                            L"Date: All dates | Preset: None | Scan: "))
         << statusForMessage();
@@ -203,7 +203,7 @@ TEST_F(MainWindowTest, PresetKeepsTheFilterBoxesInStep) {
     gui::chooseComboItem(window, state->controls.typeCombo, 2);  // Videos
     EXPECT_EQ(gui::column(list(), 0), (Texts{L"gamma.MP4"}));
     for (std::uint64_t position = 0; position < state->catalog.entries.size(); ++position)
-        EXPECT_EQ(rowOfEntry(state->list, position), position == state->viewIndex[0] ? 0 : -1);
+        EXPECT_EQ(rowOfPosition(state->viewIndex, position), position == state->viewIndex[0] ? 0 : -1);
 
     gui::chooseComboItem(window, state->controls.presetCombo, 3);  // Images only
     EXPECT_EQ(state->view.activePreset, QuickPreset::ImagesOnly);

@@ -184,9 +184,6 @@ TEST_F(ScaleTest, ADeleteWhileAViewIsOnItsWayShowsOnlyRowsOfTheEntriesLeft) {
     gui::pumpFor(100);
     const Texts bySize = {L"b1.jpg", L"b2.jpg", L"b3.avi", L"a1.png", L"a2.wav", L"beta.mp3", L"gamma.MP4"};
     EXPECT_EQ(gui::column(list(), 0), bySize);
-    ASSERT_EQ(state->list.rowByEntry.size(), state->catalog.entries.size());
-    for (std::size_t row = 0; row < state->viewIndex.size(); ++row)
-        EXPECT_EQ(rowOfEntry(state->list, state->viewIndex[row]), static_cast<std::int32_t>(row));
 
     // Later views on the worker read the keys of the entries left.
     EXPECT_TRUE(newViewAfter([&] { gui::typeSearch(state->controls.searchEdit, L"b"); }));

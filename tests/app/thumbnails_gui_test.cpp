@@ -342,7 +342,7 @@ TEST_F(ThumbnailsTest, RowsInSightAreAskedForFirstThenTheRestNearestFirstEachOnc
     std::vector<ThumbRequest> queued = queuedRequests();
     ASSERT_EQ(queued.size(), 1800u);
     std::vector<std::int32_t> rows;
-    for (const ThumbRequest& r : queued) rows.push_back(rowOfEntry(state->list, r.entryIndex));
+    for (const ThumbRequest& r : queued) rows.push_back(static_cast<std::int32_t>(rowOfPosition(state->viewIndex, r.entryIndex)));
     std::vector<std::int32_t> front(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(inSight));
     std::sort(front.begin(), front.end());
     for (std::size_t i = 0; i < inSight; ++i) {
@@ -376,7 +376,7 @@ TEST_F(ThumbnailsTest, RowsInSightAreAskedForFirstThenTheRestNearestFirstEachOnc
     const std::size_t arrived = static_cast<std::size_t>(below.end - sight.end);
     std::vector<std::int32_t> moved;
     for (std::size_t i = 0; i < arrived; ++i) {
-        moved.push_back(rowOfEntry(state->list, queued[i].entryIndex));
+        moved.push_back(static_cast<std::int32_t>(rowOfPosition(state->viewIndex, queued[i].entryIndex)));
         EXPECT_FALSE(queued[i].background);
     }
     std::sort(moved.begin(), moved.end());

@@ -470,7 +470,7 @@ TEST_F(KeepFolderMarks, GroupsWithAKeptCopy) {
 }
 
 TEST(SelectedListEntries, SkipsRowsOutsideViewAndEntries) {
-    const std::vector<std::uint64_t> view{4, 0, 9, 2};
+    const std::vector<std::uint32_t> view{4, 0, 9, 2};
     EXPECT_EQ(selectedListEntries({3, 0, 7, 2}, view, 5), (std::vector<std::uint64_t>{4, 2}));
     EXPECT_TRUE(selectedListEntries({}, view, 5).empty());
 }

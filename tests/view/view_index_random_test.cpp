@@ -50,6 +50,10 @@ public:
                                                 L"\u0161", L"\u0169mg"};  // low bytes of "a", "i"
         static const wchar_t* const extensions[] = {L".jpg", L".JPG", L".Jpeg", L".png", L".mp4", L".MKV",
                                                     L".mp3", L".flac", L"", L".", L".x"};
+        // Past 256 pairs of extension and kind the keys number them in a wider index.
+        const std::wstring extension = manyExtensions_ && chance(70)
+                                           ? randomCase(L".e" + std::to_wstring(below(400)))
+                                           : std::wstring(extensions[below(std::size(extensions))]);
         std::wstring text;
         for (std::size_t k = below(5); k > 0; --k) {
 #ifndef _WIN32
@@ -61,8 +65,9 @@ public:
 #endif
             text += pieces[below(std::size(pieces))];
         }
-        return text + extensions[below(std::size(extensions))];
+        return text + extension;
     }
+    void useManyExtensions(bool many) { manyExtensions_ = many; }
 
     std::uint64_t size() {
         static const std::uint64_t pool[] = {0, 1, 2, 5, 104857599, 104857600, std::numeric_limits<std::uint64_t>::max()};
@@ -133,6 +138,7 @@ public:
 
 private:
     std::mt19937_64 rng_;
+    bool manyExtensions_ = false;
 };
 
 // Equal to the reference except in the free order of entries that the comparator
@@ -179,6 +185,7 @@ TEST(ViewIndexRandom, MatchesTheLiteralComputationOnLargerSets) {
     RandomViews random(7);
     for (int set = 0; set < 4; ++set) {
         const std::int64_t now = random.now();
+        random.useManyExtensions(set % 2 == 1);
         const std::vector<MediaEntry> entries = random.entries(3000, now);
         ViewKeyCache cache;
         for (int q = 0; q < 10; ++q) {
@@ -260,8 +267,8 @@ TEST(ViewIndexRandom, ErasingAnEntryKeepsTheKeysInStep) {
                 // What the list keeps beside the rows follows from the view before, too.
                 const BuiltView expected = viewOfRows(*derived, cache);
                 const BuiltView after =
-                    viewAfterEraseOf(*derived, builtBefore.rowByEntry, builtBefore.shownBytes, position, erasedSize);
-                EXPECT_EQ(after.rowByEntry, expected.rowByEntry);
+                    viewAfterEraseOf(*derived, builtBefore.rows.size(), builtBefore.shownBytes, erasedSize);
+                EXPECT_EQ(after.rows, expected.rows);
                 EXPECT_EQ(after.shownBytes, expected.shownBytes);
             }
             ASSERT_EQ(entries.data(), storage);
@@ -312,6 +319,52 @@ TEST(ViewIndexRandom, ErasingSeveralEntriesAtOnceKeepsTheKeysInStep) {
             SCOPED_TRACE(testing::Message() << "set " << set << " query " << q);
             expectSameView(entries, query, buildViewIndex(entries, query, cache, now), now);
             if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// Entries index their pair of extension and kind in a byte while there are at most 256
+// pairs, and in a wider index beyond. Around the edge, with equal extensions of several
+// kinds and kinds of several extensions, every type and extension view matches, before
+// and after erasing entries.
+TEST(ViewIndexRandom, MoreThan256PairsOfExtensionAndKindUseAWiderIndex) {
+    const std::int64_t now = utcTicks(2024, 6, 1);
+    for (const std::size_t pairs : {std::size_t{256}, std::size_t{257}, std::size_t{700}}) {
+        SCOPED_TRACE(testing::Message() << pairs << " pairs");
+        RandomViews random(pairs);
+        // Pair p: extension p / 2 (in either case), kind p % 4 when p is even, else the next kind.
+        std::vector<MediaEntry> entries;
+        for (std::size_t p = 0; p < pairs; ++p) {
+            for (int copy = 0; copy < 2; ++copy) {
+                const std::wstring extension = random.randomCase(L".Ext" + std::to_wstring(p / 2));
+                const auto kind = static_cast<MediaKind>((p / 2 + p % 2) % 4);
+                entries.push_back(makeEntry(L"f" + random.name({}) + extension, random.size(), kind));
+            }
+        }
+        std::shuffle(entries.begin(), entries.end(), std::mt19937_64(pairs));
+        ViewKeyCache cache;
+        ensureViewKeys(cache, entries);
+        const bool wide = pairs > 256;
+        EXPECT_EQ(cache.extensionKindIndex.size(), wide ? 0 : entries.size());
+        EXPECT_EQ(cache.wideExtensionKindIndex.size(), wide ? entries.size() : 0);
+        for (int round = 0; round < 2; ++round) {
+            for (const SortColumn column : {SortColumn::Type, SortColumn::Extension})
+                for (const bool ascending : {true, false})
+                    for (int type = 0; type <= 4; ++type) {
+                        ViewQuery query;
+                        query.sortColumn = column;
+                        query.sortAscending = ascending;
+                        query.typeFilter = static_cast<TypeFilter>(type);
+                        query.resultLimit = type == 4 ? 50 : 0;
+                        SCOPED_TRACE(testing::Message() << "round " << round << " column "
+                                                        << static_cast<int>(column) << " type " << type);
+                        expectSameView(entries, query, buildViewIndex(entries, query, cache, now), now);
+                        if (testing::Test::HasFatalFailure()) return;
+                    }
+            std::vector<std::uint64_t> erased;
+            for (std::size_t i = 0; i < entries.size(); i += 3) erased.push_back(i);
+            eraseEntriesAndKeys(entries, cache, erased);
+            ASSERT_TRUE(cache.built);
         }
     }
 }

@@ -32,8 +32,7 @@ std::shared_ptr<const ViewKeyCache> keysOf(const std::vector<MediaEntry>& entrie
 }
 
 // Built from the keys alone, a view has the rows buildViewIndex gives, and what the list
-// needs besides: the row of every entry and the bytes of the rows, sizes beyond 32 bits
-// included.
+// needs besides: the bytes of the rows, sizes beyond 32 bits included.
 TEST(ViewJob, BuildsFromTheKeysAloneWhatTheEntriesGive) {
     const std::vector<MediaEntry> entries = sampleEntries();
     ViewJob job;
@@ -57,15 +56,9 @@ TEST(ViewJob, BuildsFromTheKeysAloneWhatTheEntriesGive) {
         const ViewIndex expected = buildViewIndex(entries, query, fresh, kNow);
         const BuiltView view = runViewJob(job);
         EXPECT_EQ(view.rows, expected);
-        ASSERT_EQ(view.rowByEntry.size(), entries.size());
         std::uint64_t bytes = 0;
-        for (std::size_t row = 0; row < view.rows.size(); ++row) {
-            EXPECT_EQ(view.rowByEntry[view.rows[row]], static_cast<std::int32_t>(row));
-            bytes += entries[view.rows[row]].size;
-        }
+        for (std::size_t row = 0; row < view.rows.size(); ++row) bytes += entries[view.rows[row]].size;
         EXPECT_EQ(view.shownBytes, bytes);
-        EXPECT_EQ(std::count(view.rowByEntry.begin(), view.rowByEntry.end(), -1),
-                  static_cast<std::ptrdiff_t>(entries.size() - view.rows.size()));
     }
 }
 
@@ -83,14 +76,15 @@ TEST(ViewJob, NarrowsToTheGroupAfterTheLimitAndGivesUpWhenAsked) {
     job.onlyEntries.emplace(std::vector<std::uint64_t>{3, 249, 120, 60});  // 3 is below the 200 largest
     const BuiltView view = runViewJob(job);
     EXPECT_EQ(view.rows, (ViewIndex{249, 120, 60}));
-    EXPECT_EQ(view.rowByEntry[3], -1);
-    EXPECT_EQ(view.rowByEntry[60], 2);
+    EXPECT_EQ(rowOfPosition(view.rows, 3), -1);
+    EXPECT_EQ(rowOfPosition(view.rows, 60), 2);
+    EXPECT_EQ(rowOfPosition(view.rows, 60, 0, 2), -1);  // outside the rows asked about
+    EXPECT_EQ(rowOfPosition(view.rows, 249, 0, 99), 0);
     EXPECT_EQ(view.shownBytes, 1249u + 1120u + 1060u);
 
     int asked = 0;
     const BuiltView stopped = runViewJob(job, [&] { return ++asked > 0; });
     EXPECT_TRUE(stopped.rows.empty());
-    EXPECT_TRUE(stopped.rowByEntry.empty());
     EXPECT_GT(asked, 0);
     EXPECT_TRUE(runViewJob(ViewJob{}).rows.empty());  // no keys: an empty view
 }
