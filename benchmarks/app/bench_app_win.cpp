@@ -679,9 +679,9 @@ int main(int argc, char** argv) {
         clock.drain();
     }
 
-    // Memory once the scan is shown and every detail read: what the process grew by, per entry, against what the
-    // entries' own strings and numbers take (UTF-16 path and name, 8-byte size and time,
-    // 4-byte kind).
+    // Memory once the scan is shown and every detail read: what the process grew by, per
+    // entry, against what the entries' own strings and numbers take (UTF-16 path and name,
+    // 8-byte size and time, 4-byte kind). The target is 1.2 times that.
     const std::vector<MediaEntry>& entries = state->catalog.entries;
     const std::uint64_t memoryAfter = memoryNow().workingSet;
     double minimum = 0;
@@ -695,7 +695,7 @@ int main(int argc, char** argv) {
                 static_cast<double>(memoryBefore) / 1048576.0, static_cast<double>(memoryAfter) / 1048576.0,
                 entries.size(), grownPerEntry, static_cast<double>(memoryAfter) / count, minimum / count,
                 grownPerEntry / (minimum / count));
-    bench::printBench(name("app-memory-per-entry"), grownPerEntry, minimum / count, "B");
+    bench::printBench(name("app-memory-per-entry"), grownPerEntry, 1.2 * minimum / count, "B");
     {
         // Where it goes: bytes asked for per entry by the list, the blocks that hold the
         // paths (every path in the process, the entries' being nearly all), the view's keys

@@ -105,9 +105,12 @@ constexpr std::size_t kStopCheckInterval = 1 << 16;
 // The per-entry filters of a query, prepared once for a pass over many entries.
 class EntryFilter {
 public:
-    EntryFilter(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now)
-        : query_(query), cache_(cache), date_(prepareDatePredicate(query, now)), search_(query.searchText),
-          searching_(!search_.needle.empty()), filtersType_(query.typeFilter != TypeFilter::AllTypes) {
+    // nameRanks (nameRanksOf) is needed for the sort keys of collect only.
+    EntryFilter(const ViewQuery& query, const ViewKeyCache& cache, std::int64_t now,
+                const std::vector<std::uint32_t>* nameRanks = nullptr)
+        : query_(query), cache_(cache), nameRanks_(nameRanks), date_(prepareDatePredicate(query, now)),
+          search_(query.searchText), searching_(!search_.needle.empty()),
+          filtersType_(query.typeFilter != TypeFilter::AllTypes) {
         // The size bounds as size ranks: minSize <= size <= maxSize exactly when
         // sizeLow_ <= rank < sizeHigh_.
         const auto& sizes = cache.distinctSizes;
@@ -123,40 +126,27 @@ public:
     void collect(std::size_t i, std::vector<SortItem>& items) const {
         if (passes(i)) items.push_back({sortKey(i), i});
     }
-    // The same in one word: the column's rank over the name's over the position, in the
-    // widths packInto set.
-    void collect(std::size_t i, std::vector<std::uint64_t>& words) const {
-        if (!passes(i)) return;
-        const std::uint64_t key = sortKey(i);
-        const std::uint64_t compact = ((key >> 32) << packNameBits_) | (key & 0xFFFFFFFFu);
-        words.push_back((compact << packPositionBits_) | i);
-    }
-    void packInto(int nameBits, int positionBits) {
-        packNameBits_ = nameBits;
-        packPositionBits_ = positionBits;
-    }
-
-private:
     bool passes(std::size_t i) const {
         if (filtersType_ && !passesType(query_.typeFilter, cache_.extensionKindOf(i).kind)) return false;
         if (!datePredicatePasses(date_, cache_.modified[i])) return false;
         if (cache_.sizeRank[i] < sizeLow_ || cache_.sizeRank[i] >= sizeHigh_) return false;
         return !searching_ || search_.foundIn(foldedNameOf(cache_, i));
     }
+
+private:
     std::uint64_t sortKey(std::size_t i) const {
-        return (columnRank(query_.sortColumn, cache_, i) << 32) | cache_.nameRank[i];
+        return (columnRank(query_.sortColumn, cache_, i) << 32) | (*nameRanks_)[i];
     }
 
     const ViewQuery& query_;
     const ViewKeyCache& cache_;
+    const std::vector<std::uint32_t>* nameRanks_;
     const DatePredicate date_;
     const FoldedSearch search_;
     const bool searching_;
     const bool filtersType_;
     std::uint32_t sizeLow_ = 0;
     std::uint32_t sizeHigh_ = 0;
-    int packNameBits_ = 0;
-    int packPositionBits_ = 0;
 };
 
 // Below this many entries one core filters faster than two with their start.
@@ -376,47 +366,69 @@ ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, cons
     return index;
 }
 
-// The whole view when each survivor's key and position fit one 64-bit word together:
-// the column's rank over the name's rank over the position. The words are sorted by
-// radix, and the rows are the sorted words with their keys masked off. Every refresh of
-// a large view touches about half the memory it did with keys and positions apart, and
+// One bit per entry: whether it passes the filters. One pass over the keys in position
+// order, the first half on a thread of its own when there are many (a search looks at
+// every name); the halves meet on a word's boundary. Empty once stop said so.
+std::vector<std::uint64_t> passingBits(const EntryFilter& filter, std::size_t count,
+                                       const std::function<bool()>& stop) {
+    std::vector<std::uint64_t> bits((count + 63) / 64, 0);
+    auto fill = [&](std::size_t from, std::size_t to) {
+        for (std::size_t i = from; i < to; ++i) {
+            if (stop && i % kStopCheckInterval == kStopCheckInterval - 1 && stop()) return false;
+            if (filter.passes(i)) bits[i / 64] |= std::uint64_t{1} << (i % 64);
+        }
+        return true;
+    };
+    if (count >= kParallelFilterEntries && std::thread::hardware_concurrency() > 1) {
+        const std::size_t half = count / 2 / 64 * 64;
+        bool firstDone = false;
+        try {
+            std::thread first([&] {
+                try {
+                    firstDone = fill(0, half);
+                } catch (...) {
+                    firstDone = false;  // gives up like a stopped build
+                }
+            });
+            const bool secondDone = fill(half, count);
+            first.join();
+            if (!firstDone || !secondDone) return {};
+            return bits;
+        } catch (const std::system_error&) {
+            // No thread: filtered below, on this one.
+        }
+    }
+    if (!fill(0, count)) return {};
+    return bits;
+}
+
+// The whole view read off the name order: the survivors in name order are the view
+// sorted by name, and a stable radix sort on the column alone sorts them by any other
+// column, names breaking the ties. Descending is the ascending order reversed. A
+// refresh of a large view touches 4 bytes per row of fresh memory for a sort by name
+// and 8 for another column, where sorting keys and positions together touched 20, and
 // fresh memory costs more than the sort itself. Nothing when the view is cut, narrowed
-// to repeated sizes or sorted by details, or the bits do not fit.
-std::optional<ViewIndex> packedView(EntryFilter& filter, const ViewQuery& query, const ViewKeyCache& cache,
-                                    const std::function<bool()>& stop) {
+// to repeated sizes or sorted by details.
+std::optional<ViewIndex> nameOrderView(const EntryFilter& filter, const ViewQuery& query,
+                                       const ViewKeyCache& cache, const std::function<bool()>& stop) {
     if (query.resultLimit != 0 || query.duplicatesOnly || sortsByDetails(query.sortColumn)) return std::nullopt;
     const std::size_t count = cache.entryCount;
     if (count == 0) return ViewIndex{};
-    // The ranks as the keys hold them: erasing entries leaves gaps, so the largest may
-    // be above the entry count.
-    auto bitsOfLargest = [](const std::vector<std::uint32_t>& ranks) {
-        return ranks.empty() ? 0 : std::bit_width(*std::max_element(ranks.begin(), ranks.end()));
-    };
-    const int positionBits = std::bit_width(count - 1);
-    const int nameBits = bitsOfLargest(cache.nameRank);
-    int columnBits = 0;
-    switch (query.sortColumn) {
-        case SortColumn::Type: columnBits = 2; break;  // four kinds
-        case SortColumn::Extension:  // the pairs are in extension order: the last has the largest rank
-            columnBits = cache.extensionKinds.empty() ? 0 : std::bit_width(cache.extensionKinds.back().extensionRank);
-            break;
-        case SortColumn::Size: columnBits = bitsOfLargest(cache.sizeRank); break;
-        case SortColumn::Modified: columnBits = bitsOfLargest(cache.modifiedRank); break;
-        default: break;
+    const std::vector<std::uint64_t> bits = passingBits(filter, count, stop);
+    if (bits.empty() || (stop && stop())) return ViewIndex{};
+    std::size_t survivors = 0;
+    for (const std::uint64_t word : bits) survivors += static_cast<std::size_t>(std::popcount(word));
+    ViewIndex rows(survivors);
+    std::size_t next = 0;
+    for (const std::uint32_t item : cache.byName) {
+        const std::uint32_t position = item & ViewKeyCache::kPositionBits;
+        if (bits[position / 64] >> (position % 64) & 1) rows[next++] = position;
     }
-    if (positionBits + nameBits + columnBits > 64) return std::nullopt;
-    filter.packInto(nameBits, positionBits);
-    std::vector<std::uint64_t> words = collectSurvivors<std::uint64_t>(filter, cache, stop);
-    if (stop && stop()) return ViewIndex{};
-    // By the key alone: equal keys keep their positions' ascending order.
-    radixSortByKey(words, [positionBits](std::uint64_t word) { return word >> positionBits; });
-    const std::uint64_t positionMask = (std::uint64_t{1} << positionBits) - 1;
-    const std::size_t n = words.size();
-    ViewIndex rows(n);
-    if (query.sortAscending)
-        for (std::size_t i = 0; i < n; ++i) rows[i] = static_cast<ViewRow>(words[i] & positionMask);
-    else
-        for (std::size_t i = 0; i < n; ++i) rows[n - 1 - i] = static_cast<ViewRow>(words[i] & positionMask);
+    if (query.sortColumn != SortColumn::Name) {
+        const SortColumn column = query.sortColumn;
+        radixSortByKey(rows, [&cache, column](ViewRow position) { return columnRank(column, cache, position); });
+    }
+    if (!query.sortAscending) std::reverse(rows.begin(), rows.end());
     return rows;
 }
 
@@ -424,8 +436,10 @@ std::optional<ViewIndex> packedView(EntryFilter& filter, const ViewQuery& query,
 
 ViewIndex buildViewFromKeys(const ViewKeyCache& cache, const ViewQuery& query, std::int64_t now,
                             const std::function<bool()>& stop, const DetailsStore* details) {
-    EntryFilter filter(query, cache, now);
-    if (std::optional<ViewIndex> packed = packedView(filter, query, cache, stop)) return std::move(*packed);
+    if (std::optional<ViewIndex> rows = nameOrderView(EntryFilter(query, cache, now), query, cache, stop))
+        return std::move(*rows);
+    const std::vector<std::uint32_t> nameRanks = nameRanksOf(cache);
+    const EntryFilter filter(query, cache, now, &nameRanks);
     std::vector<SortItem> items = collectSurvivors<SortItem>(filter, cache, stop);
     if (query.duplicatesOnly) keepRepeatedSizes(items, cache);
     if (stop && stop()) return {};
@@ -443,7 +457,8 @@ bool canBuildAmong(const ViewQuery& query) { return !query.duplicatesOnly && que
 ViewIndex buildViewFromKeysAmong(const ViewKeyCache& cache, const ViewQuery& query,
                                  const std::vector<std::uint64_t>& positions, std::int64_t now,
                                  const DetailsStore* details) {
-    const EntryFilter filter(query, cache, now);
+    const std::vector<std::uint32_t> nameRanks = nameRanksOf(cache);
+    const EntryFilter filter(query, cache, now, &nameRanks);
     std::vector<SortItem> items;
     items.reserve(positions.size());
     for (std::uint64_t position : positions)

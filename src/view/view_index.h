@@ -76,7 +76,7 @@ ViewQuery makeViewQuery(const ViewSettings& settings);
 // one entry vector: call resetViewKeyCache whenever entries is replaced. A rebuild also
 // checks the count, the storage and a sample of the entries, and builds the keys afresh
 // when they do not match. Ranks, positions and name offsets are 32-bit: fewer than
-// 2^32 entries and 2^32 name characters.
+// 2^31 entries and 2^31 bytes of names.
 struct ViewKeyCache {
     bool built = false;
     std::size_t entryCount = 0;
@@ -90,7 +90,13 @@ struct ViewKeyCache {
     // entryCount + 1 byte offsets into foldedNames (below 2^31); the top bit marks a name
     // stored in whole units.
     std::vector<std::uint32_t> nameOffsets;
-    std::vector<std::uint32_t> nameRank;        // rank of the folded name; equal names share it
+    // Every position in the order of its folded name, equal names in ascending position;
+    // kSameNameAsBefore marks a name equal to the one before it. A view sorted by name is
+    // its survivors read in this order, and a view sorted by another column is that,
+    // sorted stably on the column alone.
+    std::vector<std::uint32_t> byName;
+    static constexpr std::uint32_t kSameNameAsBefore = 0x80000000u;
+    static constexpr std::uint32_t kPositionBits = 0x7FFFFFFFu;
     std::vector<std::uint32_t> sizeRank;        // rank of the size; equal sizes share it
     std::vector<std::uint64_t> distinctSizes;   // the sizes in ascending order; a size rank indexes it
     std::vector<std::uint32_t> modifiedRank;    // rank of the last-write time; equal times share it

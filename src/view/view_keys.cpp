@@ -134,15 +134,17 @@ struct RankItem {
     std::uint32_t position;
 };
 
-// Ranks the folded names by sorting on six units at a time: the items are sorted by
-// their key, and each group of equal keys is sorted again on the next six units,
-// until the names in a group have ended (they are equal) or a group has one name.
-// Groups are finished left to right, so ranks are handed out in order.
+// Puts the positions in the order of their folded names by sorting on six units at a
+// time: the items are sorted by their key, and each group of equal keys is sorted again
+// on the next six units, until the names in a group have ended (they are equal) or a
+// group has one name. Groups are finished left to right, so the order is written out
+// as it goes.
 class NameRanker {
 public:
     NameRanker(ViewKeyCache& cache, std::size_t count) : cache_(cache), items_(count) {
         for (std::size_t i = 0; i < count; ++i) items_[i] = {{}, static_cast<std::uint32_t>(i)};
-        cache_.nameRank.assign(count, 0);
+        cache_.byName.clear();
+        cache_.byName.reserve(count);
     }
 
     void run() {
@@ -169,9 +171,13 @@ private:
 
     FoldedNameRef name(std::size_t item) const { return foldedNameOf(cache_, items_[item].position); }
 
+    // The names of items [begin, end) are equal, and come after every name handed out.
     void giveRank(std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) cache_.nameRank[items_[k].position] = nextRank_;
-        ++nextRank_;
+        const auto first = items_.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto last = items_.begin() + static_cast<std::ptrdiff_t>(end);
+        std::sort(first, last, [](const RankItem& a, const RankItem& b) { return a.position < b.position; });
+        for (auto item = first; item != last; ++item)
+            cache_.byName.push_back(item->position | (item == first ? 0 : ViewKeyCache::kSameNameAsBefore));
     }
 
     void split(const Group& g) {
@@ -216,7 +222,6 @@ private:
     ViewKeyCache& cache_;
     std::vector<RankItem> items_;
     std::vector<Group> pending_;
-    std::uint32_t nextRank_ = 0;
 };
 
 void rankNames(ViewKeyCache& cache, std::size_t count) { NameRanker(cache, count).run(); }
@@ -238,8 +243,8 @@ void rankSizes(ViewKeyCache& cache, const std::vector<MediaEntry>& entries) {
     cache.distinctSizes.shrink_to_fit();
 }
 
-// Last-write times ranked like sizes, so that sorting by date compares one 64-bit key
-// (rank and name rank) per pair, as every other column does.
+// Last-write times ranked like sizes, so that a sort by date sorts on a 32-bit rank, as
+// every other column does.
 void rankModified(ViewKeyCache& cache) {
     struct TimeItem {
         std::int64_t modified;
@@ -329,12 +334,30 @@ void eraseAll(std::vector<T>& keys, const std::vector<std::uint64_t>& erased) {
     keys.resize(out);
 }
 
+// The erased positions taken out of the name order, the others moved down over the gaps.
+// A name that followed an equal one keeps its mark only while an equal one stays before it.
+void eraseFromNameOrder(std::vector<std::uint32_t>& byName, const std::vector<std::uint64_t>& erased) {
+    std::size_t out = 0;
+    bool equalKept = false;  // an entry of the current run of equal names stayed
+    for (const std::uint32_t item : byName) {
+        const std::uint32_t position = item & ViewKeyCache::kPositionBits;
+        const bool sameAsBefore = (item & ViewKeyCache::kSameNameAsBefore) != 0;
+        if (!sameAsBefore) equalKept = false;
+        const auto below = std::lower_bound(erased.begin(), erased.end(), position);
+        if (below != erased.end() && *below == position) continue;
+        const auto moved = static_cast<std::uint32_t>(position - static_cast<std::uint32_t>(below - erased.begin()));
+        byName[out++] = moved | (equalKept ? ViewKeyCache::kSameNameAsBefore : 0);
+        equalKept = true;
+    }
+    byName.resize(out);
+}
+
 // The keys of the erased entries taken out in one pass over the keys. Ranks are only
 // compared, so the gaps removed ranks leave change no order, and distinctSizes and
 // extensionKinds keep what every rank or index still in use stands for.
 void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erased) {
     eraseAll(cache.modified, erased);
-    eraseAll(cache.nameRank, erased);
+    eraseFromNameOrder(cache.byName, erased);
     eraseAll(cache.sizeRank, erased);
     eraseAll(cache.modifiedRank, erased);
     // Only one of the two holds the indexes; the pairs no entry uses any more stay.
@@ -365,6 +388,17 @@ void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erase
 }  // namespace
 
 void resetViewKeyCache(ViewKeyCache& cache) { cache = ViewKeyCache{}; }
+
+std::vector<std::uint32_t> nameRanksOf(const ViewKeyCache& cache) {
+    std::vector<std::uint32_t> ranks(cache.byName.size());
+    std::uint32_t rank = 0;
+    for (std::size_t k = 0; k < cache.byName.size(); ++k) {
+        const std::uint32_t item = cache.byName[k];
+        if (k > 0 && !(item & ViewKeyCache::kSameNameAsBefore)) ++rank;
+        ranks[item & ViewKeyCache::kPositionBits] = rank;
+    }
+    return ranks;
+}
 
 FoldedNameRef foldedNameOf(const ViewKeyCache& cache, std::size_t position) {
     FoldedNameRef name;
@@ -406,6 +440,7 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
     const std::uint64_t fingerprint = fingerprintOf(entries);
     if (describes(cache, entries, fingerprint)) return;
     resetViewKeyCache(cache);
+    if (entries.size() > ViewKeyCache::kPositionBits) throw std::length_error("too many entries for the view keys");
     copyFilteredFields(cache, entries);
     foldNames(cache, entries);
     rankNames(cache, entries.size());
@@ -420,7 +455,7 @@ void ensureViewKeys(ViewKeyCache& cache, const std::vector<MediaEntry>& entries)
 
 std::size_t viewKeyBytes(const ViewKeyCache& cache) {
     const auto bytes = [](const auto& v) { return v.capacity() * sizeof(v[0]); };
-    return bytes(cache.modified) + bytes(cache.foldedNames) + bytes(cache.nameOffsets) + bytes(cache.nameRank) +
+    return bytes(cache.modified) + bytes(cache.foldedNames) + bytes(cache.nameOffsets) + bytes(cache.byName) +
            bytes(cache.sizeRank) + bytes(cache.distinctSizes) + bytes(cache.modifiedRank) +
            bytes(cache.extensionKinds) + bytes(cache.extensionKindIndex) + bytes(cache.wideExtensionKindIndex);
 }

@@ -25,6 +25,10 @@ struct FoldedNameRef {
 // The folded name of the entry at position (keys built).
 FoldedNameRef foldedNameOf(const ViewKeyCache& cache, std::size_t position);
 
+// The rank of each entry's folded name (equal names share one), from the name order:
+// for the sorts that compare names beside another key.
+std::vector<std::uint32_t> nameRanksOf(const ViewKeyCache& cache);
+
 // Bytes the keys' vectors hold (their capacity), for measuring what the keys cost.
 std::size_t viewKeyBytes(const ViewKeyCache& cache);
 

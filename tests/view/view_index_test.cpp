@@ -197,7 +197,7 @@ TEST(ViewKeyCache, KeysFollowTheEntriesEvenWithoutAReset) {
     EXPECT_EQ(buildViewIndex(entries, query, cache, kNow), (ViewIndex{1}));
 
     resetViewKeyCache(cache);
-    EXPECT_TRUE(cache.nameRank.empty());
+    EXPECT_TRUE(cache.byName.empty());
     query.searchText.clear();
     query.sortColumn = SortColumn::Size;
     query.sortAscending = false;
@@ -284,6 +284,7 @@ TEST(ViewIndex, LargeViewsSortedOnTwoCoresAreInOrder) {
     }
     ViewKeyCache keys;
     ensureViewKeys(keys, entries);
+    const std::vector<std::uint32_t> nameRanks = nameRanksOf(keys);
     for (const bool ascending : {true, false}) {
         ViewQuery query;
         query.sortColumn = SortColumn::Size;
@@ -292,7 +293,7 @@ TEST(ViewIndex, LargeViewsSortedOnTwoCoresAreInOrder) {
         ASSERT_EQ(rows.size(), count);
         for (std::size_t r = 1; r < rows.size(); ++r) {
             const std::uint64_t a = keys.sizeOf(rows[r - 1]), b = keys.sizeOf(rows[r]);
-            const std::uint32_t na = keys.nameRank[rows[r - 1]], nb = keys.nameRank[rows[r]];
+            const std::uint32_t na = nameRanks[rows[r - 1]], nb = nameRanks[rows[r]];
             ASSERT_TRUE(ascending ? (a < b || (a == b && na <= nb)) : (a > b || (a == b && na >= nb))) << r;
         }
     }
