@@ -733,6 +733,8 @@ int main(int argc, char** argv) {
     double refreshEndMs = 0;  // when the last timed refresh set its rows
     auto timedRefresh = [&](const char* what, const std::function<void()>& action) {
         const std::uint64_t before = state->list.renderGeneration;
+        MessageClock outer = std::move(clock);
+        clock = MessageClock{};
         const double t0 = nowMs();
         action();
         const double actedMs = nowMs() - t0;
@@ -740,8 +742,13 @@ int main(int argc, char** argv) {
         refreshEndMs = nowMs();
         const double rowsMs = refreshEndMs - t0;
         clock.drain();
-        std::printf("%s: %d rows (the action %.1f ms, the new rows set after %.1f ms, painted after %.1f ms)\n", what,
-                    listRows(*state), actedMs, rowsMs, nowMs() - t0);
+        std::printf("%s: %d rows (the action %.1f ms, the new rows set after %.1f ms, painted after %.1f ms; longest "
+                    "paint %.1f ms to %ls, longest other message %.1f ms, 0x%04x to %ls)\n",
+                    what, listRows(*state), actedMs, rowsMs, nowMs() - t0, clock.longestPaintMs,
+                    clock.longestPaintClass.c_str(), clock.longestOtherMs, clock.longestOtherMessage,
+                    clock.longestOtherClass.c_str());
+        outer.merge(clock);
+        clock = std::move(outer);
         return rowsMs;
     };
     auto clickColumn = [&](int column) { clickColumnOf(window, *state, clock, column); };

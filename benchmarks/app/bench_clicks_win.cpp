@@ -19,6 +19,7 @@
 #include "app/app_state.h"
 #include "app/ids.h"
 #include "common/dialogs_win.h"
+#include "listview/list_cells.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
 
@@ -88,19 +89,24 @@ void timeCase(ClickCase& c, HWND list, const std::function<void(MessageClock&)>&
     c.selected = selectedCount(list);
 }
 
-// The list painted anew from its first row, as a refresh leaves it: the row count set
-// again, everything invalidated, and the paints (the list's and its header's) handled;
-// the longest paint, the median of five.
+// The list painted anew from its first row, as a sort leaves it: a new sort arrow, a new
+// row count (the scroll bars set again), everything invalidated, frame included, and the
+// paints handled. The longest message among them (the count, the list's paint, its
+// header's), the median of five.
 double listPaintMs(HWND list, int rows) {
     showRow(list, 0);
     std::vector<double> times;
     for (int i = 0; i < 5; ++i) {
         MessageClock clock;
-        ListView_SetItemCountEx(list, rows, LVSICF_NOSCROLL);
-        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+        showSortArrow(list, 0, i % 2 == 0);
+        clock.send(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows - i % 2), LVSICF_NOSCROLL);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
         clock.drainPaints();
-        times.push_back(clock.longestPaintMs);
+        times.push_back(clock.longestMs);
     }
+    ListView_SetItemCountEx(list, rows, LVSICF_NOSCROLL);
+    MessageClock settle;
+    settle.drainPaints();
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -251,6 +257,7 @@ ClickFigures benchClicks(HWND window, AppState& state, const std::string& label)
                  [&] { return askedAt != 0 && selectedCount(list) == range; });
         dialogSeam() = saved;
     });
+    showSortArrow(list, headerColumnOfSort(state.view.sortColumn), state.view.sortAscending);  // as it was
     std::printf("%s%s: the question %.2f ms after the key, longest message %.2f ms%s\n", question.name,
                 label.c_str(), toQuestion, question.ms, question.ok ? "" : " (NOT ASKED)");
     bench::printBench((question.name + label).c_str(), std::max(toQuestion, 0.01), kFrameMs, "ms");
@@ -262,8 +269,8 @@ ClickFigures benchClicks(HWND window, AppState& state, const std::string& label)
     // The paint's floor: the bare list's, with its redraws as they come.
     figures.listPaintMs = ours.paintMs;
     figures.bareListPaintMs = bare.paintMs;
-    std::printf("ui-list-paint%s: the list painted anew, ours %.2f ms, the bare list %.2f ms\n", label.c_str(),
-                ours.paintMs, bare.paintMs);
+    std::printf("ui-list-paint%s: the list painted anew after a sort, ours %.2f ms, the bare list %.2f ms\n",
+                label.c_str(), ours.paintMs, bare.paintMs);
     bench::printBench(("ui-list-paint" + label).c_str(), std::max(ours.paintMs, 0.01),
                       std::max(kFrameMs, 1.25 * bare.paintMs), "ms");
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED);

@@ -8,12 +8,15 @@
 #include <functional>
 #include <string>
 
+#include "common/app_messages.h"
 #include "support/clock_win.h"
 
 // Whether a message is a common control's paint: the list's or its header's, whose time
-// is the control's own drawing (ours being the texts it asks for).
+// is the control's own drawing (ours being the texts it asks for), or the message in
+// which the main window has the list draw its frame (the scroll bars) after a new count.
 inline bool isControlPaint(UINT message, const std::wstring& windowClass) {
-    return message == WM_PAINT && (windowClass == WC_LISTVIEWW || windowClass == WC_HEADERW);
+    return (message == WM_PAINT && (windowClass == WC_LISTVIEWW || windowClass == WC_HEADERW)) ||
+           message == WM_APP_LIST_FRAME;
 }
 
 // Every message the user-interface thread handles, timed; the longest is kept, and apart

@@ -46,7 +46,7 @@ ViewJob viewJobOf(AppState& state) {
     if (sortsByDetails(job.query.sortColumn)) job.details = state.catalog.details.share();
     const DuplicateState& dup = state.dup;
     if (dup.dupFilterActive && !dup.dupFilterEntries.empty())
-        job.onlyEntries.emplace(dup.dupFilterEntries.positions());
+        job.onlyEntries = dup.dupFilterEntries.sharedPositions();
     return job;
 }
 

@@ -68,16 +68,15 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
                 view = viewAfterEraseOf(std::move(*rows), state.viewIndex.size(), state.list.shownBytes,
                                         entriesBefore[static_cast<std::size_t>(position)].size);
         }
-        // Until the rebuilt view arrives (from a worker, for a large list) the rows shown
-        // must go on naming the files they named.
-        const ViewIndex interim = rowsAfterErasing(state.viewIndex, removed);
         eraseEntriesAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), removed);
         state.catalog.details.edit().erase(removed);
         ++state.catalog.entriesVersion;
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
         if (!state.viewBuild.keys) view.reset();
         advanceViewGeneration(state.viewBuild);  // a view of the old entries must never be shown now
-        if (!view) showInterimRows(main, state, interim);
+        // Until the rebuilt view arrives (from a worker, for a large list) the rows shown
+        // must go on naming the files they named.
+        if (!view) showInterimRows(main, state, rowsAfterErasing(state.viewIndex, removed));
     }
     if (hadResult) {
         // The refill may leave out rows (the kept-copy filter): the selected group is found

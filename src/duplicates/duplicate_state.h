@@ -28,37 +28,51 @@ using EntrySet = std::unordered_set<std::uint64_t>;
 
 // A set of entry positions for the duplicate filter: a flag per position answers
 // membership (once per view row) and the positions themselves are kept for walking.
-// Filling it with tens of thousands of files costs no allocation per position.
+// Filling it with tens of thousands of files costs no allocation per position. The
+// positions are shared with the view jobs that read them on another thread, rather than
+// copied for each (a million of them on the window's thread); a change to a shared set
+// copies them first.
 class PositionSet {
 public:
-    bool empty() const { return positions_.empty(); }
-    std::size_t size() const { return positions_.size(); }
+    bool empty() const { return positions().empty(); }
+    std::size_t size() const { return positions().size(); }
     std::size_t count(std::uint64_t position) const {
         return position < flags_.size() && flags_[static_cast<std::size_t>(position)] ? 1 : 0;
     }
     void clear() {
-        positions_.clear();
+        positions_.reset();
         flags_.clear();
     }
-    void reserve(std::size_t count) { positions_.reserve(count); }
+    void reserve(std::size_t count) { own().reserve(count); }
     void insert(std::uint64_t position) {
         const auto at = static_cast<std::size_t>(position);
         if (at >= flags_.size()) flags_.resize(at + 1, 0);
         if (flags_[at]) return;
         flags_[at] = 1;
-        positions_.push_back(position);
+        own().push_back(position);
     }
     template <class Iterator>
     void insert(Iterator first, Iterator last) {
         for (; first != last; ++first) insert(*first);
     }
     // In the order they were added.
-    const std::vector<std::uint64_t>& positions() const { return positions_; }
-    std::vector<std::uint64_t>::const_iterator begin() const { return positions_.begin(); }
-    std::vector<std::uint64_t>::const_iterator end() const { return positions_.end(); }
+    const std::vector<std::uint64_t>& positions() const {
+        static const std::vector<std::uint64_t> none;
+        return positions_ ? *positions_ : none;
+    }
+    // The same vector, shared: it never changes while another holder has it.
+    std::shared_ptr<const std::vector<std::uint64_t>> sharedPositions() const { return positions_; }
+    std::vector<std::uint64_t>::const_iterator begin() const { return positions().begin(); }
+    std::vector<std::uint64_t>::const_iterator end() const { return positions().end(); }
 
 private:
-    std::vector<std::uint64_t> positions_;
+    std::vector<std::uint64_t>& own() {
+        if (!positions_ || positions_.use_count() > 1)
+            positions_ = std::make_shared<std::vector<std::uint64_t>>(positions());
+        return *positions_;
+    }
+
+    std::shared_ptr<std::vector<std::uint64_t>> positions_;
     std::vector<std::uint8_t> flags_;  // indexed by position
 };
 

@@ -18,7 +18,7 @@ struct ViewJob {
     std::int64_t now = 0;  // 100-ns ticks since 1970-01-01 UTC, for the date filter
     // When set, only these entries (positions, any order, each once) stay, in the order
     // the query gives: the duplicate filter (every duplicate, or the selected group).
-    std::optional<std::vector<std::uint64_t>> onlyEntries;
+    std::shared_ptr<const std::vector<std::uint64_t>> onlyEntries;
     // The details read so far, for a sort by a details column; never changed while held.
     std::shared_ptr<const DetailsStore> details;
 };

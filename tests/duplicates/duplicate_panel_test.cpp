@@ -167,6 +167,25 @@ TEST(DuplicatePanel, PositionSetAnswersMembershipAndKeepsEachPositionOnce) {
     EXPECT_EQ(set.count(12), 0u);
 }
 
+// A view job holds the positions while the window goes on changing the set, and a copy
+// of the set changes apart from the original: neither sees the other's change.
+TEST(DuplicatePanel, PositionSetSharesItsPositionsUntilChanged) {
+    PositionSet set;
+    set.insert(5);
+    set.insert(2);
+    const std::shared_ptr<const std::vector<std::uint64_t>> held = set.sharedPositions();
+    PositionSet copy = set;
+    set.insert(9);
+    copy.insert(1);
+    EXPECT_EQ(*held, (std::vector<std::uint64_t>{5, 2}));
+    EXPECT_EQ(set.positions(), (std::vector<std::uint64_t>{5, 2, 9}));
+    EXPECT_EQ(copy.positions(), (std::vector<std::uint64_t>{5, 2, 1}));
+    EXPECT_EQ(copy.count(9), 0u);
+    set.clear();
+    EXPECT_EQ(*held, (std::vector<std::uint64_t>{5, 2}));
+    EXPECT_EQ(set.sharedPositions(), nullptr);
+}
+
 TEST(DuplicatePanel, KeepPolicyOfComboItem) {
     EXPECT_EQ(keepPolicyOfItem(0), KeepPolicy::KeepNewest);
     EXPECT_EQ(keepPolicyOfItem(3), KeepPolicy::KeepSmallest);

@@ -73,7 +73,8 @@ TEST(ViewJob, NarrowsToTheGroupAfterTheLimitAndGivesUpWhenAsked) {
     job.keys = keysOf(entries);
     job.query = makeViewQuery(settings);
     job.now = kNow;
-    job.onlyEntries.emplace(std::vector<std::uint64_t>{3, 249, 120, 60});  // 3 is below the 200 largest
+    job.onlyEntries = std::make_shared<const std::vector<std::uint64_t>>(
+        std::vector<std::uint64_t>{3, 249, 120, 60});  // 3 is below the 200 largest
     const BuiltView view = runViewJob(job);
     EXPECT_EQ(view.rows, (ViewIndex{249, 120, 60}));
     EXPECT_EQ(rowOfPosition(view.rows, 3), -1);
