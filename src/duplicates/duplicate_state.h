@@ -39,8 +39,12 @@ public:
     std::size_t count(std::uint64_t position) const {
         return position < flags_.size() && flags_[static_cast<std::size_t>(position)] ? 1 : 0;
     }
+    // Keeps the room of positions no one else holds, for the refill that follows.
     void clear() {
-        positions_.reset();
+        if (positions_ && positions_.use_count() == 1)
+            positions_->clear();
+        else
+            positions_.reset();
         flags_.clear();
     }
     void reserve(std::size_t count) { own().reserve(count); }

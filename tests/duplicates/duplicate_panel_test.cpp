@@ -183,7 +183,10 @@ TEST(DuplicatePanel, PositionSetSharesItsPositionsUntilChanged) {
     EXPECT_EQ(copy.count(9), 0u);
     set.clear();
     EXPECT_EQ(*held, (std::vector<std::uint64_t>{5, 2}));
-    EXPECT_EQ(set.sharedPositions(), nullptr);
+    EXPECT_TRUE(set.empty());
+    set.insert(7);
+    EXPECT_EQ(*held, (std::vector<std::uint64_t>{5, 2}));
+    EXPECT_EQ(set.positions(), (std::vector<std::uint64_t>{7}));
 }
 
 TEST(DuplicatePanel, KeepPolicyOfComboItem) {
