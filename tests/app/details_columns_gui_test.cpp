@@ -101,6 +101,9 @@ TEST_F(DetailsColumnsTest, RowsInSightAreReadFirstAndASortWaitsWithItsLabelAndCa
     openWindowAndWaitForScan();
     const int rows = gui::rowCount(list());
     ASSERT_GE(rows, kFiles);
+    // The rows in sight at the start are read first.
+    const int first = rowOf(L"pic0000.bmp");
+    ASSERT_TRUE(gui::pumpUntil([&] { return !gui::cellText(list(), first, kDimensions).empty(); }));
     // Straight to the end of the list: its rows are read next, long before the middle's.
     ListView_EnsureVisible(list(), rows - 1, FALSE);
     SendMessageW(window, WM_VSCROLL, SB_ENDSCROLL, 0);
