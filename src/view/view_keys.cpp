@@ -363,21 +363,27 @@ void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erase
     // Only one of the two holds the indexes; the pairs no entry uses any more stay.
     if (!cache.extensionKindIndex.empty()) eraseAll(cache.extensionKindIndex, erased);
     if (!cache.wideExtensionKindIndex.empty()) eraseAll(cache.wideExtensionKindIndex, erased);
-    // The names that stay move down over the gaps; each offset keeps its wide mark.
+    // The names that stay move down over the gaps, a run of names between two erased ones
+    // in one move (names lie back to back in position order); each offset keeps its wide
+    // mark. Those before the first erased one stay where they are.
     const std::size_t count = cache.entryCount;
+    std::size_t kept = static_cast<std::size_t>(erased.front());
+    std::uint32_t at = cache.nameOffsets[kept] & kOffsetMask;
     std::size_t next = 0;
-    std::size_t kept = 0;
-    std::uint32_t at = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t start = cache.nameOffsets[i];
-        const std::size_t length = storedBytes(cache, i);
+    for (std::size_t i = kept; i < count;) {
         if (next < erased.size() && erased[next] == i) {
             ++next;
+            ++i;
             continue;
         }
-        std::memmove(cache.foldedNames.data() + at, cache.foldedNames.data() + (start & kOffsetMask), length);
-        cache.nameOffsets[kept++] = at | (start & kWideName);
-        at += static_cast<std::uint32_t>(length);
+        const std::size_t end = next < erased.size() ? static_cast<std::size_t>(erased[next]) : count;
+        const std::uint32_t from = cache.nameOffsets[i] & kOffsetMask;
+        const std::uint32_t bytes = (cache.nameOffsets[end] & kOffsetMask) - from;
+        std::memmove(cache.foldedNames.data() + at, cache.foldedNames.data() + from, bytes);
+        // Offsets are at least from, so taking the shift off leaves the wide mark alone.
+        const std::uint32_t shift = from - at;
+        for (; i < end; ++i) cache.nameOffsets[kept++] = cache.nameOffsets[i] - shift;
+        at += bytes;
     }
     cache.nameOffsets[kept] = at;
     cache.nameOffsets.resize(kept + 1);
