@@ -1,5 +1,7 @@
 #include "catalog/details_worker.h"
 
+#include "common/background_priority.h"
+
 DetailsWorker::DetailsWorker(Deliver deliver, Reader reader)
     : deliver_(std::move(deliver)), reader_(std::move(reader)), thread_([this] { run(); }) {}
 
@@ -22,6 +24,7 @@ void DetailsWorker::submit(DetailsJob job) {
 }
 
 void DetailsWorker::run() {
+    runBelowUserInterface();
     for (;;) {
         DetailsJob job;
         {

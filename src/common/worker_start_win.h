@@ -9,6 +9,7 @@
 #include <thread>
 #include <utility>
 
+#include "common/background_priority.h"
 #include "common/post_result_win.h"
 
 // The COM apartment a worker's thread enters for its whole run: none, or a single-threaded
@@ -54,6 +55,7 @@ template <class Job>
 bool startWorker(WorkerCom com, Job job) noexcept {
     try {
         std::thread([com, job = std::move(job)]() mutable {
+            runBelowUserInterface();
             const bool entered =
                 com == WorkerCom::SingleThreaded && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
             try {

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "common/app_messages.h"
+#include "common/background_priority.h"
 #include "common/post_result_win.h"
 #include "thumbs/thumb_producers_win.h"
 #include "thumbs/type_icons_win.h"
@@ -31,6 +32,7 @@ HBITMAP produceByKind(const ThumbRequest& request) {
 }
 
 void runThumbWorker(HWND mainWindow, ThumbState* thumbs) {
+    runBelowUserInterface();
     // The video producer uses shell objects: the worker is an apartment of its own.
     const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     try {

@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "catalog/details_store.h"
+#include "common/background_priority.h"
 #include "view/column_texts.h"
 #include "view/date_filter.h"
 #include "view/date_predicate.h"
@@ -179,6 +180,7 @@ std::vector<Item> collectSurvivors(const EntryFilter& filter, const ViewKeyCache
             firstItems.reserve(count);
             items.reserve(count - half);
             std::thread first([&] {
+                runBelowUserInterface();
                 try {
                     firstDone = collectRange(filter, 0, half, stop, firstItems);
                 } catch (...) {
@@ -221,7 +223,10 @@ void sortItems(std::vector<Item>& items, Less less) {
     const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
     if (items.size() >= kParallelSortItems && std::thread::hardware_concurrency() > 1) {
         try {
-            std::thread first([&] { std::sort(items.begin(), middle, less); });
+            std::thread first([&] {
+                runBelowUserInterface();
+                std::sort(items.begin(), middle, less);
+            });
             std::sort(middle, items.end(), less);
             first.join();
             std::inplace_merge(items.begin(), middle, items.end(), less);
@@ -384,6 +389,7 @@ std::vector<std::uint64_t> passingBits(const EntryFilter& filter, std::size_t co
         bool firstDone = false;
         try {
             std::thread first([&] {
+                runBelowUserInterface();
                 try {
                     firstDone = fill(0, half);
                 } catch (...) {

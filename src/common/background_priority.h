@@ -1,0 +1,6 @@
+#pragma once
+// Background work runs below the user-interface thread: when both want a core (two here),
+// the window's messages go first, so a paint or a click is not slowed down by a view or a
+// result being worked out meanwhile. Every thread that does such work calls this first,
+// also the helpers a worker starts: a new thread does not take its creator's priority.
+void runBelowUserInterface();
