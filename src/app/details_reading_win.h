@@ -18,7 +18,9 @@
 // Work waiting for the details of certain entries, with the busy label and Cancel.
 struct DetailsWait {
     bool active = false;
-    std::vector<std::uint64_t> positions;  // in the order they are read
+    // Entry positions in the order they are read: 32 bits each, as the view's rows hold
+    // them, since a sort's wait holds every row of a view of a million files.
+    std::vector<std::uint32_t> positions;
     std::size_t next = 0;                  // the next of positions to look at
     std::uint64_t read = 0;                // of positions, those read by now
     std::uint64_t version = 0;             // the entries' version the positions belong to

@@ -4,15 +4,20 @@
 
 #include "app/app_state.h"
 #include "app/status_display_win.h"
+#include "view/view_keys.h"
 
-void readDetailsThen(HWND main, AppState& state, std::vector<std::uint64_t> positions, DetailsWaitDone done) {
+void readDetailsThen(HWND main, AppState& state, std::vector<std::uint32_t> positions, DetailsWaitDone done) {
     if (state.details.wait.active) endDetailsWait(main, state, false);
-    // Only what is still to read counts, in the label and in the wait.
+    // Only what is still to read counts, in the label and in the wait. The kinds come from
+    // the view's keys when they describe the entries: a byte each, where the entries are
+    // 32 bytes each, visited in a view's order.
     const auto& entries = state.catalog.entries;
     const DetailsStore& store = state.catalog.details.get();
-    std::erase_if(positions, [&](std::uint64_t position) {
-        return position >= entries.size() || entries[static_cast<std::size_t>(position)].kind == MediaKind::Other ||
-               store.isRead(position);
+    const ViewKeyCache* keys = state.viewBuild.keys.get();
+    if (keys && !viewKeysDescribe(*keys, entries)) keys = nullptr;
+    std::erase_if(positions, [&](std::uint32_t position) {
+        if (position >= entries.size() || store.isRead(position)) return true;
+        return (keys ? keys->extensionKindOf(position).kind : entries[position].kind) == MediaKind::Other;
     });
     if (positions.empty() || !state.details.worker) {
         if (done) done(main, state, positions.empty());

@@ -18,7 +18,7 @@ using DetailsWaitDone = std::function<void(HWND main, AppState& state, bool comp
 // Reads the details of the entries at positions that are not read yet, then calls done
 // (at once when every one is read already). A wait that was still running ends first,
 // as cancelled.
-void readDetailsThen(HWND main, AppState& state, std::vector<std::uint64_t> positions, DetailsWaitDone done);
+void readDetailsThen(HWND main, AppState& state, std::vector<std::uint32_t> positions, DetailsWaitDone done);
 
 // Whether work waits for details now.
 bool waitingForDetails(const AppState& state);
