@@ -48,6 +48,30 @@ bool shareRoot(std::wstring_view text, std::wstring& root, std::wstring_view& re
     return true;
 }
 
+// A drive path with nothing to resolve: single separators, no "." or ".." part, no
+// trailing separator. Its key (pathKey) is the path itself, folded, '/' read as '\'; the
+// paths a scan joins are all of this form.
+bool isPlainDrivePath(std::wstring_view path) {
+    if (!startsWithDriveRoot(path)) return false;
+    std::size_t partStart = 3;
+    for (std::size_t i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && !isSeparator(path[i])) continue;
+        const std::wstring_view part = path.substr(partStart, i - partStart);
+        if (part.empty() || part == L"." || part == L"..") return false;
+        partStart = i + 1;
+    }
+    return true;
+}
+
+// isBelowKey for a plain drive path, compared in place rather than through its key.
+bool plainPathIsBelow(std::wstring_view path, const std::wstring& folderKey) {
+    const std::size_t n = folderKey.size();
+    if (n == 0 || path.size() <= n || !isSeparator(path[n])) return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if ((isSeparator(path[i]) ? L'\\' : foldUnit(path[i])) != folderKey[i]) return false;
+    return true;
+}
+
 UserMessage refusal(std::wstring text) {
     return UserMessage{std::move(text), kKeepFoldersTitle, MessageIcon::Information};
 }
@@ -124,6 +148,10 @@ std::wstring pathKey(std::wstring_view path) {
 
 bool isBelowKeepFolder(const KeepFolders& keep, std::wstring_view filePath) {
     if (keep.folders.empty()) return false;
+    // Without a string of its own: a million files are checked when a filter needs them.
+    if (isPlainDrivePath(filePath))
+        return std::any_of(keep.folders.begin(), keep.folders.end(),
+                           [&](const KeepFolder& folder) { return plainPathIsBelow(filePath, folder.key); });
     const std::wstring key = pathKey(filePath);
     if (key.empty()) return false;
     return std::any_of(keep.folders.begin(), keep.folders.end(),

@@ -78,6 +78,11 @@ TEST(KeepFolders, WhatLiesBelowAKeepFolder) {
         {L"D:\\Photos\\a.jpg", false},
         {L"C:\\Photos\\..\\Import\\a.jpg", false},
         {L"C:\\Import\\..\\Photos\\a.jpg", true},
+        {L"C:\\Photos\\.\\a.jpg", true},
+        {L"C:\\\\Photos\\\\2019\\a.jpg", true},  // repeated separators
+        {L"C:\\Photos\\2019\\..\\..\\a.jpg", false},
+        {L"C:\\Photos\\a.jpg\\", true},
+        {L"C:\\Photos/", false},
         {L"Photos\\a.jpg", false},
         {L"\\\\server\\share\\ARCHIVE\\x.jpg", true},
         {L"\\\\?\\UNC\\server\\share\\archive\\2019\\x.jpg", true},
