@@ -38,7 +38,6 @@
 #include "catalog/folder_tree_win.h"
 #include "catalog/pooled_path.h"
 #include "common/dialogs_win.h"
-#include "listview/list_view_win.h"
 #include "support/bench.h"
 #include "support/clock_win.h"
 #include "support/exif_segment.h"
@@ -323,6 +322,13 @@ void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& 
     bench::printBench(("ui-keep-folders" + label).c_str(), std::max(longest, 0.01), frameMs, "ms");
 }
 
+// Which of the two lists had the longest message, when one of them had it.
+const char* whichList(const AppState& state, const MessageClock& clock) {
+    if (clock.longestWindow == state.controls.fileList) return ", the file list";
+    if (clock.longestWindow == state.controls.dupGroupsList) return ", the groups list";
+    return "";
+}
+
 // A duplicate result of thousands of groups reaching the window: from the analysis's
 // message to the groups list and the file list narrowed to every duplicate, then
 // selecting a group, moving to another one and leaving the selection. The finished
@@ -352,15 +358,16 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         dialogSeam() = saved;
         return;
     }
-    auto viewShown = [&] { return !state.viewBuild.pending; };  // a view worker's rows have arrived
+    // A view worker's rows have arrived, and no groups list waits for the kept copies' worker.
+    auto viewShown = [&] { return !state.viewBuild.pending && !state.dup.keptEntriesAwaited; };
     clock.pumpUntil(viewShown, 120000);
     clock.drain();
     const double shownAfterOkMs = nowMs() - okAt;
     const int groupRows = static_cast<int>(SendMessageW(state.controls.dupGroupsList, LVM_GETITEMCOUNT, 0, 0));
     std::printf("duplicate result: %d groups, %d rows of duplicates; start %.2f ms, shown %.2f ms after OK, "
-                "longest message %.2f ms (0x%04x to %ls)\n",
+                "longest message %.2f ms (0x%04x to %ls%s)\n",
                 groupRows, listRows(state), startMs, shownAfterOkMs, clock.longestMs, clock.longestMessage,
-                clock.longestWindowClass.c_str());
+                clock.longestWindowClass.c_str(), whichList(state, clock));
     double longest = clock.longestMs;
 
     auto timed = [&](const char* what, const std::function<void()>& action) {
@@ -369,8 +376,9 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         action();
         clock.pumpUntil(viewShown, 120000);
         clock.drain();
-        std::printf("%s: %d rows, %.2f ms, longest message %.2f ms (0x%04x to %ls)\n", what, listRows(state),
-                    nowMs() - t0, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
+        std::printf("%s: %d rows, %.2f ms, longest message %.2f ms (0x%04x to %ls%s)\n", what, listRows(state),
+                    nowMs() - t0, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str(),
+                    whichList(state, clock));
         longest = std::max(longest, clock.longestMs);
     };
     HWND groups = state.controls.dupGroupsList;
@@ -644,13 +652,20 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // ORVANE_BENCH_APP_ONLY=clicks or =refreshes: only those cases after the scan, a quick
-    // look at them.
+    // ORVANE_BENCH_APP_ONLY=clicks, =refreshes, =deletes or =duplicates: only those cases
+    // after the scan, a quick look at them.
     const std::string only = bench::envOr("ORVANE_BENCH_APP_ONLY", "");
     // The full run reads every detail before the refreshes; a quick look reads none.
-    if (only == "refreshes") stopDetailsReading(*state);
-    if (only == "clicks") {
-        benchClicks(window, *state, label);
+    if (!only.empty()) stopDetailsReading(*state);
+    if (only == "clicks" || only == "deletes" || only == "duplicates") {
+        if (only == "clicks") benchClicks(window, *state, label);
+        if (only == "deletes") {
+            clock = MessageClock{};
+            const double deleteMs = timeDeletes(window, *state, clock, 5);
+            std::printf("deletes: median %.2f ms, longest message %.2f ms (message 0x%04x to %ls)\n", deleteMs,
+                        clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
+        }
+        if (only == "duplicates") benchDuplicatePanel(window, *state, label, frameMs);
         DestroyWindow(window);
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);

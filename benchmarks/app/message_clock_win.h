@@ -25,6 +25,7 @@ struct MessageClock {
     double longestMs = 0;
     UINT longestMessage = 0;
     std::wstring longestWindowClass;
+    HWND longestWindow = nullptr;  // which of the windows of that class
     double longestPaintMs = 0;  // the lists' and headers' paints
     std::wstring longestPaintClass;
     double longestOtherMs = 0;  // every other message
@@ -42,6 +43,7 @@ struct MessageClock {
             longestMs = ms;
             longestMessage = message;
             longestWindowClass = windowClass;
+            longestWindow = window;
         }
         if (isControlPaint(message, windowClass)) {
             if (ms > longestPaintMs) {
@@ -60,6 +62,7 @@ struct MessageClock {
             longestMs = other.longestMs;
             longestMessage = other.longestMessage;
             longestWindowClass = other.longestWindowClass;
+            longestWindow = other.longestWindow;
         }
         if (other.longestPaintMs > longestPaintMs) {
             longestPaintMs = other.longestPaintMs;

@@ -13,8 +13,10 @@
 #include "app/layout_win.h"
 #include "app/refresh_view_win.h"
 #include "common/dialogs_win.h"
+#include "common/post_result_win.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
+#include "duplicates/kept_entries.h"
 #include "listview/list_view_win.h"
 
 namespace {
@@ -48,7 +50,11 @@ void fillDuplicateGroups(HWND main, AppState& state, std::vector<std::uint64_t> 
     if (!list) return;
     DuplicateState& dup = state.dup;
     setDuplicateGroupRows(dup, std::move(groupRows));
-    keepRowsWithKeptCopy(dup, state.catalog.entries);
+    if (dup.onlyGroupsWithKeptCopy) {
+        makeKeptEntriesFit(state);
+        dup.keptEntriesAwaited = false;  // the rows follow the flags from here on
+    }
+    keepRowsWithKeptCopy(dup);
 
     // The list holds no rows of its own: it is told how many there are and asks for
     // the texts of those it draws (fillGroupDisplayInfo). Dropping the old rows
@@ -139,8 +145,11 @@ void applyWhenPixelsKnown(HWND main, AppState& state, bool allGroups, void (*app
     const std::uint64_t generation = dup.dupGeneration;
     const bool running = dup.dupRunning;
     const std::optional<std::uint64_t> group = selectedGroupIndex(dup);
-    std::vector<std::uint64_t> toRead =
+    const std::vector<std::uint64_t> pictures =
         picturesWithoutDetails(dup, state.catalog.entries, state.catalog.details.get(), allGroups);
+    std::vector<std::uint32_t> toRead(pictures.size());
+    std::transform(pictures.begin(), pictures.end(), toRead.begin(),
+                   [](std::uint64_t p) { return static_cast<std::uint32_t>(p); });
     readDetailsThen(main, state, std::move(toRead), [=](HWND window, AppState& later, bool complete) {
         const DuplicateState& now = later.dup;
         if (!complete || now.keepPolicy != KeepPolicy::KeepMostPixels || now.dupGeneration != generation ||
@@ -162,12 +171,36 @@ void onClearManual(HWND main, AppState& state) {
 
 namespace {
 
+bool keptEntriesKnown(const AppState& state) {
+    return keptEntriesFit(state.dup.keptEntries, state.dup.keepFolders, state.catalog.entriesVersion);
+}
+
+// Whether the kept-copy flags answer the entries and keep folders as they are. Over many
+// entries they are asked of a worker and this answers false: the refill waits for them
+// (onKeptEntriesReady). A worker that cannot start leaves the work to this thread.
+bool keptEntriesReady(HWND main, AppState& state) {
+    DuplicateState& dup = state.dup;
+    if (keptEntriesKnown(state) || state.catalog.entries.size() <= viewWorkerThreshold()) return true;
+    auto job = std::make_unique<KeptEntriesJob>();
+    job->window = main;
+    job->generation = ++dup.keptEntriesGeneration;
+    job->entries = state.catalog.entries.share();
+    job->entriesVersion = state.catalog.entriesVersion;
+    job->keep = dup.keepFolders;
+    if (!keptEntriesWorkerStarter()(std::move(job))) return true;
+    dup.keptEntriesAwaited = true;
+    return false;
+}
+
 // The groups list filled again for a changed kept-copy filter or changed keep folders: the
 // selection goes (its row may be gone) and a file list narrowed to the duplicates shows
 // the files of the groups listed, as after an analysis.
 void refillGroupsForFilter(HWND main, AppState& state) {
     DuplicateState& dup = state.dup;
-    if (dup.dupFilterActive) showAllDuplicateFiles(dup);
+    if (dup.onlyGroupsWithKeptCopy && !keptEntriesReady(main, state)) return;
+    dup.keptEntriesAwaited = false;
+    // With the filter on, the files shown are those of the rows left (keepRowsWithKeptCopy).
+    if (dup.dupFilterActive && !dup.onlyGroupsWithKeptCopy) showAllDuplicateFiles(dup);
     dup.keepEntries.clear();
     dup.deleteEntries.clear();
     fillDuplicateGroups(main, state);
@@ -175,6 +208,29 @@ void refillGroupsForFilter(HWND main, AppState& state) {
 }
 
 }  // namespace
+
+KeptEntriesWorkerStarter& keptEntriesWorkerStarter() {
+    static KeptEntriesWorkerStarter starter = startKeptEntriesWorker;
+    return starter;
+}
+
+void makeKeptEntriesFit(AppState& state) {
+    if (keptEntriesKnown(state)) return;
+    state.dup.keptEntries = keptEntriesOf(state.catalog.entries, state.dup.keepFolders, state.catalog.entriesVersion);
+}
+
+void onKeptEntriesReady(HWND main, AppState* state, LPARAM payload) {
+    std::unique_ptr<KeptEntriesDone> done = takePostedResult<KeptEntriesDone>(payload);
+    if (!state || !done) return;
+    DuplicateState& dup = state->dup;
+    if (done->generation != dup.keptEntriesGeneration) return;  // a newer request is on its way
+    if (keptEntriesFit(done->kept, dup.keepFolders, state->catalog.entriesVersion) && !keptEntriesKnown(*state))
+        dup.keptEntries = std::move(done->kept);
+    const bool awaited = dup.keptEntriesAwaited;
+    dup.keptEntriesAwaited = false;
+    // Flags that no longer answer (the entries changed meanwhile) are asked for again.
+    if (awaited && dup.onlyGroupsWithKeptCopy && !dup.dupResult.groups.empty()) refillGroupsForFilter(main, *state);
+}
 
 void onOnlyKeptGroupsClicked(HWND main, AppState& state) {
     const bool only = SendMessageW(state.controls.onlyKeptGroupsCheck, BM_GETCHECK, 0, 0) == BST_CHECKED;

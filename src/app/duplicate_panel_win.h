@@ -6,7 +6,11 @@
 #include <commctrl.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include "duplicates/kept_entries_worker_win.h"
 
 struct AppState;
 
@@ -47,3 +51,13 @@ void onOnlyKeptGroupsClicked(HWND mainWindow, AppState& state);
 // The keep folders changed: the selected group's marks are decided again and the file
 // list shows them; with the kept-copy filter on, the groups list is filled again.
 void followKeepFolders(HWND mainWindow, AppState& state);
+
+// The kept-copy flags (state.dup.keptEntries) made to answer the entries and keep folders
+// as they are, worked out here when they do not.
+void makeKeptEntriesFit(AppState& state);
+// WM_APP_KEPT_ENTRIES: takes the payload; the flags asked for last are kept and a groups
+// list waiting for them is filled again.
+void onKeptEntriesReady(HWND mainWindow, AppState* state, LPARAM payload);
+// What starts a kept-entries worker: startKeptEntriesWorker, unless a test puts in another.
+using KeptEntriesWorkerStarter = std::function<bool(std::unique_ptr<KeptEntriesJob>)>;
+KeptEntriesWorkerStarter& keptEntriesWorkerStarter();

@@ -12,6 +12,7 @@
 #include "app/compare_window_win.h"
 #include "app/controls_win.h"
 #include "app/duplicate_control_win.h"
+#include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/keyboard_focus_win.h"
 #include "app/layout_win.h"
@@ -98,6 +99,8 @@ void freeQueuedResults(HWND window) {
         takePostedResult<ReclaimDone>(msg.lParam);
     while (PeekMessageW(&msg, window, WM_APP_DETAILS_READ, WM_APP_DETAILS_READ, PM_REMOVE))
         takePostedResult<DetailsBatch>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_KEPT_ENTRIES, WM_APP_KEPT_ENTRIES, PM_REMOVE))
+        takePostedResult<KeptEntriesDone>(msg.lParam);
 }
 
 LRESULT onDestroy(HWND window, AppState* state) {
@@ -209,6 +212,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_VIEW_READY: return onViewReady(window, state, lParam), 0;
     case WM_APP_DETAILS_READ: return onDetailsRead(window, state, lParam), 0;
+    case WM_APP_KEPT_ENTRIES: return onKeptEntriesReady(window, state, lParam), 0;
     case WM_APP_LIST_FRAME: return state ? (drawListFrame(state->controls.fileList), 0) : 0;
     default: return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -71,6 +71,7 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
         eraseEntriesAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), removed);
         state.catalog.details.edit().erase(removed);
         ++state.catalog.entriesVersion;
+        eraseFromKeptEntries(dup.keptEntries, removed, state.catalog.entriesVersion - 1, state.catalog.entriesVersion);
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
         if (!state.viewBuild.keys) view.reset();
         advanceViewGeneration(state.viewBuild);  // a view of the old entries must never be shown now

@@ -4,10 +4,18 @@
 
 #include "duplicates/keep_marks.h"
 
-PositionSet filesOfGroups(const DuplicateResult& result) {
-    PositionSet files;
+namespace {
+
+void addFilesOfGroups(PositionSet& files, const DuplicateResult& result) {
     files.reserve(static_cast<std::size_t>(result.totalFiles));
     for (const DuplicateGroup& group : result.groups) files.insert(group.members.begin(), group.members.end());
+}
+
+}  // namespace
+
+PositionSet filesOfGroups(const DuplicateResult& result) {
+    PositionSet files;
+    addFilesOfGroups(files, result);
     return files;
 }
 
@@ -21,7 +29,13 @@ std::vector<std::uint64_t> rowsOfGroups(const DuplicateResult& result) {
 
 PreparedPanel preparePanel(const DuplicateResult& result) { return {filesOfGroups(result), rowsOfGroups(result)}; }
 
-void showAllDuplicateFiles(DuplicateState& state) { showAllDuplicateFiles(state, filesOfGroups(state.dupResult)); }
+void showAllDuplicateFiles(DuplicateState& state) {
+    // Filled in place: the room of the set shown before is used again where no view job
+    // holds it, rather than fresh memory for a million positions.
+    state.dupFilterEntries.clear();
+    addFilesOfGroups(state.dupFilterEntries, state.dupResult);
+    state.dupFilterActive = !state.dupFilterEntries.empty();
+}
 
 void showAllDuplicateFiles(DuplicateState& state, PositionSet files) {
     state.dupFilterEntries = std::move(files);
@@ -35,15 +49,14 @@ void setDuplicateGroupRows(DuplicateState& state, std::vector<std::uint64_t> row
     state.dupSelectedRow = -1;
 }
 
-void keepRowsWithKeptCopy(DuplicateState& state, const std::vector<MediaEntry>& entries) {
+void keepRowsWithKeptCopy(DuplicateState& state) {
     if (!state.onlyGroupsWithKeptCopy) return;
     const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
     std::vector<std::uint64_t>& rows = state.dupGroupRows;
     rows.erase(std::remove_if(rows.begin(), rows.end(),
                               [&](std::uint64_t g) {
                                   return g >= groups.size() ||
-                                         !groupHasKeptCopy(groups[static_cast<std::size_t>(g)], entries,
-                                                           state.keepFolders);
+                                         !groupHasKeptCopy(groups[static_cast<std::size_t>(g)], state.keptEntries);
                               }),
                rows.end());
     state.dupSelectedRow = -1;
@@ -145,9 +158,7 @@ GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEn
     return f;
 }
 
-bool groupHasKeptCopy(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep) {
-    if (keep.folders.empty()) return false;
-    return std::any_of(group.members.begin(), group.members.end(), [&](std::uint64_t m) {
-        return m < entries.size() && isBelowKeepFolder(keep, entries[static_cast<std::size_t>(m)].path);
-    });
+bool groupHasKeptCopy(const DuplicateGroup& group, const KeptEntries& kept) {
+    return std::any_of(group.members.begin(), group.members.end(),
+                       [&](std::uint64_t m) { return isKeptEntry(kept, m); });
 }

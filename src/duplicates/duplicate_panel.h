@@ -34,9 +34,10 @@ void setDuplicateGroupRows(DuplicateState& state);
 void setDuplicateGroupRows(DuplicateState& state, std::vector<std::uint64_t> rows);
 
 // While onlyGroupsWithKeptCopy is set, drops the rows of groups without a kept copy
-// (groupHasKeptCopy); call it after setDuplicateGroupRows. No row is selected afterwards,
-// so a file list narrowed to the duplicates narrows to the files of the rows left.
-void keepRowsWithKeptCopy(DuplicateState& state, const std::vector<MediaEntry>& entries);
+// (groupHasKeptCopy by state.keptEntries, which must answer the entries and keep folders
+// as they are); call it after setDuplicateGroupRows. No row is selected afterwards, so a
+// file list narrowed to the duplicates narrows to the files of the rows left.
+void keepRowsWithKeptCopy(DuplicateState& state);
 
 // Discards the result and everything derived from it: filter, rows, selection,
 // marks. A running analysis is left alone (its result still arrives).
@@ -74,6 +75,6 @@ KeepPolicy keepPolicyOfItem(std::int64_t item);
 // member's when the group's is 0) and the bytes beyond the largest member.
 GroupFigures groupFigures(const DuplicateGroup& group, const std::vector<MediaEntry>& entries);
 
-// Whether a group has a member below a keep folder: the groups list's view of "what
-// do I have already" shows only such groups.
-bool groupHasKeptCopy(const DuplicateGroup& group, const std::vector<MediaEntry>& entries, const KeepFolders& keep);
+// Whether a group has a member below a keep folder (by the flags of keptEntriesOf): the
+// groups list's view of "what do I have already" shows only such groups.
+bool groupHasKeptCopy(const DuplicateGroup& group, const KeptEntries& kept);

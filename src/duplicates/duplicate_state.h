@@ -11,6 +11,7 @@
 
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/keep_folders.h"
+#include "duplicates/kept_entries.h"
 #include "duplicates/reclaim_progress.h"
 
 enum class DuplicateMode : std::int32_t {
@@ -57,7 +58,15 @@ public:
     }
     template <class Iterator>
     void insert(Iterator first, Iterator last) {
-        for (; first != last; ++first) insert(*first);
+        if (first == last) return;
+        std::vector<std::uint64_t>& positions = own();  // once, not once a position
+        for (; first != last; ++first) {
+            const auto at = static_cast<std::size_t>(*first);
+            if (at >= flags_.size()) flags_.resize(at + 1, 0);
+            if (flags_[at]) continue;
+            flags_[at] = 1;
+            positions.push_back(*first);
+        }
     }
     // In the order they were added.
     const std::vector<std::uint64_t>& positions() const {
@@ -126,6 +135,11 @@ struct DuplicateState {
     // "Only groups with a kept copy": the groups list shows only the groups with a member
     // below a keep folder.
     bool onlyGroupsWithKeptCopy = false;
+    // Which entries lie below the keep folders, for that filter; worked out on a worker
+    // over many entries. keptEntriesAwaited: the groups list waits for them to be refilled.
+    KeptEntries keptEntries;
+    std::uint64_t keptEntriesGeneration = 0;  // requests made; a result of another one is dropped
+    bool keptEntriesAwaited = false;
     // Set while the groups list is refilled: the selection changes it reports
     // meanwhile are the refill's, not the user's.
     bool refillingGroups = false;

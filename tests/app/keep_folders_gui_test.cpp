@@ -11,10 +11,12 @@
 #include <utility>
 #include <vector>
 
+#include "app/duplicate_panel_win.h"
 #include "app/ids.h"
 #include "app/keep_folders_dialog_win.h"
 #include "app/reclaim_control_win.h"
 #include "app/reclaim_dialog_win.h"
+#include "app/refresh_view_win.h"
 #include "main_window_fixture.h"
 
 namespace {
@@ -382,6 +384,55 @@ TEST_F(KeepFoldersTest, ReclaimLeavesAFileBelowAKeepFolderWhateverThePlanSays) {
     EXPECT_EQ(state->dup.dupSelectedRow, 0);
     EXPECT_EQ(ListView_GetNextItem(groups(), -1, LVNI_SELECTED), 0);
     EXPECT_EQ(sortedFileNames(), (Texts{L"pic.jpg", L"pic_i2.jpg"}));
+}
+
+// Over many entries the flags of the files below the keep folders are worked out on a
+// worker: the groups list is narrowed when they arrive, flags asked for before the keep
+// folders changed are dropped, and a worker that cannot start leaves the work to the window.
+TEST_F(KeepFoldersTest, TheKeptCopyFilterWaitsForItsWorkerOverManyFiles) {
+    openSetAndAnalyse();
+    keepArchive();
+    const KeptEntriesWorkerStarter savedStarter = keptEntriesWorkerStarter();
+    const std::size_t savedThreshold = viewWorkerThreshold();
+    viewWorkerThreshold() = 0;
+    std::vector<std::unique_ptr<KeptEntriesJob>> jobs;
+    keptEntriesWorkerStarter() = [&](std::unique_ptr<KeptEntriesJob> job) {
+        jobs.push_back(std::move(job));
+        return true;
+    };
+    auto runJob = [&](std::size_t i) {
+        runKeptEntriesWorker(std::move(jobs.at(i)));
+        gui::pumpFor(50);
+    };
+
+    onlyGroupsWithKeptCopy(true);
+    ASSERT_EQ(jobs.size(), 1u);
+    EXPECT_EQ(gui::rowCount(groups()), 3) << "the rows wait for the worker";
+    runJob(0);
+    EXPECT_EQ(gui::rowCount(groups()), 2);
+    ASSERT_TRUE(gui::pumpUntil([&] { return !state->viewBuild.pending; }));
+    EXPECT_EQ(sortedFileNames(), (Texts{L"pic.jpg", L"pic_i1.jpg", L"pic_i2.jpg", L"song.mp3", L"song_i.mp3"}));
+
+    // Import becomes a keep folder too, and Archive goes, while the first flags are on their way.
+    ASSERT_FALSE(addKeepFolder(state->dup.keepFolders, import.wstring()).refused);
+    followKeepFolders(window, *state);
+    ASSERT_TRUE(removeKeepFolder(state->dup.keepFolders, 0));
+    followKeepFolders(window, *state);
+    ASSERT_EQ(jobs.size(), 3u);
+    runJob(1);
+    EXPECT_EQ(gui::rowCount(groups()), 2) << "flags for keep folders no longer listed";
+    runJob(2);
+    EXPECT_EQ(gui::rowCount(groups()), 3) << "every group has a copy in Import";
+
+    // No worker: the window works them out itself.
+    keptEntriesWorkerStarter() = [](std::unique_ptr<KeptEntriesJob>) { return false; };
+    state->dup.keepFolders = KeepFolders{};
+    ASSERT_FALSE(addKeepFolder(state->dup.keepFolders, archive.wstring()).refused);
+    followKeepFolders(window, *state);
+    EXPECT_EQ(gui::rowCount(groups()), 2);
+
+    keptEntriesWorkerStarter() = savedStarter;
+    viewWorkerThreshold() = savedThreshold;
 }
 
 }  // namespace

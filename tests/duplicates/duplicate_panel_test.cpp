@@ -256,7 +256,8 @@ TEST(DuplicatePanel, OnlyGroupsWithAKeptCopyNarrowTheRowsAndTheDuplicatesShown) 
         if (c.narrowed) showAllDuplicateFiles(state);
         else deselectDuplicateGroupRow(state);
         state.dupSelectedRow = 0;
-        keepRowsWithKeptCopy(state, entries);
+        state.keptEntries = keptEntriesOf(entries, state.keepFolders, 1);
+        keepRowsWithKeptCopy(state);
         EXPECT_EQ(state.dupGroupRows, c.rows) << c.name;
         EXPECT_EQ(sorted(state.dupFilterEntries), c.shown) << c.name;
         EXPECT_EQ(state.dupFilterActive, c.narrowed) << c.name;
@@ -269,7 +270,8 @@ TEST(DuplicatePanel, OnlyGroupsWithAKeptCopyNarrowTheRowsAndTheDuplicatesShown) 
     state.onlyGroupsWithKeptCopy = true;
     setDuplicateGroupRows(state);
     showAllDuplicateFiles(state);
-    keepRowsWithKeptCopy(state, entries);
+    state.keptEntries = keptEntriesOf(entries, state.keepFolders, 2);
+    keepRowsWithKeptCopy(state);
     EXPECT_TRUE(state.dupGroupRows.empty());
     EXPECT_FALSE(state.dupFilterActive);
     EXPECT_TRUE(decideDuplicateControls(state).visible);

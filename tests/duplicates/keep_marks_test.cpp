@@ -461,11 +461,12 @@ TEST_F(KeepFolderMarks, MarksMadeBeforeTheKeepFolderNeverShowAKeptCopyDelete) {
 }
 
 TEST_F(KeepFolderMarks, GroupsWithAKeptCopy) {
-    EXPECT_TRUE(groupHasKeptCopy(state.dupResult.groups[0], entries, state.keepFolders));
-    EXPECT_FALSE(groupHasKeptCopy(state.dupResult.groups[1], entries, state.keepFolders));
-    EXPECT_FALSE(groupHasKeptCopy(state.dupResult.groups[0], entries, KeepFolders{}));
+    const KeptEntries kept = keptEntriesOf(entries, state.keepFolders, 0);
+    EXPECT_TRUE(groupHasKeptCopy(state.dupResult.groups[0], kept));
+    EXPECT_FALSE(groupHasKeptCopy(state.dupResult.groups[1], kept));
+    EXPECT_FALSE(groupHasKeptCopy(state.dupResult.groups[0], keptEntriesOf(entries, KeepFolders{}, 0)));
     // Members outside the entry list (a result from before a deletion) are read as nothing.
-    EXPECT_FALSE(groupHasKeptCopy(DuplicateGroup{{5, 40}, 10}, entries, state.keepFolders));
+    EXPECT_FALSE(groupHasKeptCopy(DuplicateGroup{{5, 40}, 10}, kept));
     EXPECT_EQ(keptCopiesOf(DuplicateGroup{{3, 40}, 10}, entries, state.keepFolders), (EntrySet{3}));
 }
 

@@ -1,0 +1,52 @@
+#include "duplicates/kept_entries.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<std::wstring> keysOf(const KeepFolders& keep) {
+    std::vector<std::wstring> keys;
+    keys.reserve(keep.folders.size());
+    for (const KeepFolder& folder : keep.folders) keys.push_back(folder.key);
+    return keys;
+}
+
+}  // namespace
+
+KeptEntries keptEntriesOf(const std::vector<MediaEntry>& entries, const KeepFolders& keep,
+                          std::uint64_t entriesVersion) {
+    KeptEntries kept;
+    kept.folderKeys = keysOf(keep);
+    kept.entriesVersion = entriesVersion;
+    kept.below.assign(entries.size(), false);
+    if (!keep.folders.empty())
+        for (std::size_t i = 0; i < entries.size(); ++i) kept.below[i] = isBelowKeepFolder(keep, entries[i].path);
+    kept.known = true;
+    return kept;
+}
+
+bool keptEntriesFit(const KeptEntries& kept, const KeepFolders& keep, std::uint64_t entriesVersion) {
+    if (!kept.known || kept.entriesVersion != entriesVersion || kept.folderKeys.size() != keep.folders.size())
+        return false;
+    for (std::size_t i = 0; i < keep.folders.size(); ++i)
+        if (kept.folderKeys[i] != keep.folders[i].key) return false;
+    return true;
+}
+
+void eraseFromKeptEntries(KeptEntries& kept, const std::vector<std::uint64_t>& removed, std::uint64_t versionBefore,
+                          std::uint64_t newVersion) {
+    if (!kept.known || kept.entriesVersion != versionBefore) {
+        kept = KeptEntries{};
+        return;
+    }
+    std::vector<bool>& below = kept.below;
+    std::size_t out = 0;
+    std::size_t next = 0;  // the next removed position to skip
+    for (std::size_t i = 0; i < below.size(); ++i) {
+        while (next < removed.size() && removed[next] < i) ++next;
+        if (next < removed.size() && removed[next] == i) continue;
+        below[out++] = below[i];
+    }
+    below.resize(out);
+    kept.entriesVersion = newVersion;
+}
