@@ -38,6 +38,7 @@
 #include "catalog/folder_tree_win.h"
 #include "catalog/pooled_path.h"
 #include "common/dialogs_win.h"
+#include "listview/list_view_win.h"
 #include "support/bench.h"
 #include "support/clock_win.h"
 #include "support/exif_segment.h"
