@@ -57,27 +57,34 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
     const std::int64_t row = hadResult ? removeFilesFromResult(dup, removed, unlinked, &entriesBefore) : -1;
 
     std::optional<BuiltView> view;
+    std::optional<ViewIndex> interim;  // the rows shown until a rebuilt view arrives
     if (!removed.empty()) {
         // An analysis of the old list would name files by positions that have moved.
         if (dup.dupRunning) abandonDuplicateAnalysis(dup);
         // One file gone from rows that answer the current settings: the new rows are the old
-        // ones without it, so a large view is not sorted again.
-        if (removed.size() == 1 && rowsOfTheView) {
+        // ones without it, so a large view is not sorted again. They are worked out in the
+        // rows shown, which the list does not ask for until the new ones are in.
+        if (removed.size() == 1 && rowsOfTheView &&
+            viewFollowsErase(makeViewQuery(state.view), state.viewIndex.size())) {
             const std::uint64_t position = removed.front();
-            if (std::optional<ViewIndex> rows = viewAfterErase(state.viewIndex, makeViewQuery(state.view), position))
-                view = viewAfterEraseOf(std::move(*rows), state.viewIndex.size(), state.list.shownBytes,
-                                        entriesBefore[static_cast<std::size_t>(position)].size);
+            const std::size_t rowsBefore = state.viewIndex.size();
+            view = viewAfterEraseOf(rowsAfterErasing(std::move(state.viewIndex), removed), rowsBefore,
+                                    state.list.shownBytes, entriesBefore[static_cast<std::size_t>(position)].size);
         }
         eraseEntriesAndKeys(state.catalog.entries.edit(), keysToChange(state.viewBuild), removed);
         state.catalog.details.edit().erase(removed);
         ++state.catalog.entriesVersion;
         eraseFromKeptEntries(dup.keptEntries, removed, state.catalog.entriesVersion - 1, state.catalog.entriesVersion);
         if (!state.viewBuild.keys->built) state.viewBuild.keys.reset();
-        if (!state.viewBuild.keys) view.reset();
+        if (!state.viewBuild.keys && view) {
+            interim = std::move(view->rows);
+            view.reset();
+        }
         advanceViewGeneration(state.viewBuild);  // a view of the old entries must never be shown now
         // Until the rebuilt view arrives (from a worker, for a large list) the rows shown
         // must go on naming the files they named.
-        if (!view) showInterimRows(main, state, rowsAfterErasing(state.viewIndex, removed));
+        if (!view)
+            showInterimRows(main, state, interim ? std::move(*interim) : rowsAfterErasing(state.viewIndex, removed));
     }
     if (hadResult) {
         // The refill may leave out rows (the kept-copy filter): the selected group is found

@@ -478,27 +478,31 @@ ViewIndex buildViewIndexAmong(const std::vector<MediaEntry>& entries, const View
     return buildViewFromKeysAmong(cache, query, positions, now);
 }
 
-std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position) {
+bool viewFollowsErase(const ViewQuery& query, std::size_t rows) {
     // A custom range too: an entry dated in the future passes it until the clock reaches it.
     const bool clockDependent = query.dateFilter == DateFilter::Today || query.dateFilter == DateFilter::Last7Days ||
                                 query.dateFilter == DateFilter::Last30Days || query.dateFilter == DateFilter::Custom;
-    const bool cut = query.resultLimit > 0 && view.size() >= query.resultLimit;
-    if (clockDependent || query.duplicatesOnly || cut) return std::nullopt;
+    const bool cut = query.resultLimit > 0 && rows >= query.resultLimit;
     // Every other test looks at one entry alone, and the order of the others stays.
+    return !clockDependent && !query.duplicatesOnly && !cut;
+}
+
+std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position) {
+    if (!viewFollowsErase(query, view.size())) return std::nullopt;
     return rowsAfterErase(view, position);
 }
 
 ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position) { return rowsAfterErasing(view, {position}); }
 
-ViewIndex rowsAfterErasing(const ViewIndex& view, const std::vector<std::uint64_t>& erased) {
-    ViewIndex after;
-    after.reserve(view.size());
-    for (std::uint64_t p : view) {
-        const auto before = std::lower_bound(erased.begin(), erased.end(), p);
+ViewIndex rowsAfterErasing(ViewIndex rows, const std::vector<std::uint64_t>& erased) {
+    std::size_t kept = 0;
+    for (const ViewRow p : rows) {
+        const auto before = std::lower_bound(erased.begin(), erased.end(), std::uint64_t{p});
         if (before != erased.end() && *before == p) continue;
-        after.push_back(p - static_cast<std::uint64_t>(before - erased.begin()));
+        rows[kept++] = static_cast<ViewRow>(p - static_cast<std::uint64_t>(before - erased.begin()));
     }
-    return after;
+    rows.resize(kept);
+    return rows;
 }
 
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache) {
