@@ -48,6 +48,9 @@ DetailsJob nextJob(AppState& state, bool& forWait, bool& lookedFar) {
         lookedFar = looked > kRowsLookedAtPerJob;
         return job;
     }
+    // Every entry read already (a large view read through): the rows need no walk, which
+    // at a million rows would take a dozen messages after every change of the view.
+    if (state.catalog.details.get().readCount() >= state.catalog.entries.size()) return job;
     NearestRows& rows = state.details.rows;
     while (job.tasks.size() < kJobFiles) {
         if (looked++ >= kRowsLookedAtPerJob) {

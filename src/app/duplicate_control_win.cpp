@@ -71,6 +71,11 @@ void startDuplicateAnalysis(HWND main, AppState& state, DuplicateMode mode) {
     job->entries = state.catalog.entries.share();  // no copy: a later change goes into a copy of its own
     job->minSize = state.view.minSize;
     job->progress = dup.dupProgress;
+    if (dup.onlyGroupsWithKeptCopy &&
+        !keptEntriesFit(dup.keptEntries, dup.keepFolders, state.catalog.entriesVersion)) {
+        job->keptCopiesFor = dup.keepFolders;
+        job->entriesVersion = state.catalog.entriesVersion;
+    }
     if (mode == DuplicateMode::SimilarPictures) job->hashPicture = hashPictureFile;
     if (!duplicateWorkerStarter()(std::move(job))) reportAnalysisNotStarted(state);
 }
@@ -82,7 +87,12 @@ void onDuplicatesDone(HWND main, AppState* state, LPARAM payload) {
     if (!acceptDuplicateResult(dup, done->generation, done->mode, std::move(done->result))) return;  // stale
     dup.dupProgress.reset();
     dup.dupSelectedRow = -1;
-    // The worker worked out the filter and the rows: they are only swapped in here.
+    // The worker worked out the filter and the rows: they are only swapped in here. So too
+    // the kept-copy flags, when it was asked for them and they still answer.
+    const std::uint64_t version = state->catalog.entriesVersion;
+    if (keptEntriesFit(done->kept, dup.keepFolders, version) &&
+        !keptEntriesFit(dup.keptEntries, dup.keepFolders, version))
+        dup.keptEntries = std::move(done->kept);
     showAllDuplicateFiles(dup, std::move(done->panel.files));
     fillDuplicateGroups(main, *state, std::move(done->panel.groupRows));
     // The previous result (now in done) may hold a million files: freed off this thread.

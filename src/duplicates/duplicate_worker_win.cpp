@@ -24,10 +24,13 @@ void runDuplicateWorker(std::unique_ptr<DuplicateJob> job) {
         static const std::vector<MediaEntry> none;
         d.result = analyzeDuplicates(job->entries ? *job->entries : none, job->mode, job->minSize, options, nullptr);
         d.panel = preparePanel(d.result);
+        if (job->keptCopiesFor && job->entries)
+            d.kept = keptEntriesOf(*job->entries, *job->keptCopiesFor, job->entriesVersion);
     };
     deliverWorkerResult(window, WM_APP_DUPLICATES_DONE, std::move(done), std::move(analyse), [](DuplicateDone& d) {
         d.result = DuplicateResult{};
         d.panel = PreparedPanel{};
+        d.kept = KeptEntries{};
     });
 }
 

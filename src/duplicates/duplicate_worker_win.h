@@ -5,12 +5,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/duplicate_state.h"
+#include "duplicates/kept_entries.h"
 #include "duplicates/similar_analysis.h"
 
 struct DuplicateJob {
@@ -23,6 +25,11 @@ struct DuplicateJob {
     std::uint64_t minSize = 0;
     std::shared_ptr<DuplicateProgress> progress;  // optional; the worker publishes its reading into it
     PictureHasher hashPicture;  // similar pictures: how a picture file becomes its hash
+    // While the groups list shows only the groups with a kept copy and their flags are not
+    // known: the keep folders and the entries' version to work them out for, beside the
+    // analysis, rather than on the window's thread when the result arrives.
+    std::optional<KeepFolders> keptCopiesFor;
+    std::uint64_t entriesVersion = 0;
 };
 
 struct DuplicateDone {
@@ -30,6 +37,7 @@ struct DuplicateDone {
     DuplicateMode mode = DuplicateMode::SizeOnly;
     DuplicateResult result;
     PreparedPanel panel;  // what the panel takes from the result (preparePanel)
+    KeptEntries kept;     // for keptCopiesFor, when the job asked
 };
 
 // The thread's body: analyses the job's entries and posts the result; a failed

@@ -64,6 +64,31 @@ TEST(DuplicateWorker, PostsResultsAndOnlyTheNewestIsAccepted) {
     EXPECT_EQ(state.dupResult.groups[0].members, (std::vector<std::uint64_t>{0, 1, 2}));
 }
 
+// Asked for them, the worker brings the kept-copy flags of the entries it analysed,
+// stamped with the version and keep folders it was given; otherwise none.
+TEST(DuplicateWorker, BringsTheKeptCopyFlagsWhenAskedForThem) {
+    MessageWindow window;
+    ASSERT_TRUE(window.hwnd);
+    KeepFolders keep;
+    ASSERT_FALSE(addKeepFolder(keep, L"C:\\Keep").refused);
+    for (const bool asked : {true, false}) {
+        std::unique_ptr<DuplicateJob> job = jobFor(window.hwnd, 1, {4, 4, 6});
+        auto entries = std::make_shared<std::vector<MediaEntry>>(*job->entries);
+        (*entries)[1].path = L"C:\\Keep\\y.jpg";
+        job->entries = entries;
+        if (asked) {
+            job->keptCopiesFor = keep;
+            job->entriesVersion = 7;
+        }
+        runDuplicateWorker(std::move(job));
+        const std::unique_ptr<DuplicateDone> done = waitForResult(window.hwnd);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(keptEntriesFit(done->kept, keep, 7), asked);
+        EXPECT_EQ(isKeptEntry(done->kept, 1), asked);
+        EXPECT_FALSE(isKeptEntry(done->kept, 0));
+    }
+}
+
 TEST(DuplicateWorker, ResultForAVanishedWindowIsFreed) {
     // The post fails; the worker frees the payload itself (checked by leak tools, and it must not crash).
     MessageWindow window;
