@@ -71,8 +71,7 @@ void startDuplicateAnalysis(HWND main, AppState& state, DuplicateMode mode) {
     job->entries = state.catalog.entries.share();  // no copy: a later change goes into a copy of its own
     job->minSize = state.view.minSize;
     job->progress = dup.dupProgress;
-    if (dup.onlyGroupsWithKeptCopy &&
-        !keptEntriesFit(dup.keptEntries, dup.keepFolders, state.catalog.entriesVersion)) {
+    if (dup.onlyGroupsWithKeptCopy && !keptEntriesKnown(state)) {
         job->keptCopiesFor = dup.keepFolders;
         job->entriesVersion = state.catalog.entriesVersion;
     }
@@ -89,10 +88,7 @@ void onDuplicatesDone(HWND main, AppState* state, LPARAM payload) {
     dup.dupSelectedRow = -1;
     // The worker worked out the filter and the rows: they are only swapped in here. So too
     // the kept-copy flags, when it was asked for them and they still answer.
-    const std::uint64_t version = state->catalog.entriesVersion;
-    if (keptEntriesFit(done->kept, dup.keepFolders, version) &&
-        !keptEntriesFit(dup.keptEntries, dup.keepFolders, version))
-        dup.keptEntries = std::move(done->kept);
+    takeKeptEntries(*state, std::move(done->kept));
     showAllDuplicateFiles(dup, std::move(done->panel.files));
     fillDuplicateGroups(main, *state, std::move(done->panel.groupRows));
     // The previous result (now in done) may hold a million files: freed off this thread.

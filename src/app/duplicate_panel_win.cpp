@@ -171,10 +171,6 @@ void onClearManual(HWND main, AppState& state) {
 
 namespace {
 
-bool keptEntriesKnown(const AppState& state) {
-    return keptEntriesFit(state.dup.keptEntries, state.dup.keepFolders, state.catalog.entriesVersion);
-}
-
 // Whether the kept-copy flags answer the entries and keep folders as they are. Over many
 // entries they are asked of a worker and this answers false: the refill waits for them
 // (onKeptEntriesReady). A worker that cannot start leaves the work to this thread.
@@ -209,9 +205,18 @@ void refillGroupsForFilter(HWND main, AppState& state) {
 
 }  // namespace
 
+bool keptEntriesKnown(const AppState& state) {
+    return keptEntriesFit(state.dup.keptEntries, state.dup.keepFolders, state.catalog.entriesVersion);
+}
+
 KeptEntriesWorkerStarter& keptEntriesWorkerStarter() {
     static KeptEntriesWorkerStarter starter = startKeptEntriesWorker;
     return starter;
+}
+
+void takeKeptEntries(AppState& state, KeptEntries kept) {
+    if (keptEntriesFit(kept, state.dup.keepFolders, state.catalog.entriesVersion) && !keptEntriesKnown(state))
+        state.dup.keptEntries = std::move(kept);
 }
 
 void makeKeptEntriesFit(AppState& state) {
@@ -224,8 +229,7 @@ void onKeptEntriesReady(HWND main, AppState* state, LPARAM payload) {
     if (!state || !done) return;
     DuplicateState& dup = state->dup;
     if (done->generation != dup.keptEntriesGeneration) return;  // a newer request is on its way
-    if (keptEntriesFit(done->kept, dup.keepFolders, state->catalog.entriesVersion) && !keptEntriesKnown(*state))
-        dup.keptEntries = std::move(done->kept);
+    takeKeptEntries(*state, std::move(done->kept));
     const bool awaited = dup.keptEntriesAwaited;
     dup.keptEntriesAwaited = false;
     // Flags that no longer answer (the entries changed meanwhile) are asked for again.

@@ -52,7 +52,13 @@ void onOnlyKeptGroupsClicked(HWND mainWindow, AppState& state);
 // list shows them; with the kept-copy filter on, the groups list is filled again.
 void followKeepFolders(HWND mainWindow, AppState& state);
 
-// The kept-copy flags (state.dup.keptEntries) made to answer the entries and keep folders
+// Whether the kept-copy flags (state.dup.keptEntries) answer the entries and keep folders
+// as they are.
+bool keptEntriesKnown(const AppState& state);
+// Flags a worker worked out become the known ones, when they answer the entries and keep
+// folders as they are now and the known ones do not.
+void takeKeptEntries(AppState& state, KeptEntries kept);
+// The kept-copy flags made to answer the entries and keep folders
 // as they are, worked out here when they do not.
 void makeKeptEntriesFit(AppState& state);
 // WM_APP_KEPT_ENTRIES: takes the payload; the flags asked for last are kept and a groups

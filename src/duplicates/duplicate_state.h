@@ -49,13 +49,7 @@ public:
         flags_.clear();
     }
     void reserve(std::size_t count) { own().reserve(count); }
-    void insert(std::uint64_t position) {
-        const auto at = static_cast<std::size_t>(position);
-        if (at >= flags_.size()) flags_.resize(at + 1, 0);
-        if (flags_[at]) return;
-        flags_[at] = 1;
-        own().push_back(position);
-    }
+    void insert(std::uint64_t position) { insert(&position, &position + 1); }
     template <class Iterator>
     void insert(Iterator first, Iterator last) {
         if (first == last) return;

@@ -1,6 +1,6 @@
 #include "duplicates/kept_entries.h"
 
-#include <algorithm>
+#include "common/erase_positions.h"
 
 namespace {
 
@@ -39,14 +39,6 @@ void eraseFromKeptEntries(KeptEntries& kept, const std::vector<std::uint64_t>& r
         kept = KeptEntries{};
         return;
     }
-    std::vector<bool>& below = kept.below;
-    std::size_t out = 0;
-    std::size_t next = 0;  // the next removed position to skip
-    for (std::size_t i = 0; i < below.size(); ++i) {
-        while (next < removed.size() && removed[next] < i) ++next;
-        if (next < removed.size() && removed[next] == i) continue;
-        below[out++] = below[i];
-    }
-    below.resize(out);
+    eraseAtPositions(kept.below, removed);
     kept.entriesVersion = newVersion;
 }

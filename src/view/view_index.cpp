@@ -487,13 +487,6 @@ bool viewFollowsErase(const ViewQuery& query, std::size_t rows) {
     return !clockDependent && !query.duplicatesOnly && !cut;
 }
 
-std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position) {
-    if (!viewFollowsErase(query, view.size())) return std::nullopt;
-    return rowsAfterErase(view, position);
-}
-
-ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position) { return rowsAfterErasing(view, {position}); }
-
 ViewIndex rowsAfterErasing(ViewIndex rows, const std::vector<std::uint64_t>& erased) {
     std::size_t kept = 0;
     for (const ViewRow p : rows) {

@@ -136,19 +136,15 @@ ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery
 // The same result, using (and when needed building) the keys of cache.
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache);
 
-// The view after entries[position] was erased, had from the view before it: the entry's
-// row goes, and positions behind it move down by one. Nothing when only a rebuild can
-// tell: the query depends on the clock (any date filter but All dates), on other entries
-// (duplicatesOnly), or was cut at its limit (a removed row lets the next entry in).
-std::optional<ViewIndex> viewAfterErase(const ViewIndex& view, const ViewQuery& query, std::uint64_t position);
-// Whether viewAfterErase gives the view for a query whose view has rows rows.
-bool viewFollowsErase(const ViewQuery& query, std::size_t rows);
-// The same rows without asking whether a rebuild would give them: the entry's row goes and
-// the positions behind it move down, so every row still names the entry it named.
-ViewIndex rowsAfterErase(const ViewIndex& view, std::uint64_t position);
-// The same for several erased positions (ascending, unique), worked in place: rows handed
-// over (moved) cost no second vector.
+// The rows after the entries at the erased positions (ascending, unique) were erased: their
+// rows go and the positions behind them move down, so every row still names the entry it
+// named. Worked in place: rows handed over (moved) cost no second vector.
 ViewIndex rowsAfterErasing(ViewIndex rows, const std::vector<std::uint64_t>& erased);
+// Whether those rows, for one erased entry, are the view a rebuild would give for a query
+// whose view had rows rows. Not when the query depends on the clock (any date filter but
+// All dates), on other entries (duplicatesOnly), or was cut at its limit (a removed row
+// lets the next entry in).
+bool viewFollowsErase(const ViewQuery& query, std::size_t rows);
 
 // The same at a given moment (100-ns ticks since 1970-01-01 UTC) instead of the clock.
 ViewIndex buildViewIndex(const std::vector<MediaEntry>& entries, const ViewQuery& query, ViewKeyCache& cache,

@@ -36,7 +36,7 @@ BuiltView runViewJob(const ViewJob& job, const std::function<bool()>& stop = {})
 BuiltView viewOfRows(ViewIndex rows, const ViewKeyCache& keys);
 
 // The view after an entry (of size erasedSize) was erased, from the rows after the erase
-// (viewAfterErase) and the view shown before it: the entry's size leaves shownBytes when
+// (rowsAfterErasing) and the view shown before it: the entry's size leaves shownBytes when
 // its row went, without a pass over the rows.
 BuiltView viewAfterEraseOf(ViewIndex rowsAfter, std::size_t rowCountBefore, std::uint64_t shownBytesBefore,
                            std::uint64_t erasedSize);

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <utility>
 
+#include "common/erase_positions.h"
 #include "view/text.h"
 
 namespace {
@@ -319,21 +320,6 @@ bool describes(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries
            cache.fingerprint == fingerprint;
 }
 
-// Keeps the elements at positions not in erased (ascending, inside the vector), in order.
-template <class T>
-void eraseAll(std::vector<T>& keys, const std::vector<std::uint64_t>& erased) {
-    std::size_t out = static_cast<std::size_t>(erased.front());  // the ones before stay where they are
-    std::size_t next = 0;
-    for (std::size_t i = out; i < keys.size(); ++i) {
-        if (next < erased.size() && erased[next] == i) {
-            ++next;
-            continue;
-        }
-        keys[out++] = std::move(keys[i]);
-    }
-    keys.resize(out);
-}
-
 // The erased positions taken out of the name order, the others moved down over the gaps.
 // A name that followed an equal one keeps its mark only while an equal one stays before it.
 void eraseFromNameOrder(std::vector<std::uint32_t>& byName, const std::vector<std::uint64_t>& erased) {
@@ -356,13 +342,13 @@ void eraseFromNameOrder(std::vector<std::uint32_t>& byName, const std::vector<st
 // compared, so the gaps removed ranks leave change no order, and distinctSizes and
 // extensionKinds keep what every rank or index still in use stands for.
 void eraseKeysAtAll(ViewKeyCache& cache, const std::vector<std::uint64_t>& erased) {
-    eraseAll(cache.modified, erased);
+    eraseAtPositions(cache.modified, erased);
     eraseFromNameOrder(cache.byName, erased);
-    eraseAll(cache.sizeRank, erased);
-    eraseAll(cache.modifiedRank, erased);
+    eraseAtPositions(cache.sizeRank, erased);
+    eraseAtPositions(cache.modifiedRank, erased);
     // Only one of the two holds the indexes; the pairs no entry uses any more stay.
-    if (!cache.extensionKindIndex.empty()) eraseAll(cache.extensionKindIndex, erased);
-    if (!cache.wideExtensionKindIndex.empty()) eraseAll(cache.wideExtensionKindIndex, erased);
+    if (!cache.extensionKindIndex.empty()) eraseAtPositions(cache.extensionKindIndex, erased);
+    if (!cache.wideExtensionKindIndex.empty()) eraseAtPositions(cache.wideExtensionKindIndex, erased);
     // The names that stay move down over the gaps, a run of names between two erased ones
     // in one move (names lie back to back in position order); each offset keeps its wide
     // mark. Those before the first erased one stay where they are.
@@ -432,7 +418,7 @@ void eraseEntriesAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache,
         if (p < entries.size() && (erased.empty() || p > erased.back())) erased.push_back(p);
     if (erased.empty()) return;
     const bool keysFit = describes(cache, entries, fingerprintOf(entries));
-    eraseAll(entries, erased);
+    eraseAtPositions(entries, erased);
     if (!keysFit) {
         resetViewKeyCache(cache);
         return;

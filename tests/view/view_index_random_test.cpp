@@ -258,7 +258,9 @@ TEST(ViewIndexRandom, ErasingAnEntryKeepsTheKeysInStep) {
             const ViewIndex before = buildViewIndex(entries, shown, cache, now);
             const BuiltView builtBefore = viewOfRows(before, cache);
             const std::uint64_t erasedSize = entries[position].size;
-            const std::optional<ViewIndex> derived = viewAfterErase(before, shown, position);
+            const std::optional<ViewIndex> derived =
+                viewFollowsErase(shown, before.size()) ? std::optional<ViewIndex>(rowsAfterErasing(before, {position}))
+                                                       : std::nullopt;
             eraseEntryAndKeys(entries, cache, position);
             if (derived) {
                 SCOPED_TRACE(testing::Message() << "set " << set << " derived after erasing " << position);
