@@ -84,6 +84,7 @@ constexpr unsigned TIMER_SEARCH = 1;    // one-shot debounce of the search box
 constexpr unsigned TIMER_PROGRESS = 2;  // spinner of the busy label
 constexpr unsigned TIMER_THUMB_DISPLAYS = 3;  // one-shot: the thumbnail counters reach the displays
 constexpr unsigned TIMER_THUMB_REDRAW = 4;    // one-shot: rows given thumbnails are drawn again
+constexpr unsigned TIMER_VIEW_WORKER = 5;     // one-shot: a view's worker starts after the paints
 constexpr unsigned kSearchDelayMs = 220;
 constexpr unsigned kProgressPeriodMs = 120;
 constexpr unsigned kThumbDisplaysDelayMs = 100;

@@ -145,6 +145,7 @@ LRESULT onTimer(HWND window, AppState* state, UINT message, WPARAM id, LPARAM lP
     if (state && id == TIMER_SEARCH) return onSearchTimer(window, *state), 0;
     if (state && id == TIMER_THUMB_DISPLAYS) return onThumbDisplaysTimer(*state), 0;
     if (state && id == TIMER_THUMB_REDRAW) return onThumbRedrawTimer(*state), 0;
+    if (state && id == TIMER_VIEW_WORKER) return onViewWorkerTimer(window, *state), 0;
     return DefWindowProcW(window, message, id, lParam);
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/app_state.h"
 #include "app/compare_window_win.h"
+#include "app/ids.h"
 #include "app/status_display_win.h"
 #include "common/app_messages.h"
 #include "common/post_result_win.h"
@@ -66,26 +67,65 @@ void showCurrentSortArrow(AppState& state) {
     showSortArrow(state.controls.fileList, headerColumnOfSort(state.view.sortColumn), state.view.sortAscending);
 }
 
+namespace {
+
+// Whether the file list, its header or the groups list waits to be painted. Such a paint
+// is many round trips to the window system; on two cores a view's worker running beside
+// it slows it down several times over, and the worker with it.
+bool listPaintsPending(const AppState& state) {
+    HWND lists[] = {state.controls.fileList, state.controls.fileList ? ListView_GetHeader(state.controls.fileList) : nullptr,
+                    state.controls.dupGroupsList};
+    for (HWND list : lists)
+        if (list && GetUpdateRect(list, nullptr, FALSE)) return true;
+    return false;
+}
+
+// Hands the build to a worker; false when none could start.
+bool startViewBuild(HWND main, AppState& state, ViewJob job) {
+    ViewBuildState& builds = state.viewBuild;
+    auto request = std::make_unique<ViewRequest>();
+    request->window = main;
+    request->generation = builds.generation;
+    request->job = std::move(job);
+    request->newestGeneration = builds.newest;
+    if (!viewWorkerStarter()(std::move(request))) return false;
+    builds.pending = true;  // the list keeps its rows until the view arrives
+    return true;
+}
+
+}  // namespace
+
 void refreshView(HWND main, AppState& state, std::optional<BuiltView> knownView) {
     showCurrentSortArrow(state);
     ViewBuildState& builds = state.viewBuild;
-    const std::uint64_t generation = advanceViewGeneration(builds);
+    advanceViewGeneration(builds);
     if (knownView && builds.keys && viewKeysDescribe(*builds.keys, state.catalog.entries)) {
         showView(main, state, std::move(*knownView));
         return;
     }
     if (state.catalog.entries.size() > viewWorkerThreshold()) {
-        auto request = std::make_unique<ViewRequest>();
-        request->window = main;
-        request->generation = generation;
-        request->job = viewJobOf(state);
-        request->newestGeneration = builds.newest;
-        if (viewWorkerStarter()(std::move(request))) {
-            builds.pending = true;  // the list keeps its rows until the view arrives
+        // The lists' paints go first (a timer's message comes after every paint): the
+        // worker then has the cores to itself, and the paints are not slowed by it.
+        if (listPaintsPending(state)) {
+            builds.waiting = viewJobOf(state);
+            builds.pending = true;
+            SetTimer(main, TIMER_VIEW_WORKER, USER_TIMER_MINIMUM, nullptr);
             return;
         }
+        if (startViewBuild(main, state, viewJobOf(state))) return;
         // No worker: the view is built here after all.
     }
+    showView(main, state, runViewJob(viewJobOf(state)));
+}
+
+void onViewWorkerTimer(HWND main, AppState& state) {
+    KillTimer(main, TIMER_VIEW_WORKER);
+    ViewBuildState& builds = state.viewBuild;
+    if (!builds.waiting) return;  // shown meanwhile, or replaced by a view known at once
+    ViewJob job = std::move(*builds.waiting);
+    builds.waiting.reset();
+    if (startViewBuild(main, state, std::move(job))) return;
+    builds.pending = false;
     showView(main, state, runViewJob(viewJobOf(state)));
 }
 

@@ -21,6 +21,8 @@ void refreshView(HWND mainWindow, AppState& state, std::optional<BuiltView> know
 // Shows rows that stand in until the view asked for arrives (the rows shown before, fitted
 // to entries that changed under them); the status bar and thumbnails wait for that view.
 void showInterimRows(HWND mainWindow, AppState& state, ViewIndex rows);
+// TIMER_VIEW_WORKER: the build that waited for the window's paints goes to its worker.
+void onViewWorkerTimer(HWND mainWindow, AppState& state);
 // WM_APP_VIEW_READY: takes the payload, shows it only if no newer view was asked for.
 void onViewReady(HWND mainWindow, AppState* state, LPARAM payload);
 // Shows a view built for the current entries (the second half of refreshView).

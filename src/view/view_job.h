@@ -54,6 +54,8 @@ struct ViewBuildState {
     // generation as the workers may read it, to give up a build nobody waits for.
     std::shared_ptr<std::atomic<std::uint64_t>> newest = std::make_shared<std::atomic<std::uint64_t>>(0);
     bool pending = false;  // a build runs on a worker; the list shows the previous view meanwhile
+    // The current generation's build, waiting for the window's paints before its worker starts.
+    std::optional<ViewJob> waiting;
 };
 
 // The keys, ready to be changed in place. Only the user-interface thread hands keys to
@@ -67,5 +69,6 @@ inline std::uint64_t advanceViewGeneration(ViewBuildState& builds) {
     const std::uint64_t generation = ++builds.generation;
     builds.newest->store(generation, std::memory_order_relaxed);
     builds.pending = false;
+    builds.waiting.reset();
     return generation;
 }

@@ -152,6 +152,40 @@ TEST_F(ScaleTest, AScanShowsTheFiltersOfTheMomentItIsAccepted) {
     }
 }
 
+// A build for the worker waits for the lists' pending paints, which would share the cores
+// with it: one replaced meanwhile never starts, and the last one asked for is shown. With
+// nothing to paint the worker starts at once.
+TEST_F(ScaleTest, AViewsWorkerStartsOnceTheListsArePainted) {
+    openWindowAndWaitForScan(true);  // a hidden window has nothing to paint
+    viewWorkerThreshold() = 0;
+    struct StarterBack {
+        ViewWorkerStarter saved = viewWorkerStarter();
+        ~StarterBack() { viewWorkerStarter() = saved; }
+    } starterBack;
+    std::vector<std::uint64_t> started;
+    viewWorkerStarter() = [&](std::unique_ptr<ViewRequest> request) {
+        started.push_back(request->generation);
+        return starterBack.saved(std::move(request));
+    };
+    gui::pumpFor(100);  // the window painted
+    gui::clickColumn(window, list(), 3);  // by size: the header's arrow waits to be painted
+    EXPECT_TRUE(state->viewBuild.pending);
+    EXPECT_TRUE(started.empty());
+    gui::clickColumn(window, list(), 3);  // by size, largest first
+    EXPECT_TRUE(started.empty());
+    ASSERT_TRUE(waitForView());
+    EXPECT_EQ(started, std::vector<std::uint64_t>{state->viewBuild.generation});
+    ASSERT_GE(state->viewIndex.size(), 2u);
+    for (std::size_t row = 1; row < state->viewIndex.size(); ++row)
+        EXPECT_GE(state->catalog.entries[state->viewIndex[row - 1]].size,
+                  state->catalog.entries[state->viewIndex[row]].size) << row;
+
+    gui::pumpFor(100);  // the new rows painted
+    gui::chooseComboItem(window, state->controls.typeCombo, 1);
+    EXPECT_EQ(started.size(), 2u);
+    ASSERT_TRUE(waitForView());
+}
+
 // A delete while a view is on its way from the worker: the rows shown meanwhile still
 // name their files, the view built from the entries before the delete is never shown,
 // and the rows that follow are those of the current settings.
