@@ -21,11 +21,8 @@
 
 namespace {
 
-bool shown(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
-
 // Only what changes is changed: each change is a round trip to the window system.
-void showControl(HWND control, bool visible, bool enabled) {
-    if (shown(control) != visible) ShowWindow(control, visible ? SW_SHOW : SW_HIDE);
+void enableControl(HWND control, bool enabled) {
     if ((IsWindowEnabled(control) != FALSE) != enabled) EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
@@ -90,14 +87,14 @@ void updateDuplicateControls(HWND main, AppState& state) {
         !c.clearManualButton || !c.onlyKeptGroupsCheck || !c.compareButton)
         return;
     const DuplicateControls d = decideDuplicateControls(state.dup);
-    showControl(c.keepPolicyCombo, d.visible, d.visible);
-    showControl(c.applyPolicyButton, d.visible, d.applyEnabled);
-    showControl(c.markKeepButton, d.visible, d.markEnabled);
-    showControl(c.markDeleteButton, d.visible, d.markEnabled);
-    showControl(c.clearManualButton, d.visible, d.clearEnabled);
-    showControl(c.compareButton, d.visible, d.compareEnabled);
-    showControl(c.onlyKeptGroupsCheck, d.visible, d.visible);
-    layoutAfterPanelChange(main, state);
+    enableControl(c.keepPolicyCombo, d.visible);
+    enableControl(c.applyPolicyButton, d.applyEnabled);
+    enableControl(c.markKeepButton, d.markEnabled);
+    enableControl(c.markDeleteButton, d.markEnabled);
+    enableControl(c.clearManualButton, d.clearEnabled);
+    enableControl(c.compareButton, d.compareEnabled);
+    enableControl(c.onlyKeptGroupsCheck, d.visible);
+    layoutForPanel(main, state, d.visible);
 }
 
 void onDuplicateGroupChanged(HWND main, AppState& state, const NMLISTVIEW& change) {

@@ -1,5 +1,8 @@
 #include "app/layout_win.h"
 
+#include <algorithm>
+#include <array>
+
 #include "app/app_state.h"
 #include "app/layout.h"
 
@@ -45,13 +48,27 @@ void placeScrolling(AppState& state, HWND main, HWND control, const Rect& r) {
 }
 
 void placeAndShow(AppState& state, HWND control, const Rect& r, bool shown) {
-    if (shown) place(state, control, r);
-    ShowWindow(control, shown ? SW_SHOW : SW_HIDE);
+    if (!shown) {
+        if (visible(control)) ShowWindow(control, SW_HIDE);
+        return;
+    }
+    if (visible(control)) return place(state, control, r);
+    // Moved and shown in one go: shown first, it would be drawn where it was, then moved.
+    state.panelLayout.placed[control] = r;
+    SetWindowPos(control, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
-}  // namespace
+// The controls of the duplicate panel that show a keep policy and its marks.
+std::array<HWND, 7> policyControls(const MainControls& c) {
+    return {c.keepPolicyCombo, c.applyPolicyButton, c.markKeepButton, c.markDeleteButton,
+            c.clearManualButton, c.compareButton, c.onlyKeptGroupsCheck};
+}
 
-void layoutMainWindow(HWND main, AppState& state) {
+bool allCreated(const std::array<HWND, 7>& controls) {
+    return std::all_of(controls.begin(), controls.end(), [](HWND control) { return control != nullptr; });
+}
+
+void layoutWith(HWND main, AppState& state, bool groupsVisible, bool policyVisible) {
     MainControls& c = state.controls;
     RECT client{};
     GetClientRect(main, &client);
@@ -62,8 +79,6 @@ void layoutMainWindow(HWND main, AppState& state) {
         GetWindowRect(c.statusBar, &bar);
         statusHeight = bar.bottom - bar.top;
     }
-    const bool groupsVisible = visible(c.dupGroupsList);
-    const bool policyVisible = visible(c.keepPolicyCombo);
     state.panelLayout.laidOut = true;
     state.panelLayout.groupsVisible = groupsVisible;
     state.panelLayout.policyVisible = policyVisible;
@@ -84,8 +99,7 @@ void layoutMainWindow(HWND main, AppState& state) {
     place(state, c.busyLabel, m.busy);  // the band stays reserved while the label is hidden
     place(state, c.cancelReclaimButton, m.cancelReclaim);
 
-    if (c.keepPolicyCombo && c.applyPolicyButton && c.markKeepButton && c.markDeleteButton && c.clearManualButton &&
-        c.onlyKeptGroupsCheck && c.compareButton) {
+    if (allCreated(policyControls(c))) {
         placeAndShow(state, c.keepPolicyCombo, m.keepPolicy, policyVisible);
         placeAndShow(state, c.applyPolicyButton, m.applyPolicy, policyVisible);
         placeAndShow(state, c.markKeepButton, m.markKeep, policyVisible);
@@ -94,19 +108,30 @@ void layoutMainWindow(HWND main, AppState& state) {
         placeAndShow(state, c.compareButton, m.compareGroup, policyVisible);
         placeAndShow(state, c.onlyKeptGroupsCheck, m.onlyKeptGroups, policyVisible);
     }
-    if (c.dupGroupsList) {
-        if (groupsVisible) placeScrolling(state, main, c.dupGroupsList, m.groups);
-        ShowWindow(c.dupGroupsList, groupsVisible ? SW_SHOW : SW_HIDE);
-    }
+    // The groups list is shown and hidden with its rows (fillDuplicateGroups).
+    if (groupsVisible) placeScrolling(state, main, c.dupGroupsList, m.groups);
     place(state, c.previewPanel, m.preview);
 }
 
-void layoutAfterPanelChange(HWND main, AppState& state) {
-    const PanelLayout& last = state.panelLayout;
-    // Until the first layout the controls keep their creation geometry; the first
-    // WM_SIZE places them all.
-    if (!last.laidOut) return;
+}  // namespace
+
+void layoutMainWindow(HWND main, AppState& state) {
     const MainControls& c = state.controls;
-    if (visible(c.dupGroupsList) == last.groupsVisible && visible(c.keepPolicyCombo) == last.policyVisible) return;
-    layoutMainWindow(main, state);
+    layoutWith(main, state, visible(c.dupGroupsList), visible(c.keepPolicyCombo));
+}
+
+void layoutForPanel(HWND main, AppState& state, bool policyVisible) {
+    const MainControls& c = state.controls;
+    const PanelLayout& last = state.panelLayout;
+    const bool groupsVisible = visible(c.dupGroupsList);
+    if (!last.laidOut) {
+        // Until the first layout the controls keep their creation geometry; the first
+        // WM_SIZE places them all.
+        if (!allCreated(policyControls(c))) return;
+        for (HWND control : policyControls(c))
+            if (visible(control) != policyVisible) ShowWindow(control, policyVisible ? SW_SHOW : SW_HIDE);
+        return;
+    }
+    if (groupsVisible == last.groupsVisible && policyVisible == last.policyVisible) return;
+    layoutWith(main, state, groupsVisible, policyVisible);
 }

@@ -30,6 +30,7 @@
 #include "catalog/folder_tree_win.h"
 #include "catalog/scan.h"
 #include "common/app_messages.h"
+#include "common/background_disposal.h"
 #include "common/dpi_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_worker_win.h"
@@ -75,9 +76,11 @@ LRESULT onCreate(HWND window) {
     fitNewWindowToDpi(window, state);
     createImageList(state.thumbs, state.controls.fileList);
     warmShellTypeIcons();
+    startBackgroundDisposal();  // its first use is then not a thread start on this thread
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false, state.dpi);
     settleListMetrics(state.controls.fileList);
+    settleListMetrics(state.controls.dupGroupsList);
     updateCancelThumbsButton(state);
     if (!state.catalog.scanInProgress) refreshView(window, state);
     setRootFolder(window, state, currentDirectory());
