@@ -45,6 +45,7 @@
 #include "support/photo_files_win.h"
 #include "bench_clicks_win.h"
 #include "bench_compare_win.h"
+#include "bench_panel_floor_win.h"
 #include "bench_reclaim_win.h"
 #include "message_clock_win.h"
 #include "thumbs/gdiplus_owner_win.h"
@@ -280,21 +281,52 @@ std::wstring topFolderOfFirstGroup(const AppState& state) {
     return end == std::wstring::npos ? std::wstring() : path.substr(0, end);
 }
 
+// The duplicate panel's figure: of every step, the longest message other than a list's
+// paint is held to the frame, and the longest paint of a list (its header's, and the file
+// list's frame, included) to the frame or 1.25 times the same list's paint on a bare owner
+// in the same kind of step, whichever is more. The worst of them against its baseline is
+// the figure.
+struct PanelFigure {
+    double ms = 0.01;
+    double baseline = 16;
+    void consider(double took, double limit) {
+        if (took / limit > ms / baseline) {
+            ms = took;
+            baseline = limit;
+        }
+    }
+};
+
+// The floors of one kind of step: the bare file list's paint and the bare groups list's.
+struct ListFloors {
+    double fileMs = 0;
+    double groupsMs = 0;
+};
+
+void takeStep(PanelFigure& figure, const MessageClock& clock, const AppState& state, double frameMs,
+              const ListFloors& floors) {
+    figure.consider(clock.longestOtherMs, frameMs);
+    HWND painted = clock.longestPaintWindow;
+    HWND groups = state.controls.dupGroupsList;
+    const bool ofGroups = painted && (painted == groups || GetParent(painted) == groups);
+    figure.consider(clock.longestPaintMs, std::max(frameMs, 1.25 * (ofGroups ? floors.groupsMs : floors.fileMs)));
+}
+
 // Keep folders over the same result: one is added (the panel decides the selected group
 // again), a policy is applied to every group, and the groups list is narrowed to the
-// groups with a kept copy and widened again. The longest message is the figure.
+// groups with a kept copy and widened again. Every step gives the lists their rows anew.
 template <typename Timed>
 void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& timed, const std::string& label,
-                      double frameMs) {
+                      double frameMs, const ListFloors& refilled) {
     const std::wstring folder = topFolderOfFirstGroup(state);
     if (folder.empty() || addKeepFolder(state.dup.keepFolders, folder).refused) {
         std::fprintf(stderr, "no keep folder for the result\n");
         return;
     }
-    double longest = 0;
+    PanelFigure figure;
     auto step = [&](const char* what, const std::function<void()>& action) {
         timed(what, action);
-        longest = std::max(longest, clock.longestMs);
+        takeStep(figure, clock, state, frameMs, refilled);
     };
     HWND groups = state.controls.dupGroupsList;
     LVITEMW item{};
@@ -320,7 +352,7 @@ void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& 
     std::printf("keep folder %ls: %d of %zu groups have a kept copy\n", folder.c_str(), keptGroups,
                 state.dup.dupResult.groups.size());
     state.dup.keepFolders = KeepFolders{};
-    bench::printBench(("ui-keep-folders" + label).c_str(), std::max(longest, 0.01), frameMs, "ms");
+    bench::printBench(("ui-keep-folders" + label).c_str(), figure.ms, figure.baseline, "ms");
 }
 
 // Which of the two lists had the longest message, when one of them had it.
@@ -330,17 +362,25 @@ const char* whichList(const AppState& state, const MessageClock& clock) {
     return "";
 }
 
+bool shownNow(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 // A duplicate result of thousands of groups reaching the window: from the analysis's
 // message to the groups list and the file list narrowed to every duplicate, then
 // selecting a group, moving to another one and leaving the selection. The finished
-// message is answered at once, as a user's OK; the longest message of the sequence,
-// paints included, is the figure.
+// message is answered at once, as a user's OK. The lists' paints are held to the same
+// lists' on a bare owner (bench_panel_floor_win.cpp).
 void benchDuplicatePanel(HWND window, AppState& state, const std::string& label, double frameMs) {
     SendMessageW(state.controls.typeCombo, CB_SETCURSEL, 0, 0);  // all types again
     SendMessageW(window, WM_COMMAND, MAKEWPARAM(IDC_TYPE_FILTER, CBN_SELCHANGE),
                  reinterpret_cast<LPARAM>(state.controls.typeCombo));
     MessageClock clock;
+    // A view worker's rows have arrived, and no groups list waits for the kept copies' worker.
+    auto viewShown = [&] { return !state.viewBuild.pending && !state.dup.keptEntriesAwaited; };
+    clock.pumpUntil(viewShown, 120000);
     clock.drain();
+    PanelScene scene;
+    scene.fileBefore = placeInClient(window, state.controls.fileList);
+    scene.groupsShownBefore = shownNow(state.controls.dupGroupsList);
 
     double okAt = 0;
     const DialogSeam saved = dialogSeam();
@@ -359,17 +399,31 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         dialogSeam() = saved;
         return;
     }
-    // A view worker's rows have arrived, and no groups list waits for the kept copies' worker.
-    auto viewShown = [&] { return !state.viewBuild.pending && !state.dup.keptEntriesAwaited; };
     clock.pumpUntil(viewShown, 120000);
     clock.drain();
     const double shownAfterOkMs = nowMs() - okAt;
     const int groupRows = static_cast<int>(SendMessageW(state.controls.dupGroupsList, LVM_GETITEMCOUNT, 0, 0));
     std::printf("duplicate result: %d groups, %d rows of duplicates; start %.2f ms, shown %.2f ms after OK, "
-                "longest message %.2f ms (0x%04x to %ls%s)\n",
+                "longest message %.2f ms (0x%04x to %ls%s), longest paint %.2f ms, longest other %.2f ms\n",
                 groupRows, listRows(state), startMs, shownAfterOkMs, clock.longestMs, clock.longestMessage,
-                clock.longestWindowClass.c_str(), whichList(state, clock));
-    double longest = clock.longestMs;
+                clock.longestWindowClass.c_str(), whichList(state, clock), clock.longestPaintMs,
+                clock.longestOtherMs);
+
+    scene.fileAfter = placeInClient(window, state.controls.fileList);
+    scene.groups = placeInClient(window, state.controls.dupGroupsList);
+    scene.fileRows = listRows(state);
+    scene.groupRows = groupRows;
+    const PanelPaintFloor bare =
+        barePanelPaints(window, state.controls.fileList, state.controls.dupGroupsList, scene);
+    std::printf("the same lists on a bare owner: the file list narrowed for the panel %.2f ms, given its rows "
+                "%.2f ms; the groups list shown %.2f ms, given its rows %.2f ms\n",
+                bare.fileShownMs, bare.fileRefilledMs, bare.groupsShownMs, bare.groupsRefilledMs);
+    const ListFloors shown{bare.fileShownMs, bare.groupsShownMs};
+    const ListFloors refilled{bare.fileRefilledMs, bare.groupsRefilledMs};
+    PanelFigure figure;
+    takeStep(figure, clock, state, frameMs, shown);
+    MessageClock settle;
+    settle.drain();  // our window, uncovered again
 
     auto timed = [&](const char* what, const std::function<void()>& action) {
         clock = MessageClock{};
@@ -377,10 +431,11 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         action();
         clock.pumpUntil(viewShown, 120000);
         clock.drain();
-        std::printf("%s: %d rows, %.2f ms, longest message %.2f ms (0x%04x to %ls%s)\n", what, listRows(state),
-                    nowMs() - t0, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str(),
-                    whichList(state, clock));
-        longest = std::max(longest, clock.longestMs);
+        std::printf("%s: %d rows, %.2f ms, longest message %.2f ms (0x%04x to %ls%s), longest paint %.2f ms, "
+                    "longest other %.2f ms\n",
+                    what, listRows(state), nowMs() - t0, clock.longestMs, clock.longestMessage,
+                    clock.longestWindowClass.c_str(), whichList(state, clock), clock.longestPaintMs,
+                    clock.longestOtherMs);
     };
     HWND groups = state.controls.dupGroupsList;
     auto selectRow = [&](int row) {
@@ -389,12 +444,16 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         item.state = row >= 0 ? item.stateMask : 0;
         clock.send(groups, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     };
-    timed("select group #1", [&] { selectRow(0); });
-    timed("move to group #2", [&] { selectRow(1); });
-    timed("no group selected", [&] { selectRow(-1); });
-    timed("last result", [&] { clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_LAST, 0), 0); });
-    bench::printBench(("ui-dup-panel" + label).c_str(), std::max(longest, 0.01), frameMs, "ms");
-    benchKeepFolders(window, state, clock, timed, label, frameMs);
+    auto step = [&](const char* what, const std::function<void()>& action) {
+        timed(what, action);
+        takeStep(figure, clock, state, frameMs, refilled);
+    };
+    step("select group #1", [&] { selectRow(0); });
+    step("move to group #2", [&] { selectRow(1); });
+    step("no group selected", [&] { selectRow(-1); });
+    step("last result", [&] { clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_LAST, 0), 0); });
+    bench::printBench(("ui-dup-panel" + label).c_str(), figure.ms, figure.baseline, "ms");
+    benchKeepFolders(window, state, clock, timed, label, frameMs, refilled);
     dialogSeam() = saved;
 }
 

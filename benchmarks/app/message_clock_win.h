@@ -12,11 +12,13 @@
 #include "support/clock_win.h"
 
 // Whether a message is a common control's paint: the list's or its header's, whose time
-// is the control's own drawing (ours being the texts it asks for), or the message in
-// which the main window has the list draw its frame (the scroll bars) after a new count.
+// is the control's own drawing (ours being the texts it asks for), the message in which
+// the main window has the list draw its frame (the scroll bars) after a new count, or the
+// pointer leaving a list's frame when the list moved under it (its scroll bars drawn
+// again out of their hover state).
 inline bool isControlPaint(UINT message, const std::wstring& windowClass) {
     return (message == WM_PAINT && (windowClass == WC_LISTVIEWW || windowClass == WC_HEADERW)) ||
-           message == WM_APP_LIST_FRAME;
+           (message == WM_NCMOUSELEAVE && windowClass == WC_LISTVIEWW) || message == WM_APP_LIST_FRAME;
 }
 
 // Every message the user-interface thread handles, timed; the longest is kept, and apart
@@ -28,6 +30,7 @@ struct MessageClock {
     HWND longestWindow = nullptr;  // which of the windows of that class
     double longestPaintMs = 0;  // the lists' and headers' paints
     std::wstring longestPaintClass;
+    HWND longestPaintWindow = nullptr;
     double longestOtherMs = 0;  // every other message
     UINT longestOtherMessage = 0;
     std::wstring longestOtherClass;
@@ -49,6 +52,7 @@ struct MessageClock {
             if (ms > longestPaintMs) {
                 longestPaintMs = ms;
                 longestPaintClass = windowClass;
+                longestPaintWindow = window;
             }
         } else if (ms > longestOtherMs) {
             longestOtherMs = ms;
@@ -67,6 +71,7 @@ struct MessageClock {
         if (other.longestPaintMs > longestPaintMs) {
             longestPaintMs = other.longestPaintMs;
             longestPaintClass = other.longestPaintClass;
+            longestPaintWindow = other.longestPaintWindow;
         }
         if (other.longestOtherMs > longestOtherMs) {
             longestOtherMs = other.longestOtherMs;
