@@ -509,6 +509,9 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count)
         ListView_SetItemState(state.controls.fileList, row, LVIS_SELECTED | LVIS_FOCUSED,
                               LVIS_SELECTED | LVIS_FOCUSED);
         ListView_EnsureVisible(state.controls.fileList, row, FALSE);
+        // The user sees the row selected before pressing Delete: by then its preview has
+        // been read (a delete of a file the preview still reads waits for it to be closed).
+        setup.pumpUntil([&] { return !state.preview.decoding; }, 10000);
         setup.drain();
 
         const std::size_t before = state.catalog.entries.size();
