@@ -115,8 +115,11 @@ constexpr int kImageListGrowth = 256;
 
 void createImageList(ThumbState& thumbs, HWND fileList) {
     forgetImageSlots(thumbs.cache);
-    thumbs.iconOther = thumbs.iconImage = thumbs.iconVideo = thumbs.iconAudio = 0;
     thumbs.typeIconSlots.clear();
+    // A list that holds only the four icons (nothing was shown in the Icons view) is kept:
+    // a new one costs 8 to 20 ms under Wine, in the message that starts a scan.
+    if (thumbs.imageList && ImageList_GetImageCount(static_cast<HIMAGELIST>(thumbs.imageList.get())) == 4) return;
+    thumbs.iconOther = thumbs.iconImage = thumbs.iconVideo = thumbs.iconAudio = 0;
     // The list grows 256 images at a time: each growth copies every image it holds, so
     // growing by a few made each page of newly shown thumbnails copy the whole list a
     // dozen times (125 ms in one scroll message at 1,800 thumbnails; 4 MiB a step now).

@@ -39,8 +39,9 @@ void stopThumbWorker(ThumbState& thumbs, HWND mainWindow);
 void clearThumbQueue(ThumbState& thumbs);
 // Deletes every cached bitmap and forgets every path and slot.
 void clearThumbCache(ThumbState& thumbs);
-// A new image list for the file list (64 x 64 cells, the four default icons); every
-// slot is forgotten, the cached bitmaps stay.
+// An image list for the file list with only the four default icons (64 x 64 cells): a
+// new one, unless the list has nothing else yet; every slot is forgotten, the cached
+// bitmaps stay.
 void createImageList(ThumbState& thumbs, HWND fileList);
 // Detaches the image list from the file list and destroys it.
 void destroyImageList(ThumbState& thumbs, HWND fileList);
