@@ -281,12 +281,11 @@ std::wstring topFolderOfFirstGroup(const AppState& state) {
     return end == std::wstring::npos ? std::wstring() : path.substr(0, end);
 }
 
-// The duplicate panel's figure: of every step, the longest message other than a list's
-// paint is held to the frame, and the longest paint of a list (its header's, and the file
-// list's frame, included) to the frame or 1.25 times the same list's paint on a bare owner
-// in the same kind of step, whichever is more. The worst of them against its baseline is
-// the figure.
-struct PanelFigure {
+// A figure of messages each held to its own baseline: a message other than a list's paint
+// to the frame, the longest paint of a list (its header's, and the file list's frame,
+// included) to the frame or 1.25 times the same list's paint on a bare owner in the same
+// kind of step, whichever is more. The worst of them against its baseline is the figure.
+struct HeldFigure {
     double ms = 0.01;
     double baseline = 16;
     void consider(double took, double limit) {
@@ -303,7 +302,7 @@ struct ListFloors {
     double groupsMs = 0;
 };
 
-void takeStep(PanelFigure& figure, const MessageClock& clock, const AppState& state, double frameMs,
+void takeStep(HeldFigure& figure, const MessageClock& clock, const AppState& state, double frameMs,
               const ListFloors& floors) {
     figure.consider(clock.longestOtherMs, frameMs);
     HWND painted = clock.longestPaintWindow;
@@ -323,7 +322,7 @@ void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& 
         std::fprintf(stderr, "no keep folder for the result\n");
         return;
     }
-    PanelFigure figure;
+    HeldFigure figure;
     auto step = [&](const char* what, const std::function<void()>& action) {
         timed(what, action);
         takeStep(figure, clock, state, frameMs, refilled);
@@ -420,7 +419,7 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
                 bare.fileShownMs, bare.fileRefilledMs, bare.groupsShownMs, bare.groupsRefilledMs);
     const ListFloors shown{bare.fileShownMs, bare.groupsShownMs};
     const ListFloors refilled{bare.fileRefilledMs, bare.groupsRefilledMs};
-    PanelFigure figure;
+    HeldFigure figure;
     takeStep(figure, clock, state, frameMs, shown);
     MessageClock settle;
     settle.drain();  // our window, uncovered again
@@ -738,7 +737,10 @@ int main(int argc, char** argv) {
 
     // The details of the view stream in while the list is sorted by Taken: the click waits
     // for every file's details (the busy label counting them), then sorts. Timed from the
-    // click to the sorted rows; the longest message meanwhile is what the user feels.
+    // click to the sorted rows; the longest message meanwhile is what the user feels, held
+    // (once the clicks have measured the bare list) to a frame, or a paint of the list to
+    // 1.25 times the bare list's paint.
+    MessageClock detailsClock;
     if (only.empty()) {
         clock = MessageClock{};
         const double start = nowMs();
@@ -751,7 +753,7 @@ int main(int argc, char** argv) {
                     "%.2f ms (message 0x%04x to %ls)\n",
                     read, state->catalog.entries.size(), nowMs() - start, sorted ? "" : " (NOT FINISHED)",
                     clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
-        bench::printBench(name("ui-details"), std::max(clock.longestMs, 0.01), frameMs, "ms");
+        detailsClock = clock;
         clickColumnOf(window, *state, clock, 0);  // back to the name order the cases below start from
         clock.pumpUntil([&] { return !state->viewBuild.pending; }, 120000);
         clock.drain();
@@ -931,6 +933,12 @@ int main(int argc, char** argv) {
     bench::printBench(name("ui-longest-message"), std::max(worst.longestOtherMs, 0.01), frameMs, "ms");
     bench::printBench(name("ui-longest-paint"), std::max(worst.longestPaintMs, 0.01),
                       std::max(frameMs, 1.25 * clicks.bareListPaintMs), "ms");
+    {
+        HeldFigure details;
+        details.consider(detailsClock.longestOtherMs, frameMs);
+        details.consider(detailsClock.longestPaintMs, std::max(frameMs, 1.25 * clicks.bareListPaintMs));
+        bench::printBench(name("ui-details"), details.ms, details.baseline, "ms");
+    }
     benchDuplicatePanel(window, *state, label, frameMs);
     const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
     if (!photos.empty()) benchIconsAndPreview(window, *state, std::filesystem::path(photos), clock);
