@@ -456,12 +456,23 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
     dialogSeam() = saved;
 }
 
+// The entries' details moved count positions on, for entries put before them.
+void shiftDetails(AppState& state, std::size_t count) {
+    const DetailsStore& before = state.catalog.details.get();
+    DetailsStore shifted;
+    const std::size_t entries = state.catalog.entries.size();
+    for (std::size_t p = 0; p < entries; ++p)
+        if (before.isRead(p)) shifted.put(p + count, before.at(p));
+    state.catalog.details.edit() = std::move(shifted);
+}
+
 // Files of their own, outside the shared data (which must stay as it is), join the
-// entries of the scanned tree and the view is rebuilt with them. Each is then selected
+// entries of the scanned tree, after them or, atStart, before them (so that a delete
+// moves every entry behind it), and the view is rebuilt with them. Each is then selected
 // and deleted with the confirmation answered Yes, timed from the Yes to the list painted
 // again. Returns the median of the deletes, or -1 when a file could not be made or was
 // not deleted; clock keeps the longest message of all of them.
-double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count) {
+double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count, bool atStart = false) {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     std::vector<std::wstring> paths;
@@ -475,8 +486,12 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count)
             return -1;
         }
         CloseHandle(file);
-        state.catalog.entries.edit().push_back({path, 0, 0, MediaKind::Image});
         paths.push_back(path);
+    }
+    if (atStart) shiftDetails(state, paths.size());
+    for (const std::wstring& path : paths) {
+        std::vector<MediaEntry>& entries = state.catalog.entries.edit();
+        entries.insert(atStart ? entries.begin() : entries.end(), MediaEntry{path, 0, 0, MediaKind::Image});
     }
     // Sorting by name rebuilds the view with the new entries (and their keys) in it.
     NMLISTVIEW click{};
@@ -726,6 +741,11 @@ int main(int argc, char** argv) {
             const double deleteMs = timeDeletes(window, *state, clock, 5);
             std::printf("deletes: median %.2f ms, longest message %.2f ms (message 0x%04x to %ls)\n", deleteMs,
                         clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
+            clock = MessageClock{};
+            const double atStartMs = timeDeletes(window, *state, clock, 5, true);
+            std::printf("deletes before every other entry: median %.2f ms, longest message %.2f ms (message "
+                        "0x%04x to %ls)\n",
+                        atStartMs, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
         }
         if (only == "duplicates") benchDuplicatePanel(window, *state, label, frameMs);
         DestroyWindow(window);
@@ -914,6 +934,10 @@ int main(int argc, char** argv) {
     const double deleteMs = timeDeletes(window, *state, clock, 5);
     if (deleteMs < 0) return 1;
     bench::printBench(million ? "ui-delete-1m" : "ui-delete-100k", std::max(deleteMs, 0.01), 50.0, "ms");
+    // The same before every other entry: each delete moves every entry, key and detail.
+    const double deleteAtStartMs = timeDeletes(window, *state, clock, 5, true);
+    if (deleteAtStartMs < 0) return 1;
+    bench::printBench(name("ui-delete-at-start"), std::max(deleteAtStartMs, 0.01), 50.0, "ms");
     std::printf("longest message during the deletes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
 
