@@ -729,13 +729,16 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // ORVANE_BENCH_APP_ONLY=clicks, =refreshes, =deletes or =duplicates: only those cases
-    // after the scan, a quick look at them.
+    // ORVANE_BENCH_APP_ONLY=clicks, =refreshes, =deletes, =duplicates or =icons (with
+    // ORVANE_BENCH_PHOTOS): only those cases after the scan, a quick look at them.
     const std::string only = bench::envOr("ORVANE_BENCH_APP_ONLY", "");
     // The full run reads every detail before the refreshes; a quick look reads none.
     if (!only.empty()) stopDetailsReading(*state);
-    if (only == "clicks" || only == "deletes" || only == "duplicates") {
+    if (only == "clicks" || only == "deletes" || only == "duplicates" || only == "icons") {
         if (only == "clicks") benchClicks(window, *state, label);
+        const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
+        if (only == "icons" && !photos.empty())
+            benchIconsAndPreview(window, *state, std::filesystem::path(photos), clock);
         if (only == "deletes") {
             clock = MessageClock{};
             const double deleteMs = timeDeletes(window, *state, clock, 5);

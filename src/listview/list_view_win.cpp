@@ -83,6 +83,12 @@ void setListViewMode(HWND list, bool iconView, int dpi) {
     // The switch lays out every row the list has for the new view: a third of a second
     // for 1,800 rows under Wine, inside the one message. Without rows it costs nothing;
     // the caller gives the rows back (showListRows), laid out once in the new view.
+    // Emptying the list and changing its style each update its scroll bars (and show or
+    // hide its header), drawn on the spot: 25 ms under Wine. Marked not visible meanwhile
+    // (the default WM_SETREDRAW, without the list's own handling of it) it draws nothing;
+    // the whole list, frame and header included, is drawn again by the next paint.
+    const bool visible = (GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) != 0;
+    if (visible) DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
     if (inIconView(list) != iconView) ListView_SetItemCountEx(list, 0, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
     // The cell size is set before the switch, so that the items are laid out in it.
     if (iconView) ListView_SetIconSpacing(list, spacing.x, spacing.y);
@@ -91,6 +97,10 @@ void setListViewMode(HWND list, bool iconView, int dpi) {
     SetWindowLongPtrW(list, GWL_STYLE, style);
     ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
     if (iconView) setIconSpacingForDpi(list, dpi);
+    if (visible) {
+        DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
+        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    }
 }
 
 void setIconSpacingForDpi(HWND list, int dpi) {
