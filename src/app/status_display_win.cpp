@@ -105,29 +105,47 @@ namespace {
 // Work the busy label's Cancel stops.
 bool cancellableWork(const AppState& state) { return state.dup.reclaimRunning || waitingForDetails(state); }
 
+bool shownNow(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
+// A static control draws a new text on the spot: the same text is not set again.
+void setTextIfChanged(HWND control, const std::wstring& text) {
+    const int length = GetWindowTextLengthW(control);
+    if (length == static_cast<int>(text.size())) {
+        std::wstring shown(text.size() + 1, L'\0');
+        GetWindowTextW(control, shown.data(), length + 1);
+        shown.resize(text.size());
+        if (shown == text) return;
+    }
+    SetWindowTextW(control, text.c_str());
+}
+
 }  // namespace
 
 void updateBusyLabel(AppState& state) {
     HWND label = state.controls.busyLabel;
     if (!label) return;
     const BusyInputs in = busyInputsOf(state);
+    HWND cancel = state.controls.cancelReclaimButton;
+    const bool showCancel = cancel && cancellableWork(state);
+    const bool cancelShown = cancel && shownNow(cancel);
+    // Called for every batch a worker hands in: only what changes is changed, each change
+    // being a round trip to the window system (and a new text a paint, on the spot).
     if (busyLabelVisible(in)) {
-        SetWindowTextW(label, busyLabelText(in).c_str());
-        ShowWindow(label, SW_SHOW);
-        SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        // The Cancel of a reclaim or of a wait for details sits on the label's band, above it.
-        if (HWND cancel = state.controls.cancelReclaimButton; cancel && cancellableWork(state))
+        setTextIfChanged(label, busyLabelText(in));
+        if (!shownNow(label)) {
+            ShowWindow(label, SW_SHOW);
+            SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+            SetTimer(state.window, TIMER_PROGRESS, kProgressPeriodMs, nullptr);
+            // The Cancel of a reclaim or of a wait for details sits on the label's band, above it.
+            if (showCancel) SetWindowPos(cancel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        } else if (showCancel && !cancelShown) {
             SetWindowPos(cancel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-        SetTimer(state.window, TIMER_PROGRESS, kProgressPeriodMs, nullptr);
-    } else {
+        }
+    } else if (shownNow(label)) {
         KillTimer(state.window, TIMER_PROGRESS);
         ShowWindow(label, SW_HIDE);
     }
-    if (HWND cancel = state.controls.cancelReclaimButton) {
-        const bool show = cancellableWork(state);
-        const bool shown = (GetWindowLongPtrW(cancel, GWL_STYLE) & WS_VISIBLE) != 0;
-        if (shown != show) ShowWindow(cancel, show ? SW_SHOW : SW_HIDE);
-    }
+    if (cancel && cancelShown != showCancel) ShowWindow(cancel, showCancel ? SW_SHOW : SW_HIDE);
 }
 
 void updateProgressBar(AppState& state) {
