@@ -729,11 +729,12 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // ORVANE_BENCH_APP_ONLY=clicks, =refreshes, =deletes, =duplicates or =icons (with
-    // ORVANE_BENCH_PHOTOS): only those cases after the scan, a quick look at them.
+    // ORVANE_BENCH_APP_ONLY=clicks, =refreshes, =deletes, =duplicates, =details or =icons
+    // (with ORVANE_BENCH_PHOTOS): only those cases after the scan, a quick look at them.
     const std::string only = bench::envOr("ORVANE_BENCH_APP_ONLY", "");
-    // The full run reads every detail before the refreshes; a quick look reads none.
-    if (!only.empty()) stopDetailsReading(*state);
+    // The full run reads every detail before the refreshes; a quick look reads none, but
+    // for ORVANE_BENCH_APP_ONLY=details, which runs the details case alone.
+    if (!only.empty() && only != "details") stopDetailsReading(*state);
     if (only == "clicks" || only == "deletes" || only == "duplicates" || only == "icons") {
         if (only == "clicks") benchClicks(window, *state, label);
         const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
@@ -764,7 +765,7 @@ int main(int argc, char** argv) {
     // (once the clicks have measured the bare list) to a frame, or a paint of the list to
     // 1.25 times the bare list's paint.
     MessageClock detailsClock;
-    if (only.empty()) {
+    if (only.empty() || only == "details") {
         clock = MessageClock{};
         const double start = nowMs();
         clickColumnOf(window, *state, clock, kTakenColumn);
@@ -780,6 +781,16 @@ int main(int argc, char** argv) {
         clickColumnOf(window, *state, clock, 0);  // back to the name order the cases below start from
         clock.pumpUntil([&] { return !state->viewBuild.pending; }, 120000);
         clock.drain();
+    }
+    if (only == "details") {
+        std::printf("details: longest paint %.2f ms, longest other message %.2f ms (0x%04x to %ls)\n",
+                    detailsClock.longestPaintMs, detailsClock.longestOtherMs, detailsClock.longestOtherMessage,
+                    detailsClock.longestOtherClass.c_str());
+        DestroyWindow(window);
+        MSG msg;
+        while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
+        stopLibraries(libraries);
+        return 0;
     }
 
     // Memory once the scan is shown and every detail read: what the process grew by, per
