@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -103,8 +104,14 @@ void DetailsStore::put(std::uint64_t position, const MediaDetails& details) {
 void DetailsStore::erase(const std::vector<std::uint64_t>& positions) {
     if (positions.empty() || readCount_ == 0) return;
     // The kept reads in ascending order go into new blocks one after another: each new
-    // block is gathered in full, then given its exact allocation.
+    // block is gathered in full, then given its exact allocation. Blocks before the first
+    // erased position stay as they are; a block without an erased position moves as two
+    // shifted words (a million reads would otherwise be moved one by one).
+    const auto firstBlock = static_cast<std::size_t>(std::min<std::uint64_t>(positions.front() / kBlock, blocks_.size()));
     std::vector<Block> blocks;
+    blocks.reserve(blocks_.size());
+    std::move(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(firstBlock), std::back_inserter(blocks));
+    const std::size_t kept = blocks.size();  // blocks moved whole: their items are in place
     Packed staged[kBlock];
     unsigned stagedCount = 0;
     auto flush = [&](Block& block) {
@@ -113,22 +120,52 @@ void DetailsStore::erase(const std::vector<std::uint64_t>& positions) {
         std::copy(staged, staged + stagedCount, block.items.get());
         stagedCount = 0;
     };
+    // The block the moved reads at index to go into: the last one, or a new one after it.
+    auto target = [&](std::size_t to) -> Block& {
+        if (to >= blocks.size()) {
+            if (blocks.size() > kept) flush(blocks.back());
+            blocks.resize(to + 1);
+        }
+        return blocks[to];
+    };
     std::size_t skipped = 0;  // erased positions before the one looked at
-    for (std::size_t b = 0; b < blocks_.size(); ++b) {
+    for (std::size_t b = firstBlock; b < blocks_.size(); ++b) {
         const Block& from = blocks_[b];
+        if (!from.read) continue;
+        const std::uint64_t start = b * kBlock;
+        while (skipped < positions.size() && positions[skipped] < start) ++skipped;
+        if (skipped == positions.size() || positions[skipped] >= start + kBlock) {
+            // No erased position inside: every read moves by skipped, across two blocks at most.
+            const std::uint64_t base = start - skipped;
+            const auto to = static_cast<std::size_t>(base / kBlock);
+            const unsigned shift = static_cast<unsigned>(base % kBlock);
+            const std::uint64_t lowMask = shift == 0 ? ~std::uint64_t{0} : (std::uint64_t{1} << (kBlock - shift)) - 1;
+            const unsigned lowItems = static_cast<unsigned>(std::popcount(from.present & lowMask));
+            const unsigned allItems = static_cast<unsigned>(std::popcount(from.present));
+            if (from.read & lowMask) {
+                Block& low = target(to);
+                low.read |= from.read << shift;
+                low.present |= from.present << shift;
+                std::copy(from.items.get(), from.items.get() + lowItems, staged + stagedCount);
+                stagedCount += lowItems;
+            }
+            if (shift != 0 && (from.read >> (kBlock - shift)) != 0) {
+                Block& high = target(to + 1);
+                high.read |= from.read >> (kBlock - shift);
+                high.present |= from.present >> (kBlock - shift);
+                std::copy(from.items.get() + lowItems, from.items.get() + allItems, staged + stagedCount);
+                stagedCount += allItems - lowItems;
+            }
+            continue;
+        }
         std::uint64_t read = from.read;
         while (read) {
-            const std::uint64_t position = b * kBlock + static_cast<std::uint64_t>(std::countr_zero(read));
+            const std::uint64_t position = start + static_cast<std::uint64_t>(std::countr_zero(read));
             read &= read - 1;
             while (skipped < positions.size() && positions[skipped] < position) ++skipped;
             if (skipped < positions.size() && positions[skipped] == position) continue;
             const std::uint64_t moved = position - skipped;
-            const auto to = static_cast<std::size_t>(moved / kBlock);
-            if (to >= blocks.size()) {
-                if (!blocks.empty()) flush(blocks.back());
-                blocks.resize(to + 1);
-            }
-            Block& block = blocks[to];
+            Block& block = target(static_cast<std::size_t>(moved / kBlock));
             block.read |= bitOf(moved);
             if (from.present & bitOf(position)) {
                 block.present |= bitOf(moved);
@@ -136,7 +173,7 @@ void DetailsStore::erase(const std::vector<std::uint64_t>& positions) {
             }
         }
     }
-    if (!blocks.empty()) flush(blocks.back());
+    if (blocks.size() > kept) flush(blocks.back());
     std::size_t reads = 0, items = 0;
     for (const Block& block : blocks) {
         reads += static_cast<std::size_t>(std::popcount(block.read));

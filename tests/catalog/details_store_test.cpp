@@ -79,6 +79,48 @@ TEST(DetailsStore, MatchesAMapThroughPutsReplacementsAndErases) {
     }
 }
 
+// A few erased positions in a large store: most blocks hold none and move whole, by
+// shifts of every kind (within a word, across two, by whole words), beside blocks that
+// hold one, in stores read densely, sparsely, and with gaps of unread blocks.
+TEST(DetailsStore, FewErasesShiftEveryBlockBehindThem) {
+    const std::vector<std::vector<std::uint64_t>> erases = {
+        {0}, {1}, {63}, {64}, {65}, {999}, {2047}, {3, 4, 5}, {10, 700, 1500}, {100, 1900},
+    };
+    std::vector<std::uint64_t> wholeWord;  // 64 in a row: the blocks behind move by a whole word
+    for (std::uint64_t p = 128; p < 192; ++p) wholeWord.push_back(p);
+    std::vector<std::uint64_t> twoWords = wholeWord;  // and 130 in a row, across three blocks
+    for (std::uint64_t p = 192; p < 258; ++p) twoWords.push_back(p);
+    const std::uint64_t positions = 2048;
+    std::mt19937_64 random(11);
+    for (int density : {1, 3, 50}) {  // every position read, a third of them, one in fifty
+        for (std::vector<std::uint64_t> erased : erases) {
+            for (int variant = 0; variant < 3; ++variant) {
+                if (variant == 1) erased = wholeWord;
+                if (variant == 2) erased = twoWords;
+                DetailsStore store;
+                Model model;
+                for (std::uint64_t p = 0; p < positions; ++p) {
+                    if (random() % density != 0 || (p >= 512 && p < 1024 && density == 3)) continue;  // a gap
+                    const MediaDetails d = random() % 4 == 0 ? MediaDetails{} : detailsNumbered(p);
+                    store.put(p, d);
+                    model[p] = d;
+                }
+                store.erase(erased);
+                Model after;
+                for (const auto& [p, d] : model) {
+                    const auto before = std::lower_bound(erased.begin(), erased.end(), p);
+                    if (before != erased.end() && *before == p) continue;
+                    after[p - static_cast<std::uint64_t>(before - erased.begin())] = d;
+                }
+                SCOPED_TRACE("density " + std::to_string(density) + ", first erased " + std::to_string(erased[0]) +
+                             ", " + std::to_string(erased.size()) + " erased");
+                expectMatches(store, after, positions + 70);
+                EXPECT_LE(store.bytesHeld(), positions / 64 * 24 + after.size() * 20 + 24);
+            }
+        }
+    }
+}
+
 TEST(DetailsStore, CostsNothingUnreadAndAtMost24BytesARead) {
     DetailsStore store;
     EXPECT_EQ(store.bytesHeld(), 0u);
