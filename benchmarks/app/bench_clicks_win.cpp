@@ -21,6 +21,7 @@
 #include "common/dialogs_win.h"
 #include "listview/list_cells.h"
 #include "listview/list_view_win.h"
+#include "bare_owner_win.h"
 #include "support/bench.h"
 
 namespace {
@@ -179,20 +180,12 @@ LRESULT CALLBACK bareOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
 // The bare list over ours, the same size, font and row count; the clicks run on it.
 ClickRun runBareClicks(HWND ours, int rows, int range, bool quiet) {
     bareQuiet = quiet;
-    static const wchar_t* const kClass = L"OrvaneBenchBareListOwner";
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = bareOwnerProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kClass;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    RegisterClassW(&windowClass);
     RECT r{};
     GetWindowRect(ours, &r);
-    HWND owner = CreateWindowExW(0, kClass, L"", WS_POPUP | WS_VISIBLE, r.left, r.top, r.right - r.left,
-                                 r.bottom - r.top, nullptr, nullptr, windowClass.hInstance, nullptr);
+    HWND owner = createBareOwner(L"OrvaneBenchBareListOwner", bareOwnerProc, r);
     HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 0, 0,
-                                r.right - r.left, r.bottom - r.top, owner, nullptr, windowClass.hInstance, nullptr);
+                                r.right - r.left, r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(list, WM_SETFONT, SendMessageW(ours, WM_GETFONT, 0, 0), FALSE);
     setupListColumns(list);
     ListView_SetItemCountEx(list, rows, 0);

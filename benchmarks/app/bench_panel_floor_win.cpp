@@ -11,6 +11,7 @@
 #include <map>
 #include <vector>
 
+#include "bare_owner_win.h"
 #include "support/clock_win.h"
 
 namespace {
@@ -89,20 +90,10 @@ RECT placeInClient(HWND main, HWND control) {
 }
 
 PanelPaintFloor barePanelPaints(HWND main, HWND fileList, HWND groupsList, const PanelScene& scene) {
-    static const wchar_t* const kClass = L"OrvaneBenchBarePanelOwner";
-    WNDCLASSW windowClass{};
-    windowClass.lpfnWndProc = bareOwnerProc;
-    windowClass.hInstance = GetModuleHandleW(nullptr);
-    windowClass.lpszClassName = kClass;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    RegisterClassW(&windowClass);
     RECT client{};
     GetClientRect(main, &client);
     MapWindowPoints(main, HWND_DESKTOP, reinterpret_cast<POINT*>(&client), 2);
-    HWND owner = CreateWindowExW(0, kClass, L"", WS_POPUP | WS_VISIBLE, client.left, client.top,
-                                 client.right - client.left, client.bottom - client.top, nullptr, nullptr,
-                                 windowClass.hInstance, nullptr);
+    HWND owner = createBareOwner(L"OrvaneBenchBarePanelOwner", bareOwnerProc, client);
     HWND files = copyOfList(fileList, owner, scene.fileBefore, true);
     HWND groups = copyOfList(groupsList, owner, scene.groups, scene.groupsShownBefore);
     ListView_SetItemCountEx(files, scene.fileRows, 0);

@@ -41,6 +41,17 @@ void expectMatches(const DetailsStore& store, const Model& model, std::uint64_t 
     EXPECT_EQ(store.readCount(), model.size());
 }
 
+// The model after the entries at erased (ascending) went: the reads behind move forward.
+Model afterErasing(const Model& model, const std::vector<std::uint64_t>& erased) {
+    Model after;
+    for (const auto& [p, d] : model) {
+        const auto before = std::lower_bound(erased.begin(), erased.end(), p);
+        if (before != erased.end() && *before == p) continue;
+        after[p - static_cast<std::uint64_t>(before - erased.begin())] = d;
+    }
+    return after;
+}
+
 }  // namespace
 
 TEST(DetailsStore, MatchesAMapThroughPutsReplacementsAndErases) {
@@ -63,13 +74,7 @@ TEST(DetailsStore, MatchesAMapThroughPutsReplacementsAndErases) {
             if (random() % 9 == 0) erased.push_back(p);
         erased.push_back(positions + 500);  // past every read: ignored
         store.erase(erased);
-        Model after;
-        for (const auto& [p, d] : model) {
-            const auto before = std::lower_bound(erased.begin(), erased.end(), p);
-            if (before != erased.end() && *before == p) continue;
-            after[p - static_cast<std::uint64_t>(before - erased.begin())] = d;
-        }
-        model = after;
+        model = afterErasing(model, erased);
         expectMatches(store, model, positions + 70);
 
         const DetailsStore copy = store;  // a copy is whole and independent
@@ -106,12 +111,7 @@ TEST(DetailsStore, FewErasesShiftEveryBlockBehindThem) {
                     model[p] = d;
                 }
                 store.erase(erased);
-                Model after;
-                for (const auto& [p, d] : model) {
-                    const auto before = std::lower_bound(erased.begin(), erased.end(), p);
-                    if (before != erased.end() && *before == p) continue;
-                    after[p - static_cast<std::uint64_t>(before - erased.begin())] = d;
-                }
+                const Model after = afterErasing(model, erased);
                 SCOPED_TRACE("density " + std::to_string(density) + ", first erased " + std::to_string(erased[0]) +
                              ", " + std::to_string(erased.size()) + " erased");
                 expectMatches(store, after, positions + 70);
