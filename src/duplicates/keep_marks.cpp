@@ -1,6 +1,8 @@
 #include "duplicates/keep_marks.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace {
@@ -109,7 +111,19 @@ bool pathLess(const std::vector<MediaEntry>& entries, std::uint64_t a, std::uint
     const std::wstring_view x = entries[a].path;
     const std::wstring_view y = entries[b].path;
     const std::size_t common = std::min(x.size(), y.size());
-    for (std::size_t i = 0; i < common; ++i) {
+    // Paths compared here are mostly copies in folders of one tree, equal for dozens of
+    // units: the equal start is skipped eight bytes at a time (under a keep policy every
+    // member of every group with equal times comes here), the first difference found unit
+    // by unit.
+    constexpr std::size_t kUnitsPerWord = sizeof(std::uint64_t) / sizeof(wchar_t);
+    std::size_t i = 0;
+    for (; i + kUnitsPerWord <= common; i += kUnitsPerWord) {
+        std::uint64_t wx = 0, wy = 0;
+        std::memcpy(&wx, x.data() + i, sizeof wx);
+        std::memcpy(&wy, y.data() + i, sizeof wy);
+        if (wx != wy) break;
+    }
+    for (; i < common; ++i) {
         const Unit ux = static_cast<Unit>(x[i]);
         const Unit uy = static_cast<Unit>(y[i]);
         if (ux != uy) return ux < uy;

@@ -48,6 +48,22 @@ TEST(PathLess, CodeUnitOrder) {
     // Outside the entry list: compared as numbers, entries never read.
     EXPECT_TRUE(pathLess(e, 3, 99));
     EXPECT_FALSE(pathLess(e, 99, 3));
+    // A first difference at every place of paths of every length up to beyond two words
+    // (of either width of wchar_t), and one path the other's start.
+    for (std::size_t length = 1; length <= 20; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            std::wstring lower(length, L'm');
+            std::wstring higher = lower;
+            lower[at] = L'a';
+            higher[at] = L'z';
+            std::vector<MediaEntry> pair{entry(lower), entry(higher), entry(lower + L'a')};
+            EXPECT_TRUE(pathLess(pair, 0, 1)) << length << " " << at;
+            EXPECT_FALSE(pathLess(pair, 1, 0)) << length << " " << at;
+            EXPECT_TRUE(pathLess(pair, 0, 2)) << length;
+            EXPECT_FALSE(pathLess(pair, 2, 0)) << length;
+            EXPECT_TRUE(pathLess(pair, 2, 1)) << length << " " << at;
+        }
+    }
 #ifdef _WIN32
     // Code units above 0x7fff are unsigned: U+00E9 after 'z', U+FF21 after both.
     std::vector<MediaEntry> u{entry(L"C:\\\u00e9"), entry(L"C:\\z"), entry(L"C:\\\uff21")};
