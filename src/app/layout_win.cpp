@@ -5,11 +5,9 @@
 
 #include "app/app_state.h"
 #include "app/layout.h"
+#include "common/window_visibility_win.h"
 
 namespace {
-
-// The control's own visibility, whether or not the main window is shown yet.
-bool visible(HWND control) { return control && (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE); }
 
 // Where the last layout put each control: a control whose place is unchanged is not
 // moved again, which would still cost it a round of size messages and a repaint.
@@ -27,32 +25,26 @@ void place(AppState& state, HWND control, const Rect& r) {
 }
 
 // A list or tree that changes size updates its scroll bars, and the system draws each
-// one on the spot (a themed draw, slow under Wine). Marked not visible meanwhile (what
-// the default WM_SETREDRAW does, without the control's own handling of it) it only
-// updates them; the control, its frame included, and the parent's area it left are
-// then invalidated and drawn by the next paint.
+// one on the spot (a themed draw, slow under Wine). Undrawn it only updates them; the
+// control and the parent's area it left are drawn by the next paint.
 void placeScrolling(AppState& state, HWND main, HWND control, const Rect& r) {
     if (!control || placedAlready(state, control, r)) return;
-    if (!visible(control)) {
-        MoveWindow(control, r.x, r.y, r.width, r.height, FALSE);
-        return;
-    }
+    const bool wasVisible = markedVisible(control);
     RECT before{};
-    GetWindowRect(control, &before);
-    MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&before), 2);
-    DefWindowProcW(control, WM_SETREDRAW, FALSE, 0);
-    MoveWindow(control, r.x, r.y, r.width, r.height, FALSE);
-    DefWindowProcW(control, WM_SETREDRAW, TRUE, 0);
-    RedrawWindow(control, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    InvalidateRect(main, &before, TRUE);
+    if (wasVisible) {
+        GetWindowRect(control, &before);
+        MapWindowPoints(HWND_DESKTOP, main, reinterpret_cast<POINT*>(&before), 2);
+    }
+    changeUndrawn(control, [&] { MoveWindow(control, r.x, r.y, r.width, r.height, FALSE); });
+    if (wasVisible) InvalidateRect(main, &before, TRUE);
 }
 
 void placeAndShow(AppState& state, HWND control, const Rect& r, bool shown) {
     if (!shown) {
-        if (visible(control)) ShowWindow(control, SW_HIDE);
+        if (markedVisible(control)) ShowWindow(control, SW_HIDE);
         return;
     }
-    if (visible(control)) return place(state, control, r);
+    if (markedVisible(control)) return place(state, control, r);
     // Moved and shown in one go: shown first, it would be drawn where it was, then moved.
     state.panelLayout.placed[control] = r;
     SetWindowPos(control, nullptr, r.x, r.y, r.width, r.height, SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
@@ -117,19 +109,19 @@ void layoutWith(HWND main, AppState& state, bool groupsVisible, bool policyVisib
 
 void layoutMainWindow(HWND main, AppState& state) {
     const MainControls& c = state.controls;
-    layoutWith(main, state, visible(c.dupGroupsList), visible(c.keepPolicyCombo));
+    layoutWith(main, state, markedVisible(c.dupGroupsList), markedVisible(c.keepPolicyCombo));
 }
 
 void layoutForPanel(HWND main, AppState& state, bool policyVisible) {
     const MainControls& c = state.controls;
     const PanelLayout& last = state.panelLayout;
-    const bool groupsVisible = visible(c.dupGroupsList);
+    const bool groupsVisible = markedVisible(c.dupGroupsList);
     if (!last.laidOut) {
         // Until the first layout the controls keep their creation geometry; the first
         // WM_SIZE places them all.
         if (!allCreated(policyControls(c))) return;
         for (HWND control : policyControls(c))
-            if (visible(control) != policyVisible) ShowWindow(control, policyVisible ? SW_SHOW : SW_HIDE);
+            if (markedVisible(control) != policyVisible) ShowWindow(control, policyVisible ? SW_SHOW : SW_HIDE);
         return;
     }
     if (groupsVisible == last.groupsVisible && policyVisible == last.policyVisible) return;

@@ -6,6 +6,7 @@
 #include "app/app_state.h"
 #include "app/details_wait_win.h"
 #include "app/ids.h"
+#include "common/window_visibility_win.h"
 #include "listview/status_text.h"
 #include "thumbs/thumb_pipeline_win.h"
 #include "view/date_filter.h"
@@ -105,8 +106,6 @@ namespace {
 // Work the busy label's Cancel stops.
 bool cancellableWork(const AppState& state) { return state.dup.reclaimRunning || waitingForDetails(state); }
 
-bool shownNow(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
-
 // A static control draws a new text on the spot: the same text is not set again.
 void setTextIfChanged(HWND control, const std::wstring& text) {
     const int length = GetWindowTextLengthW(control);
@@ -127,12 +126,12 @@ void updateBusyLabel(AppState& state) {
     const BusyInputs in = busyInputsOf(state);
     HWND cancel = state.controls.cancelReclaimButton;
     const bool showCancel = cancel && cancellableWork(state);
-    const bool cancelShown = cancel && shownNow(cancel);
+    const bool cancelShown = cancel && markedVisible(cancel);
     // Called for every batch a worker hands in: only what changes is changed, each change
     // being a round trip to the window system (and a new text a paint, on the spot).
     if (busyLabelVisible(in)) {
         setTextIfChanged(label, busyLabelText(in));
-        if (!shownNow(label)) {
+        if (!markedVisible(label)) {
             ShowWindow(label, SW_SHOW);
             SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             SetTimer(state.window, TIMER_PROGRESS, kProgressPeriodMs, nullptr);
@@ -141,7 +140,7 @@ void updateBusyLabel(AppState& state) {
         } else if (showCancel && !cancelShown) {
             SetWindowPos(cancel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         }
-    } else if (shownNow(label)) {
+    } else if (markedVisible(label)) {
         KillTimer(state.window, TIMER_PROGRESS);
         ShowWindow(label, SW_HIDE);
     }

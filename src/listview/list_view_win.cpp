@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "common/gdi_owner_win.h"
+#include "common/window_visibility_win.h"
 #include "duplicates/keep_marks.h"
 #include "listview/list_cells.h"
 
@@ -84,23 +85,18 @@ void setListViewMode(HWND list, bool iconView, int dpi) {
     // for 1,800 rows under Wine, inside the one message. Without rows it costs nothing;
     // the caller gives the rows back (showListRows), laid out once in the new view.
     // Emptying the list and changing its style each update its scroll bars (and show or
-    // hide its header), drawn on the spot: 25 ms under Wine. Marked not visible meanwhile
-    // (the default WM_SETREDRAW, without the list's own handling of it) it draws nothing;
-    // the whole list, frame and header included, is drawn again by the next paint.
-    const bool visible = (GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (visible) DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
-    if (inIconView(list) != iconView) ListView_SetItemCountEx(list, 0, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
-    // The cell size is set before the switch, so that the items are laid out in it.
-    if (iconView) ListView_SetIconSpacing(list, spacing.x, spacing.y);
-    LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
-    style = (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (iconView ? LVS_ICON : LVS_REPORT);
-    SetWindowLongPtrW(list, GWL_STYLE, style);
-    ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
-    if (iconView) setIconSpacingForDpi(list, dpi);
-    if (visible) {
-        DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
-        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    }
+    // hide its header), drawn on the spot: 25 ms under Wine. Undrawn, the switch is drawn
+    // once, by the next paint.
+    changeUndrawn(list, [&] {
+        if (inIconView(list) != iconView) ListView_SetItemCountEx(list, 0, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        // The cell size is set before the switch, so that the items are laid out in it.
+        if (iconView) ListView_SetIconSpacing(list, spacing.x, spacing.y);
+        LONG_PTR style = GetWindowLongPtrW(list, GWL_STYLE);
+        style = (style & ~static_cast<LONG_PTR>(LVS_TYPEMASK)) | (iconView ? LVS_ICON : LVS_REPORT);
+        SetWindowLongPtrW(list, GWL_STYLE, style);
+        ListView_SetView(list, iconView ? LV_VIEW_ICON : LV_VIEW_DETAILS);
+        if (iconView) setIconSpacingForDpi(list, dpi);
+    });
 }
 
 void setIconSpacingForDpi(HWND list, int dpi) {
@@ -164,7 +160,7 @@ void arrangeIcons(HWND list) {
     // otherwise every move measures the item's label twice to invalidate its old and new
     // places, about 50 microseconds an item under Wine. Switching drawing on again may
     // mark the window visible: a caller that had it hidden gets it hidden again.
-    const bool hidden = !(GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE);
+    const bool hidden = !markedVisible(list);
     changeWithoutRowRedraws(list, [list] { ListView_Arrange(list, LVA_DEFAULT); });
     if (hidden) DefWindowProcW(list, WM_SETREDRAW, FALSE, 0);
     // Setting the count again lets the scroll range cover the arranged grid.
@@ -173,7 +169,7 @@ void arrangeIcons(HWND list) {
 }
 
 void showListQuietly(HWND list) {
-    if (GetWindowLongPtrW(list, GWL_STYLE) & WS_VISIBLE) return;
+    if (markedVisible(list)) return;
     // The default WM_SETREDRAW marks the window visible and draws nothing.
     DefWindowProcW(list, WM_SETREDRAW, TRUE, 0);
     RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
