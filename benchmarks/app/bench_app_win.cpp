@@ -20,8 +20,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -466,24 +467,23 @@ void shiftDetails(AppState& state, std::size_t count) {
     state.catalog.details.edit() = std::move(shifted);
 }
 
-// Files of their own, outside the shared data (which must stay as it is), join the
-// entries of the scanned tree, after them or, atStart, before them (so that a delete
-// moves every entry behind it), and the view is rebuilt with them. Each is then selected
-// and deleted with the confirmation answered Yes, timed from the Yes to the list painted
-// again. Returns the median of the deletes, or -1 when a file could not be made or was
-// not deleted; clock keeps the longest message of all of them.
-double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count, bool atStart = false) {
+// Files of their own, outside the shared data (which must stay as it is), named
+// <prefix><process>_<k>.jpg in the temporary folder, join the entries of the scanned tree,
+// after them or, atStart, before them (so that a delete moves every entry behind it), and
+// the view is rebuilt with them. Empty when a file could not be made.
+std::vector<std::wstring> addOwnFiles(HWND window, AppState& state, const wchar_t* prefix, int count, bool atStart) {
     wchar_t folder[MAX_PATH] = {};
     GetTempPathW(MAX_PATH, folder);
     std::vector<std::wstring> paths;
     for (int k = 0; k < count; ++k) {
         const std::wstring name =
-            L"orvane_bench_delete_" + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(k) + L".jpg";
+            prefix + std::to_wstring(GetCurrentProcessId()) + L"_" + std::to_wstring(k) + L".jpg";
         const std::wstring path = std::wstring(folder) + name;
         HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) {
             std::fprintf(stderr, "cannot make the files to delete\n");
-            return -1;
+            for (const std::wstring& made : paths) DeleteFileW(made.c_str());
+            return {};
         }
         CloseHandle(file);
         paths.push_back(path);
@@ -502,9 +502,19 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count,
     click.iSubItem = 0;
     const std::uint64_t shown = state.list.renderGeneration;
     SendMessageW(window, WM_NOTIFY, IDC_LIST, reinterpret_cast<LPARAM>(&click));
-    clock.pumpUntil([&] { return state.list.renderGeneration != shown; }, 120000);  // a view worker's rows
-    clock.drain();
-    clock = MessageClock{};
+    MessageClock setup;
+    setup.pumpUntil([&] { return state.list.renderGeneration != shown; }, 120000);  // a view worker's rows
+    setup.drain();
+    return paths;
+}
+
+// Files of their own (addOwnFiles) are each selected and deleted with the confirmation
+// answered Yes, timed from the Yes to the list painted again. Returns the median of the
+// deletes, or -1 when a file could not be made or was not deleted; clock keeps the
+// longest message of all of them.
+double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count, bool atStart = false) {
+    const std::vector<std::wstring> paths = addOwnFiles(window, state, L"orvane_bench_delete_", count, atStart);
+    if (paths.empty()) return -1;
 
     double yesAt = 0;
     const DialogSeam saved = dialogSeam();
@@ -543,6 +553,49 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count,
     if (!allDeleted) return -1;
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
+}
+
+// Files of their own (addOwnFiles) selected at once and moved to the Recycle Bin with the
+// question answered Yes: clock keeps the messages from the Yes until the last of their
+// rows left the list. Returns the time that took, or -1 when a file could not be made or
+// is still there.
+double timeRecycleSelection(HWND window, AppState& state, MessageClock& clock, int count) {
+    const std::vector<std::wstring> paths = addOwnFiles(window, state, L"orvane_bench_recycle_", count, false);
+    if (paths.empty()) return -1;
+    // Their rows found in one walk of the entries and one of the rows.
+    const std::set<std::wstring> ours(paths.begin(), paths.end());
+    std::vector<bool> isOurs(state.catalog.entries.size());
+    for (std::size_t p = 0; p < state.catalog.entries.size(); ++p) isOurs[p] = ours.count(state.catalog.entries[p].path) > 0;
+    MessageClock setup;
+    HWND list = state.controls.fileList;
+    ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
+    for (std::size_t row = 0; row < state.viewIndex.size(); ++row)
+        if (isOurs[static_cast<std::size_t>(state.viewIndex[row])])
+            ListView_SetItemState(list, static_cast<int>(row), LVIS_SELECTED, LVIS_SELECTED);
+    setup.pumpUntil([&] { return !state.preview.decoding; }, 10000);
+    setup.drain();
+
+    double yesAt = 0;
+    const DialogSeam saved = dialogSeam();
+    dialogSeam().messageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT type) {
+        yesAt = nowMs();
+        return (type & MB_TYPEMASK) == MB_YESNO ? IDYES : IDOK;
+    };
+    const std::size_t before = state.catalog.entries.size();
+    clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_RECYCLE, 0), 0);
+    clock.pumpUntil([&] { return state.catalog.entries.size() + paths.size() <= before && !state.recycle.running; },
+                    600000);
+    clock.drain();
+    const double ms = nowMs() - yesAt;
+    dialogSeam() = saved;
+    bool allGone = state.catalog.entries.size() + paths.size() == before;
+    for (const std::wstring& path : paths) {
+        if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        allGone = false;
+        DeleteFileW(path.c_str());
+    }
+    std::printf("moved %zu selected files to the Recycle Bin: %s, %.1f ms\n", paths.size(), allGone ? "yes" : "no", ms);
+    return allGone ? ms : -1;
 }
 
 // The tree item of the folder named name among item's children (the level filled first).
@@ -954,7 +1007,18 @@ int main(int argc, char** argv) {
     bench::printBench(name("ui-delete-at-start"), std::max(deleteAtStartMs, 0.01), 50.0, "ms");
     std::printf("longest message during the deletes: %.2f ms (message 0x%04x to %ls)\n", clock.longestMs,
                 clock.longestMessage, clock.longestWindowClass.c_str());
+    worst.merge(clock);
 
+    // Many selected files to the Recycle Bin: the window answers within a frame while they go.
+    clock = MessageClock{};
+    const int recycled = 500;
+    const double recycleMs = timeRecycleSelection(window, *state, clock, recycled);
+    if (recycleMs < 0) return 1;
+    std::printf("longest message while %d files went to the Recycle Bin (%.0f ms): %.2f ms (message 0x%04x to %ls); "
+                "apart from the lists' and headers' paints %.2f ms\n",
+                recycled, recycleMs, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str(),
+                clock.longestOtherMs);
+    bench::printBench(name("ui-recycle-selection"), std::max(clock.longestOtherMs, 0.01), frameMs, "ms");
     worst.merge(clock);
 
     // The list's own paint at this size, beside the bare list's: the floor of the paints.

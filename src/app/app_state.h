@@ -9,6 +9,7 @@
 #include "app/details_reading_win.h"
 #include "app/layout.h"
 #include "catalog/catalog_state.h"
+#include "common/file_work.h"
 #include "common/message_font_win.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/list_state.h"
@@ -35,7 +36,7 @@ struct MainControls {
     HWND clearManualButton = nullptr;
     HWND compareButton = nullptr;        // "Compare..."
     HWND onlyKeptGroupsCheck = nullptr;  // "Only groups with a kept copy"
-    HWND cancelReclaimButton = nullptr;  // shown while space is reclaimed
+    HWND cancelReclaimButton = nullptr;  // the busy band's Cancel: reclaim, recycle, details wait
     HWND typeCombo = nullptr;
     HWND dateCombo = nullptr;
     HWND progressBar = nullptr;
@@ -64,6 +65,7 @@ struct AppState {
     ThumbState thumbs;
     PreviewState preview;   // the preview panel's picture and its decoding worker
     DuplicateState dup;
+    FileWork recycle;       // selected files on their way to the Recycle Bin
     PanelLayout panelLayout;
     MessageFont messageFont;  // font of every child control; outlives them (freed with the state)
     int dpi = 96;             // the DPI the layout, the fonts and the columns are made for

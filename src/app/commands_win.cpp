@@ -11,6 +11,7 @@
 #include "app/ids.h"
 #include "app/keep_folders_dialog_win.h"
 #include "app/reclaim_control_win.h"
+#include "app/recycle_selection_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/thumbnail_events_win.h"
@@ -19,10 +20,12 @@
 
 namespace {
 
-// The busy label's Cancel: a reclaim stops after the file at hand; work waiting for
-// details goes on with what was read.
+// The busy label's Cancel stops the work the label tells of: a reclaim stops after the
+// file at hand, a move to the Recycle Bin before its next batch; work waiting for details
+// goes on with what was read.
 void onCancelBusyWork(HWND main, AppState& state) {
-    if (state.dup.reclaimRunning) onCancelReclaim(state);
+    if (state.dup.reclaim.running) onCancelReclaim(state);
+    else if (state.recycle.running) onCancelRecycle(state);
     else endDetailsWait(main, state, false);
 }
 

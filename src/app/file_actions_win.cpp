@@ -11,7 +11,6 @@
 #include "app/refresh_view_win.h"
 #include "app/removed_files_win.h"
 #include "common/dialogs_win.h"
-#include "common/recycle_bin_win.h"
 #include "common/shell_path_win.h"
 #include "common/system_error_win.h"
 #include "duplicates/duplicate_panel.h"
@@ -91,38 +90,6 @@ void showSelectedProperties(HWND main, AppState& state) {
     if (!selected) return;
     if (!dialogSeam().shellExecute(main, kPropertiesVerb, shellPath(selected->entry->path), L""))
         showMessageBox(main, L"Could not show the file's properties.", L"Open error", MB_OK | MB_ICONERROR);
-}
-
-void recycleSelectedFiles(HWND main, AppState& state) {
-    const std::vector<SelectedEntry> selected = findSelectedEntries(state);
-    if (selected.empty()) return;
-    // Copied before the question: its message loop may deliver a scan that replaces the entries.
-    std::vector<std::uint64_t> positions;
-    std::vector<std::wstring> paths;
-    for (const SelectedEntry& entry : selected) {
-        positions.push_back(entry.position);
-        paths.push_back(entry.entry->path);
-    }
-    const std::wstring firstName(selected.front().entry->name());
-    const int answer = showMessageBox(main, recycleConfirmationText(selected.size(), firstName), L"Recycle",
-                                      MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
-    if (answer != IDYES || !IsWindow(main)) return;
-
-    releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading one of them
-    const std::vector<RecycleOutcome> outcomes = recycleFiles(paths);
-    std::vector<std::uint64_t> removed;
-    std::vector<LeftFile> left;
-    EntryFinder finder(state.catalog.entries);
-    for (std::size_t i = 0; i < outcomes.size() && i < paths.size(); ++i) {
-        if (outcomes[i].recycled) {
-            if (const std::optional<std::uint64_t> position = finder.find(positions[i], paths[i]))
-                removed.push_back(*position);
-        } else {
-            left.push_back({std::wstring(fileNameOf(paths[i])), outcomes[i].reason});
-        }
-    }
-    if (!removed.empty()) forgetRemovedFiles(main, state, std::move(removed));
-    if (!left.empty()) showMessageBox(main, recycleFailureText(left), L"Recycle", MB_OK | MB_ICONWARNING);
 }
 
 void deleteSelectedFile(HWND main, AppState& state) {

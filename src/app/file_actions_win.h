@@ -28,10 +28,6 @@ void showSelectedInFolder(HWND mainWindow, AppState& state);
 void copySelectedPath(HWND mainWindow, AppState& state);
 // The shell's properties window of the first selected file.
 void showSelectedProperties(HWND mainWindow, AppState& state);
-// Asks once for every selected file (No is the default), moves them to the Recycle Bin
-// in one shell call, and takes the moved ones out of the list (a duplicate result stays
-// on screen without them). Files the Recycle Bin did not take stay, and are named.
-void recycleSelectedFiles(HWND mainWindow, AppState& state);
 // Asks first (No is the default); removes the file permanently, then its entry.
 void deleteSelectedFile(HWND mainWindow, AppState& state);
 

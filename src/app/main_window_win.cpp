@@ -20,6 +20,7 @@
 #include "app/menus_win.h"
 #include "app/notifications_win.h"
 #include "app/reclaim_control_win.h"
+#include "app/recycle_selection_win.h"
 #include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
@@ -100,6 +101,8 @@ void freeQueuedResults(HWND window) {
         takePostedResult<DuplicateDone>(msg.lParam);
     while (PeekMessageW(&msg, window, WM_APP_RECLAIM_DONE, WM_APP_RECLAIM_DONE, PM_REMOVE))
         takePostedResult<ReclaimDone>(msg.lParam);
+    while (PeekMessageW(&msg, window, WM_APP_RECYCLE_DONE, WM_APP_RECYCLE_DONE, PM_REMOVE))
+        takePostedResult<RecycleDone>(msg.lParam);
     while (PeekMessageW(&msg, window, WM_APP_DETAILS_READ, WM_APP_DETAILS_READ, PM_REMOVE))
         takePostedResult<DetailsBatch>(msg.lParam);
     while (PeekMessageW(&msg, window, WM_APP_KEPT_ENTRIES, WM_APP_KEPT_ENTRIES, PM_REMOVE))
@@ -116,8 +119,10 @@ LRESULT onDestroy(HWND window, AppState* state) {
         advanceScanGeneration(state->catalog);  // running scans stop at their next folder
         advanceViewGeneration(state->viewBuild);
         ++state->dup.dupGeneration;
-        ++state->dup.reclaimGeneration;
+        ++state->dup.reclaim.generation;
         onCancelReclaim(*state);  // a running reclaim stops after the file at hand
+        ++state->recycle.generation;
+        onCancelRecycle(*state);  // and a move to the Recycle Bin before its next batch
         setScanInProgress(*state, false);
         clearPreview(state->controls.previewPanel);
         stopPreviewWorker(state->controls.previewPanel, state->preview);
@@ -213,6 +218,7 @@ LRESULT dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_APP_THUMB_READY: return onThumbReady(window, state, lParam), 0;
     case WM_APP_DUPLICATES_DONE: return onDuplicatesDone(window, state, lParam), 0;
     case WM_APP_RECLAIM_DONE: return onReclaimDone(window, state, lParam), 0;
+    case WM_APP_RECYCLE_DONE: return onRecycleDone(window, state, lParam), 0;
     case WM_APP_RENDER_STEP: return state ? (renderStep(window, *state, wParam), 0) : 0;
     case WM_APP_VIEW_READY: return onViewReady(window, state, lParam), 0;
     case WM_APP_DETAILS_READ: return onDetailsRead(window, state, lParam), 0;

@@ -32,9 +32,7 @@ bool samePlan(const ReclaimPlan& a, const ReclaimPlan& b) {
 }
 
 void endReclaim(AppState& state) {
-    state.dup.reclaimRunning = false;
-    state.dup.reclaimTotal = 0;
-    state.dup.reclaimProgress.reset();
+    endFileWork(state.dup.reclaim);
     updateBusyLabel(state);
 }
 
@@ -57,7 +55,7 @@ void onApplyPolicyToAllGroups(HWND main, AppState& state) {
 
 void onReclaimSpace(HWND main, AppState& state) {
     DuplicateState& dup = state.dup;
-    if (dup.reclaimRunning) return inform(main, L"Space is being reclaimed already.");
+    if (dup.reclaim.running) return inform(main, L"Space is being reclaimed already.");
     if (dup.dupResult.groups.empty()) return reportNoDuplicateResult(main);
     if (dup.dupMode == DuplicateMode::SizeOnly)
         return inform(main, L"Size only results do not prove that files are equal. Run an exact analysis first.");
@@ -79,17 +77,14 @@ void onReclaimSpace(HWND main, AppState& state) {
 
     auto job = std::make_unique<ReclaimJob>();
     job->window = main;
-    job->generation = ++dup.reclaimGeneration;
+    job->generation = ++dup.reclaim.generation;
     job->method = method;
     job->moveTarget = choice->target;
     job->scanRoot = state.catalog.scanFolder;
     job->items = std::move(now.items);
     job->compareBytes = !similar;  // the size and last-write time of both files are still checked
     job->keepFolders = dup.keepFolders;
-    job->progress = std::make_shared<ReclaimProgress>();
-    dup.reclaimRunning = true;
-    dup.reclaimTotal = job->items.size();
-    dup.reclaimProgress = job->progress;
+    job->progress = beginFileWork(dup.reclaim, job->items.size());
     releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading one of the files
     if (!reclaimWorkerStarter()(std::move(job))) {
         endReclaim(state);
@@ -100,12 +95,12 @@ void onReclaimSpace(HWND main, AppState& state) {
 }
 
 void onCancelReclaim(AppState& state) {
-    if (ReclaimProgress* progress = state.dup.reclaimProgress.get()) progress->cancel.store(true);
+    cancelFileWork(state.dup.reclaim);
 }
 
 void onReclaimDone(HWND main, AppState* state, LPARAM payload) {
     std::unique_ptr<ReclaimDone> done = takePostedResult<ReclaimDone>(payload);
-    if (!state || !done || done->generation != state->dup.reclaimGeneration) return;  // stale
+    if (!state || !done || done->generation != state->dup.reclaim.generation) return;  // stale
     endReclaim(*state);
 
     std::vector<std::uint64_t> removed;

@@ -60,13 +60,15 @@ BusyInputs busyInputsOf(const AppState& state) {
     in.dupPictures = state.dup.dupMode == DuplicateMode::SimilarPictures;
     in.dupPicturesHashed = state.list.analysisPicturesHashed;
     in.dupPicturesToHash = state.list.analysisPicturesToHash;
-    in.reclaimRunning = state.dup.reclaimRunning;
-    in.reclaimTotal = state.dup.reclaimTotal;
+    in.reclaimRunning = state.dup.reclaim.running;
+    in.reclaimTotal = state.dup.reclaim.total;
+    in.reclaimDone = filesDone(state.dup.reclaim);
+    in.recycleRunning = state.recycle.running;
+    in.recycleTotal = state.recycle.total;
+    in.recycleDone = filesDone(state.recycle);
     in.detailsWaiting = state.details.wait.active;
     in.detailsRead = state.details.wait.read;
     in.detailsToRead = state.details.wait.positions.size();
-    if (const ReclaimProgress* progress = state.dup.reclaimProgress.get())
-        in.reclaimDone = progress->filesDone.load(std::memory_order_relaxed);
     return in;
 }
 
@@ -104,7 +106,9 @@ void setScanInProgress(AppState& state, bool scanning) {
 namespace {
 
 // Work the busy label's Cancel stops.
-bool cancellableWork(const AppState& state) { return state.dup.reclaimRunning || waitingForDetails(state); }
+bool cancellableWork(const AppState& state) {
+    return state.dup.reclaim.running || state.recycle.running || waitingForDetails(state);
+}
 
 // A static control draws a new text on the spot: the same text is not set again.
 void setTextIfChanged(HWND control, const std::wstring& text) {
@@ -135,7 +139,7 @@ void updateBusyLabel(AppState& state) {
             ShowWindow(label, SW_SHOW);
             SetWindowPos(label, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
             SetTimer(state.window, TIMER_PROGRESS, kProgressPeriodMs, nullptr);
-            // The Cancel of a reclaim or of a wait for details sits on the label's band, above it.
+            // The Cancel of the label's work sits on the label's band, above it.
             if (showCancel) SetWindowPos(cancel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         } else if (showCancel && !cancelShown) {
             SetWindowPos(cancel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);

@@ -12,3 +12,4 @@ constexpr UINT WM_APP_RECLAIM_DONE = WM_APP + 7;     // lParam: heap ReclaimDone
 constexpr UINT WM_APP_COMPARE_PICTURE = WM_APP + 8;  // to a Compare window; lParam: heap ComparePicture
 constexpr UINT WM_APP_DETAILS_READ = WM_APP + 9;     // lParam: heap DetailsBatch
 constexpr UINT WM_APP_KEPT_ENTRIES = WM_APP + 10;    // lParam: heap KeptEntriesDone
+constexpr UINT WM_APP_RECYCLE_DONE = WM_APP + 11;    // lParam: heap RecycleDone

@@ -150,11 +150,12 @@ HRESULT newFileOperation(DWORD flags, UniqueCom<IFileOperation>& operation) {
 // IFileOperation for the given files (indices into outcomes). Each round is one shell
 // call; a refusal cancels the rest of its round, so the files it did not reach go again
 // in the next one, without the refused file.
-ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std::vector<std::size_t> pending) {
+ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, const std::vector<std::size_t>& firstRound) {
     DWORD flags = FOF_ALLOWUNDO | FOF_NO_UI;
 #ifdef FOFX_RECYCLEONDELETE
     flags |= FOFX_RECYCLEONDELETE;
 #endif
+    std::vector<std::size_t> pending(firstRound);
     while (!pending.empty()) {
         UniqueCom<IFileOperation> round;
         const HRESULT made = newFileOperation(flags, round);
@@ -215,7 +216,7 @@ ShellResult recycleWithFileOperation(std::vector<RecycleOutcome>& outcomes, std:
             for (std::size_t index : again) outcomes[index].reason = kNotMovedReason;
             break;
         }
-        pending = std::move(again);
+        pending.swap(again);
     }
     return ShellResult::Done;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Moving files to the Recycle Bin, and only there: a file the Recycle Bin cannot
 // take stays where it is; it is never deleted for good instead.
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,11 @@ struct RecycleOutcome {
     bool recycled = false;  // the shell reported success and the file is gone
     std::wstring reason;    // why the file is still there; empty when recycled
 };
+
+// Files recycled in one shell call at most by the workers that recycle many: a call per
+// file would cost the shell's set-up every time, one call for everything would let Cancel
+// wait for all of it.
+inline constexpr std::size_t kRecycleBatch = 64;
 
 // Why a file stays when the platform says the Recycle Bin cannot take it (a volume
 // without one, a file too large for it).

@@ -12,7 +12,7 @@
 #include "duplicates/duplicate_progress.h"
 #include "duplicates/keep_folders.h"
 #include "duplicates/kept_entries.h"
-#include "duplicates/reclaim_progress.h"
+#include "common/file_work.h"
 
 enum class DuplicateMode : std::int32_t {
     SizeOnly = 0, ExactHash = 1, ExactHashNameExt = 2,
@@ -138,10 +138,5 @@ struct DuplicateState {
     // meanwhile are the refill's, not the user's.
     bool refillingGroups = false;
     std::wstring groupsDisplayText;  // text handed to the groups list by its last display request
-    // "Reclaim space" on its worker: one at a time; a result of an older generation
-    // (the window was closed meanwhile) is dropped.
-    std::uint64_t reclaimGeneration = 0;
-    bool reclaimRunning = false;
-    std::uint64_t reclaimTotal = 0;  // files the running work settles
-    std::shared_ptr<ReclaimProgress> reclaimProgress;
+    FileWork reclaim;  // "Reclaim space" on its worker
 };

@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "common/file_work.h"
 #include "duplicates/move_file_win.h"
 #include "duplicates/reclaim_plan.h"
-#include "duplicates/reclaim_progress.h"
 
 struct ReclaimJob {
     HWND window = nullptr;
@@ -26,7 +26,7 @@ struct ReclaimJob {
     bool compareBytes = true;
     // The keep folders when the work started: no file below one is touched.
     KeepFolders keepFolders;
-    std::shared_ptr<ReclaimProgress> progress;
+    std::shared_ptr<FileWorkProgress> progress;
     // Move to a folder: the folder the files go to, each under its path below the
     // scanned folder.
     std::wstring moveTarget;
@@ -56,10 +56,6 @@ struct ReclaimDone {
     std::vector<ReclaimFileOutcome> outcomes;   // one per item reached, in the items' order
     bool cancelled = false;                     // stopped before the last item
 };
-
-// Files recycled in one shell call at most: a call per file would cost the shell's
-// set-up every time, one call for everything would let Cancel wait for all of it.
-constexpr std::size_t kRecycleBatch = 64;
 
 // The thread's body. Always posts a result, even an empty one.
 void runReclaimWorker(std::unique_ptr<ReclaimJob> job);

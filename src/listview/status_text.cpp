@@ -13,6 +13,11 @@ bool thumbnailsPending(const BusyInputs& in) {
     return in.iconsView && in.thumbsDone < in.thumbsRequested;
 }
 
+// "|  12 of 40 files": the spinner, then how far work on a list of files is.
+std::wstring filesSettled(wchar_t spinner, std::uint64_t done, std::uint64_t total) {
+    return spinner + (L"  " + std::to_wstring(std::min(done, total)) + L" of " + std::to_wstring(total) + L" files");
+}
+
 }  // namespace
 
 std::wstring mainStatusText(const StatusInputs& in) {
@@ -53,11 +58,9 @@ wchar_t spinnerChar(std::int32_t tick) {
 std::wstring busyLabelText(const BusyInputs& in) {
     const wchar_t spinner = spinnerChar(in.spinnerTick);
     if (in.scanInProgress) return std::wstring(L"Scanning folder... ") + spinner;
-    if (in.reclaimRunning) {
-        return std::wstring(L"Reclaiming space... ") + spinner + L"  " +
-               std::to_wstring(std::min(in.reclaimDone, in.reclaimTotal)) + L" of " + std::to_wstring(in.reclaimTotal) +
-               L" files";
-    }
+    if (in.reclaimRunning) return L"Reclaiming space... " + filesSettled(spinner, in.reclaimDone, in.reclaimTotal);
+    if (in.recycleRunning)
+        return L"Moving to the Recycle Bin... " + filesSettled(spinner, in.recycleDone, in.recycleTotal);
     if (in.detailsWaiting)
         return L"Reading details...  " + std::to_wstring(std::min(in.detailsRead, in.detailsToRead)) + L" of " +
                std::to_wstring(in.detailsToRead);
@@ -79,7 +82,7 @@ std::wstring busyLabelText(const BusyInputs& in) {
 }
 
 bool busyLabelVisible(const BusyInputs& in) {
-    if (in.scanInProgress || in.reclaimRunning || in.detailsWaiting) return true;
+    if (in.scanInProgress || in.reclaimRunning || in.recycleRunning || in.detailsWaiting) return true;
     if (in.dupRunning && in.dupReading) return true;
     const bool big = in.entryCount > kBusyThreshold || in.viewRows > kBusyThreshold;
     return (in.rendering || thumbnailsPending(in)) && big;

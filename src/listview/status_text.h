@@ -58,17 +58,22 @@ struct BusyInputs {
     bool reclaimRunning = false;
     std::uint64_t reclaimDone = 0;
     std::uint64_t reclaimTotal = 0;
+    // Selected files are being moved to the Recycle Bin; files settled so far and in all.
+    bool recycleRunning = false;
+    std::uint64_t recycleDone = 0;
+    std::uint64_t recycleTotal = 0;
     // Work waits for the details of files (a sort by a details column, a keep policy).
     bool detailsWaiting = false;
     std::uint64_t detailsRead = 0;
     std::uint64_t detailsToRead = 0;
 };
 
-// "Scanning folder... |", "Reclaiming space... |  12 of 40 files", "Reading details...  12 of 40", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
+// "Scanning folder... |", "Reclaiming space... |  12 of 40 files", "Moving to the Recycle Bin... |  12 of 40
+// files", "Reading details...  12 of 40", "Analyzing duplicates... |" (with "  1.2 MB of 3.4 MB read"
 // once an analysis knows what it must read, "  12 of 340 pictures" for similar pictures), or "Rendering thumbnails... |" (with
 // "  done/requested" while thumbnails are outstanding).
 std::wstring busyLabelText(const BusyInputs& in);
-// Shown while a scan runs, while space is reclaimed, while an analysis reads file contents, or while a big
+// Shown while a scan runs, while space is reclaimed or files are moved to the Recycle Bin, while an analysis reads file contents, or while a big
 // list (more than 150 entries or rows) is rendered or still waits for thumbnails.
 // An analysis by size alone does not show it.
 bool busyLabelVisible(const BusyInputs& in);

@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler) {
          [&] {
              ASSERT_EQ(seam.boxes.size(), 1u);
              EXPECT_EQ(seam.boxes[0].text, L"No duplicate result available yet.");
-             EXPECT_FALSE(s.dup.reclaimRunning);
+             EXPECT_FALSE(s.dup.reclaim.running);
          }},
         {"clear result", IDM_DUP_CLEAR, 0, [&] { before = s.list.renderGeneration; },
          [&] { EXPECT_EQ(count(s.list.renderGeneration), 1u); }},

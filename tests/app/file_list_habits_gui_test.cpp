@@ -15,6 +15,7 @@
 #include "app/file_actions_win.h"
 #include "app/ids.h"
 #include "app/list_drag_win.h"
+#include "app/recycle_selection_win.h"
 #include "app/refresh_view_win.h"
 #include "main_window_fixture.h"
 #include "support/scoped_time_zone.h"
@@ -291,14 +292,20 @@ protected:
         seam.boxes.clear();
     }
 
+    // "Move to Recycle Bin" answered Yes, and its worker's result taken in.
+    void recycleAndWait() {
+        seam.yesNoAnswer = IDYES;
+        sendCommand(window, IDM_RECYCLE);
+        ASSERT_TRUE(gui::pumpUntil([&] { return !state->recycle.running; }));
+    }
+
     fs::path trash;
 };
 
 TEST_F(RecycleTest, TwoSelectedFilesGoToTheTrashAndLeaveTheListAndTheirGroups) {
     analyse();
     selectNamed({L"p2.jpg", L"s1.mp3"});
-    seam.yesNoAnswer = IDYES;
-    sendCommand(window, IDM_RECYCLE);
+    recycleAndWait();
     ASSERT_EQ(seam.boxes.size(), 1u);  // the question, and nothing after it
     EXPECT_EQ(seam.boxes[0].text, L"Move 2 files to the Recycle Bin?");
     EXPECT_EQ(seam.boxes[0].title, L"Recycle");
@@ -352,8 +359,7 @@ TEST_F(RecycleTest, AFileHeldOpenStaysAndIsNamedWhileTheOtherGoes) {
     HANDLE handle = CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(handle, INVALID_HANDLE_VALUE);
     selectNamed({L"alpha.jpg", L"beta.mp3"});
-    seam.yesNoAnswer = IDYES;
-    sendCommand(window, IDM_RECYCLE);
+    recycleAndWait();
     CloseHandle(handle);
 
     EXPECT_TRUE(fs::exists(held));  // never deleted for good instead
@@ -365,6 +371,73 @@ TEST_F(RecycleTest, AFileHeldOpenStaysAndIsNamedWhileTheOtherGoes) {
     const Texts names = gui::column(list(), 0);
     EXPECT_EQ(std::count(names.begin(), names.end(), L"beta.mp3"), 1);
     EXPECT_EQ(std::count(names.begin(), names.end(), L"alpha.jpg"), 0);
+}
+
+// The files go on a worker: the window answers meanwhile, the busy band counts them, a
+// second request is turned away, and Cancel before the next batch leaves every file and
+// row as it was, without a report.
+TEST_F(RecycleTest, TheWindowAnswersWhileFilesGoAndCancelLeavesTheRest) {
+    openWindowAndWaitForScan();
+    std::unique_ptr<RecycleJob> held;
+    const RecycleWorkerStarter saved = recycleWorkerStarter();
+    recycleWorkerStarter() = [&](std::unique_ptr<RecycleJob> job) {
+        held = std::move(job);
+        return true;
+    };
+    selectNamed({L"p1.jpg", L"p2.jpg", L"s1.mp3"});
+    seam.yesNoAnswer = IDYES;
+    sendCommand(window, IDM_RECYCLE);
+    recycleWorkerStarter() = saved;
+    ASSERT_TRUE(held);
+    EXPECT_TRUE(state->recycle.running);
+    gui::pumpFor(300);
+    EXPECT_TRUE(gui::shown(state->controls.busyLabel));
+    const std::wstring label = gui::windowText(state->controls.busyLabel);
+    EXPECT_EQ(label.rfind(L"Moving to the Recycle Bin... ", 0), 0u) << label;
+    EXPECT_NE(label.find(L"  0 of 3 files"), std::wstring::npos) << label;
+    HWND cancel = state->controls.cancelReclaimButton;
+    ASSERT_TRUE(gui::shown(cancel));
+
+    const Texts before = gui::column(list(), 0);
+    EXPECT_EQ(std::count(before.begin(), before.end(), L"p2.jpg"), 1);
+    const std::size_t boxes = seam.boxes.size();
+    sendCommand(window, IDM_RECYCLE);
+    ASSERT_EQ(seam.boxes.size(), boxes + 1);
+    EXPECT_EQ(seam.boxes.back().text, L"Files are being moved to the Recycle Bin already.");
+    EXPECT_EQ(seam.boxes.back().title, L"Recycle");
+
+    SendMessageW(cancel, BM_CLICK, 0, 0);
+    runRecycleWorker(std::move(held));
+    ASSERT_TRUE(gui::pumpUntil([&] { return !state->recycle.running; }));
+    EXPECT_EQ(seam.boxes.size(), boxes + 1);  // nothing to report
+    EXPECT_FALSE(gui::shown(cancel));
+    EXPECT_FALSE(gui::shown(state->controls.busyLabel));
+    EXPECT_TRUE(trashed().empty());
+    for (const wchar_t* name : {L"p1.jpg", L"p2.jpg", L"s1.mp3"}) EXPECT_TRUE(fs::exists(tree.root() / name));
+    EXPECT_EQ(gui::column(list(), 0), before);
+}
+
+// More files than one shell call takes: every batch goes, and every row of them leaves.
+TEST_F(RecycleTest, ManyFilesGoBatchAfterBatch) {
+    const std::size_t count = 2 * kRecycleBatch + 5;
+    std::set<std::wstring> names;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::wstring name = L"m" + std::to_wstring(1000 + i) + L".jpg";
+        names.insert(name);
+        write(name, "picture " + std::to_string(i));
+    }
+    openWindowAndWaitForScan();
+    const Texts shown = gui::column(list(), 0);
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        if (names.count(shown[row])) ListView_SetItemState(list(), static_cast<int>(row), LVIS_SELECTED, LVIS_SELECTED);
+    recycleAndWait();
+    ASSERT_EQ(seam.boxes.size(), 1u);  // the question, and nothing after it
+    EXPECT_EQ(seam.boxes[0].text, L"Move " + std::to_wstring(count) + L" files to the Recycle Bin?");
+    EXPECT_EQ(trashed(), names);
+    const Texts after = gui::column(list(), 0);
+    EXPECT_EQ(after.size(), shown.size() - count);
+    for (const std::wstring& name : after) EXPECT_EQ(names.count(name), 0u) << std::string(name.begin(), name.end());
+    EXPECT_FALSE(gui::shown(state->controls.busyLabel));
 }
 
 }  // namespace

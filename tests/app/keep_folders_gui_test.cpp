@@ -365,7 +365,7 @@ TEST_F(KeepFoldersTest, ReclaimLeavesAFileBelowAKeepFolderWhateverThePlanSays) {
     }});
     sendCommand(window, IDM_DUP_RECLAIM);
     EXPECT_TRUE(script.finished());
-    ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes && !state->dup.reclaimRunning; }, 30000));
+    ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes && !state->dup.reclaim.running; }, 30000));
     const std::wstring report = seam.boxes.back().text;
 
     EXPECT_EQ(planned, 4u);  // pic_i1, pic_i2, song_i and clip_1

@@ -104,7 +104,7 @@ protected:
         EXPECT_TRUE(IsWindowEnabled(window));
         if (method < 0) return;
         ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes; }, 30000));
-        ASSERT_FALSE(state->dup.reclaimRunning);
+        ASSERT_FALSE(state->dup.reclaim.running);
         report = seam.boxes.back();
     }
 
@@ -299,7 +299,7 @@ TEST_F(ReclaimTest, SizeOnlyIsRefusedAndCancelChangesNothing) {
     EXPECT_EQ(summary, L"3 files in 2 groups are marked DELETE (14.6 KB).\n"
                        L"In 2 of these groups nothing was decided: their first file is kept.");
     EXPECT_FALSE(started);
-    EXPECT_FALSE(state->dup.reclaimRunning);
+    EXPECT_FALSE(state->dup.reclaim.running);
     EXPECT_EQ(seam.boxes.size(), exact + 1);
     for (const wchar_t* name : {L"a1.jpg", L"a2.jpg", L"a3.jpg", L"b1.mp3", L"b2.mp3"}) EXPECT_TRUE(onDisk(name));
 }
@@ -316,7 +316,7 @@ TEST_F(ReclaimTest, CancelDuringTheWorkStopsBeforeTheNextFile) {
                                              }});
     sendCommand(window, IDM_DUP_RECLAIM);
     ASSERT_TRUE(held);
-    EXPECT_TRUE(state->dup.reclaimRunning);
+    EXPECT_TRUE(state->dup.reclaim.running);
     gui::pumpFor(300);
     EXPECT_TRUE(gui::shown(state->controls.busyLabel));
     EXPECT_TRUE(contains(gui::windowText(state->controls.busyLabel), L"  0 of 3 files"));
@@ -331,7 +331,7 @@ TEST_F(ReclaimTest, CancelDuringTheWorkStopsBeforeTheNextFile) {
     EXPECT_EQ(seam.boxes.back().text,
               L"Moved 0 files (0 B) to the Recycle Bin.\n\nCancelled: 3 files were not touched.");
     EXPECT_FALSE(gui::shown(cancel));
-    EXPECT_FALSE(state->dup.reclaimRunning);
+    EXPECT_FALSE(state->dup.reclaim.running);
     for (const wchar_t* name : {L"a1.jpg", L"a2.jpg", L"a3.jpg", L"b1.mp3", L"b2.mp3"}) EXPECT_TRUE(onDisk(name));
     EXPECT_EQ(state->dup.dupResult.groups.size(), 2u);
 }
@@ -573,7 +573,7 @@ TEST_F(MoveToFolderTest, TheDialogRefusesAKeepFolderAndSaysWhatAFolderInsideTheR
     // The note speaks only of a folder inside the scanned one.
     EXPECT_EQ(note, L"");
     EXPECT_EQ(noteInside, L"The moved files lie inside the scanned folder: the next analysis finds them again.");
-    ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes + 2 && !state->dup.reclaimRunning; }, 30000));
+    ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes + 2 && !state->dup.reclaim.running; }, 30000));
     EXPECT_TRUE(started);
     EXPECT_EQ(readFile(tree.root() / L"Review" / L"a2.jpg"), picture);
 }

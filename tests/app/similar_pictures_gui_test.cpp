@@ -197,7 +197,7 @@ TEST_F(SimilarPicturesTest, ReclaimSpaceChecksSizeAndTimeAndRefusesHardLinks) {
         });
         sendCommand(window, IDM_DUP_RECLAIM);
         EXPECT_TRUE(script.finished());
-        ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes && !state->dup.reclaimRunning; }, 30000));
+        ASSERT_TRUE(gui::pumpUntil([&] { return seam.boxes.size() > boxes && !state->dup.reclaim.running; }, 30000));
     };
 
     reclaim(1);  // Replace with hard links

@@ -101,7 +101,14 @@ TEST(BusyLabel, TextByWhatIsRunning) {
     in.reclaimDone = 12;
     EXPECT_EQ(busyLabelText(in), L"Reclaiming space... /  12 of 1271 files");
     EXPECT_TRUE(busyLabelVisible(in));
+    in.recycleRunning = true;  // with a move to the Recycle Bin behind it
+    in.recycleTotal = 40;
+    in.recycleDone = 41;       // never shown beyond the total
+    EXPECT_EQ(busyLabelText(in), L"Reclaiming space... /  12 of 1271 files");
     in.reclaimRunning = false;
+    EXPECT_EQ(busyLabelText(in), L"Moving to the Recycle Bin... /  40 of 40 files");
+    EXPECT_TRUE(busyLabelVisible(in));
+    in.recycleRunning = false;
     // Work waiting for details says how many of the files it needs are read.
     in.detailsWaiting = true;
     in.detailsToRead = 40;
