@@ -598,6 +598,21 @@ double timeRecycleSelection(HWND window, AppState& state, MessageClock& clock, i
     return allGone ? ms : -1;
 }
 
+// Many selected files to the Recycle Bin: the window answers within a frame while they
+// go. False when they did not all go.
+bool benchRecycleSelection(HWND window, AppState& state, MessageClock& clock, const std::string& label,
+                           double frameMs) {
+    const int count = 500;
+    const double ms = timeRecycleSelection(window, state, clock, count);
+    if (ms < 0) return false;
+    std::printf("longest message while %d files went to the Recycle Bin (%.0f ms): %.2f ms (message 0x%04x to %ls); "
+                "apart from the lists' and headers' paints %.2f ms\n",
+                count, ms, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str(),
+                clock.longestOtherMs);
+    bench::printBench(("ui-recycle-selection" + label).c_str(), std::max(clock.longestOtherMs, 0.01), frameMs, "ms");
+    return true;
+}
+
 // The tree item of the folder named name among item's children (the level filled first).
 HTREEITEM childFolder(HWND tree, HTREEITEM item, const std::wstring& name) {
     TreeView_Expand(tree, item, TVE_EXPAND);
@@ -782,13 +797,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    // ORVANE_BENCH_APP_ONLY=clicks, =refreshes, =deletes, =duplicates, =details or =icons
+    // ORVANE_BENCH_APP_ONLY=clicks, =refreshes, =deletes, =recycle, =duplicates, =details or =icons
     // (with ORVANE_BENCH_PHOTOS): only those cases after the scan, a quick look at them.
     const std::string only = bench::envOr("ORVANE_BENCH_APP_ONLY", "");
     // The full run reads every detail before the refreshes; a quick look reads none, but
     // for ORVANE_BENCH_APP_ONLY=details, which runs the details case alone.
     if (!only.empty() && only != "details") stopDetailsReading(*state);
-    if (only == "clicks" || only == "deletes" || only == "duplicates" || only == "icons") {
+    if (only == "clicks" || only == "deletes" || only == "recycle" || only == "duplicates" || only == "icons") {
         if (only == "clicks") benchClicks(window, *state, label);
         const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
         if (only == "icons" && !photos.empty())
@@ -804,6 +819,7 @@ int main(int argc, char** argv) {
                         "0x%04x to %ls)\n",
                         atStartMs, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
         }
+        if (only == "recycle") benchRecycleSelection(window, *state, clock, label, frameMs);
         if (only == "duplicates") benchDuplicatePanel(window, *state, label, frameMs);
         DestroyWindow(window);
         MSG msg;
@@ -1009,16 +1025,8 @@ int main(int argc, char** argv) {
                 clock.longestMessage, clock.longestWindowClass.c_str());
     worst.merge(clock);
 
-    // Many selected files to the Recycle Bin: the window answers within a frame while they go.
     clock = MessageClock{};
-    const int recycled = 500;
-    const double recycleMs = timeRecycleSelection(window, *state, clock, recycled);
-    if (recycleMs < 0) return 1;
-    std::printf("longest message while %d files went to the Recycle Bin (%.0f ms): %.2f ms (message 0x%04x to %ls); "
-                "apart from the lists' and headers' paints %.2f ms\n",
-                recycled, recycleMs, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str(),
-                clock.longestOtherMs);
-    bench::printBench(name("ui-recycle-selection"), std::max(clock.longestOtherMs, 0.01), frameMs, "ms");
+    if (!benchRecycleSelection(window, *state, clock, label, frameMs)) return 1;
     worst.merge(clock);
 
     // The list's own paint at this size, beside the bare list's: the floor of the paints.

@@ -230,30 +230,39 @@ ClickFigures benchClicks(HWND window, AppState& state, const std::string& label)
     const ClickRun bare = runBareClicks(list, rows, range, false);
     const ClickRun quiet = runBareClicks(list, rows, range, true);
 
-    // Delete's question over the range: from the key to the question (answered No).
-    ClickCase question{"ui-delete-question"};
-    double toQuestion = 0;
+    // Delete's question over the range, and Move to Recycle Bin's, which names every
+    // selected file: from the command to the question (answered No).
+    const struct {
+        int command;
+        const char* name;
+    } questions[] = {{IDM_DELETE, "ui-delete-question"}, {IDM_RECYCLE, "ui-recycle-question"}};
+    ClickCase asked[2] = {ClickCase(questions[0].name), ClickCase(questions[1].name)};
+    double toQuestion[2] = {0, 0};
     SetFocus(list);
     const ClickRun ours = runClicks(list, rows, range, [&] {
-        double askedAt = 0;
-        const DialogSeam saved = dialogSeam();
-        dialogSeam().messageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT) {
-            askedAt = bench::nowMs();
-            return IDNO;
-        };
-        timeCase(question, list,
-                 [&](MessageClock& clock) {
-                     const double t0 = bench::nowMs();
-                     clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DELETE, 0), 0);
-                     toQuestion = askedAt - t0;
-                 },
-                 [&] { return askedAt != 0 && selectedCount(list) == range; });
-        dialogSeam() = saved;
+        for (int q = 0; q < 2; ++q) {
+            double askedAt = 0;
+            const DialogSeam saved = dialogSeam();
+            dialogSeam().messageBox = [&](HWND, const std::wstring&, const std::wstring&, UINT) {
+                askedAt = bench::nowMs();
+                return IDNO;
+            };
+            timeCase(asked[q], list,
+                     [&](MessageClock& clock) {
+                         const double t0 = bench::nowMs();
+                         clock.send(window, WM_COMMAND, MAKEWPARAM(questions[q].command, 0), 0);
+                         toQuestion[q] = askedAt - t0;
+                     },
+                     [&] { return askedAt != 0 && selectedCount(list) == range; });
+            dialogSeam() = saved;
+        }
     });
     showSortArrow(list, headerColumnOfSort(state.view.sortColumn), state.view.sortAscending);  // as it was
-    std::printf("%s%s: the question %.2f ms after the key, longest message %.2f ms%s\n", question.name,
-                label.c_str(), toQuestion, question.ms, question.ok ? "" : " (NOT ASKED)");
-    bench::printBench((question.name + label).c_str(), std::max(toQuestion, 0.01), kFrameMs, "ms");
+    for (int q = 0; q < 2; ++q) {
+        std::printf("%s%s: the question %.2f ms after the command, longest message %.2f ms%s\n", asked[q].name,
+                    label.c_str(), toQuestion[q], asked[q].ms, asked[q].ok ? "" : " (NOT ASKED)");
+        bench::printBench((asked[q].name + label).c_str(), std::max(toQuestion[q], 0.01), kFrameMs, "ms");
+    }
     ClickFigures figures;
     figures.longestMs = std::max({report(ours.click, bare.click, quiet.click, label),
                                   report(ours.shiftClick, bare.shiftClick, quiet.shiftClick, label),

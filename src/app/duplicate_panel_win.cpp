@@ -26,8 +26,8 @@ void enableControl(HWND control, bool enabled) {
     if ((IsWindowEnabled(control) != FALSE) != enabled) EnableWindow(control, enabled ? TRUE : FALSE);
 }
 
-std::vector<std::uint64_t> selectedFileEntries(const AppState& state) {
-    return selectedListEntries(selectedRows(state.controls.fileList), state.viewIndex, state.catalog.entries.size());
+std::vector<std::uint64_t> selectedFileEntries(AppState& state) {
+    return selectedListEntries(selectedRows(state.controls.fileList, state.list.selection), state.viewIndex, state.catalog.entries.size());
 }
 
 // Rebuilds the list when a keep-policy or mark operation changed the marks (or the

@@ -18,17 +18,19 @@
 #include "thumbs/preview_panel_win.h"
 #include "view/view_keys.h"
 
-std::optional<SelectedEntry> findSelectedEntry(const AppState& state) {
-    const int row = firstSelectedRow(state.controls.fileList);
+std::optional<SelectedEntry> findSelectedEntry(AppState& state) {
+    const int row = firstSelectedRow(state.controls.fileList, state.list.selection);
     if (row < 0 || static_cast<std::size_t>(row) >= state.viewIndex.size()) return std::nullopt;
     const std::uint64_t position = state.viewIndex[static_cast<std::size_t>(row)];
     if (position >= state.catalog.entries.size()) return std::nullopt;
     return SelectedEntry{position, &state.catalog.entries[static_cast<std::size_t>(position)]};
 }
 
-std::vector<SelectedEntry> findSelectedEntries(const AppState& state) {
+std::vector<SelectedEntry> findSelectedEntries(AppState& state) {
     std::vector<SelectedEntry> selected;
-    for (const std::uint64_t row : selectedRows(state.controls.fileList)) {
+    const std::vector<std::uint64_t> rows = selectedRows(state.controls.fileList, state.list.selection);
+    selected.reserve(rows.size());
+    for (const std::uint64_t row : rows) {
         if (row >= state.viewIndex.size()) continue;
         const std::uint64_t position = state.viewIndex[static_cast<std::size_t>(row)];
         if (position >= state.catalog.entries.size()) continue;

@@ -18,9 +18,9 @@ struct SelectedEntry {
 };
 
 // The entry of the lowest selected row, when the row and its position are valid.
-std::optional<SelectedEntry> findSelectedEntry(const AppState& state);
+std::optional<SelectedEntry> findSelectedEntry(AppState& state);
 // The entries of every selected row with a valid position, in row order.
-std::vector<SelectedEntry> findSelectedEntries(const AppState& state);
+std::vector<SelectedEntry> findSelectedEntries(AppState& state);
 
 void openSelectedFile(AppState& state);
 void showSelectedInFolder(HWND mainWindow, AppState& state);

@@ -5,7 +5,7 @@
 #include "common/file_drag_win.h"
 #include "common/shell_path_win.h"
 
-std::vector<std::wstring> selectedDragPaths(const AppState& state) {
+std::vector<std::wstring> selectedDragPaths(AppState& state) {
     std::vector<std::wstring> paths;
     for (const SelectedEntry& selected : findSelectedEntries(state)) paths.push_back(shellPath(selected.entry->path));
     return paths;

@@ -8,7 +8,7 @@ struct AppState;
 
 // The paths a drag of the selection offers: every selected file, in row order, in the
 // form other programs take (shellPath).
-std::vector<std::wstring> selectedDragPaths(const AppState& state);
+std::vector<std::wstring> selectedDragPaths(AppState& state);
 
 // LVN_BEGINDRAG: runs the drag of every selected file until it is dropped or cancelled.
 void dragSelectedFiles(AppState& state);

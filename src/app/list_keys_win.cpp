@@ -35,16 +35,16 @@ constexpr LRESULT kRowsReleasedOneByOne = 64;
 // of a second for 200,000 rows) unless no row is selected at all: the few selected rows
 // are deselected here, one by one, so that the list finds nothing to do. The end is the
 // same either way: only the row found is selected.
-void releaseSelectionBeforeTypedMove(HWND list) {
+void releaseSelectionBeforeTypedMove(HWND list, SelectedRanges& selection) {
     const LRESULT selected = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0);
     if (selected <= 0 || selected > kRowsReleasedOneByOne) return;
-    for (const std::uint64_t row : selectedRows(list))
+    for (const std::uint64_t row : selectedRows(list, selection))
         ListView_SetItemState(list, static_cast<int>(row), 0, LVIS_SELECTED);
 }
 
 }  // namespace
 
-LRESULT findListItem(const AppState& state, const NMLVFINDITEMW& request) {
+LRESULT findListItem(AppState& state, const NMLVFINDITEMW& request) {
     const LVFINDINFOW& find = request.lvfi;
     if (find.flags & LVFI_PARAM) {
         const auto position = static_cast<std::uint64_t>(find.lParam);
@@ -63,6 +63,6 @@ LRESULT findListItem(const AppState& state, const NMLVFINDITEMW& request) {
                                                ? findRowByName(*keys, state.viewIndex, wanted)
                                                : findRowByName(state.catalog.entries, state.viewIndex, wanted);
     if (!row) return -1;
-    if (find.flags == (LVFI_PARTIAL | LVFI_WRAP)) releaseSelectionBeforeTypedMove(state.controls.fileList);
+    if (find.flags == (LVFI_PARTIAL | LVFI_WRAP)) releaseSelectionBeforeTypedMove(state.controls.fileList, state.list.selection);
     return static_cast<LRESULT>(*row);
 }

@@ -15,4 +15,4 @@ void selectAllRows(AppState& state);
 // LVN_ODFINDITEMW: the row the list asks for when the user types the start of a name
 // (letters typed quickly are gathered by the list), or an item by its parameter (the
 // entry's position). Returns the row, or -1.
-LRESULT findListItem(const AppState& state, const NMLVFINDITEMW& request);
+LRESULT findListItem(AppState& state, const NMLVFINDITEMW& request);

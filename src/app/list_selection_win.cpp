@@ -25,7 +25,7 @@ bool mayChangeManyRows(HWND list, UINT message, WPARAM wParam) {
 // Previews the lowest selected row's file. Its caption comes from the details read
 // already, else from the ones the preview's worker reads with the picture.
 void previewSelection(AppState& state) {
-    const int row = firstSelectedRow(state.controls.fileList);
+    const int row = firstSelectedRow(state.controls.fileList, state.list.selection);
     std::uint64_t position = 0;
     const MediaEntry* entry = nullptr;
     if (row >= 0 && static_cast<std::size_t>(row) < state.viewIndex.size()) {

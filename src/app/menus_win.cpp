@@ -105,7 +105,7 @@ void showListContextMenu(HWND main, AppState& state, LPARAM screenPoint) {
         }
     } else {
         // From the keyboard: under the first selected row, else where the mouse is.
-        const int row = firstSelectedRow(list);
+        const int row = firstSelectedRow(list, state.list.selection);
         RECT bounds{};
         bounds.left = LVIR_BOUNDS;
         if (row >= 0 && SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row),

@@ -37,14 +37,15 @@ void recycleSelectedFiles(HWND main, AppState& state) {
     if (state.recycle.running)
         return void(showMessageBox(main, L"Files are being moved to the Recycle Bin already.", kRecycleTitle,
                                    MB_OK | MB_ICONINFORMATION));
-    // Copied before the question: its message loop may deliver a scan that replaces the entries.
+    // The entries as they are now, before the question: its message loop may deliver a
+    // scan that replaces them. The worker reads the paths from them.
     auto job = std::make_unique<RecycleJob>();
-    job->paths.reserve(selected.size());
     job->positions.reserve(selected.size());
-    for (const SelectedEntry& entry : selected) {
-        job->positions.push_back(entry.position);
-        job->paths.push_back(entry.entry->path);
-    }
+    for (const SelectedEntry& entry : selected) job->positions.push_back(entry.position);
+    job->pathOf = [entries = state.catalog.entries.share()](std::uint64_t position) -> std::wstring {
+        if (position >= entries->size()) return {};
+        return (*entries)[static_cast<std::size_t>(position)].path;
+    };
     const std::wstring firstName(selected.front().entry->name());
     const int answer = showMessageBox(main, recycleConfirmationText(selected.size(), firstName), kRecycleTitle,
                                       MB_YESNO | MB_ICONWARNING | MB_DEFBUTTON2);
@@ -54,7 +55,7 @@ void recycleSelectedFiles(HWND main, AppState& state) {
 
     job->window = main;
     job->generation = ++state.recycle.generation;
-    job->progress = beginFileWork(state.recycle, job->paths.size());
+    job->progress = beginFileWork(state.recycle, job->positions.size());
     releasePreviewFile(state.controls.previewPanel);  // the preview's worker may be reading one of them
     if (!recycleWorkerStarter()(std::move(job))) {
         endRecycle(state);

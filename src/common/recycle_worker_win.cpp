@@ -38,10 +38,13 @@ void runRecycleWorker(std::unique_ptr<RecycleJob> job) {
     std::unique_ptr<RecycleDone> done =
         newWorkerResult<RecycleDone>([&](RecycleDone& d) { d.generation = job->generation; });
     const HWND window = job->window;
-    // The paths go into the result first: they are handed back however the run ends.
+    // The positions and paths go into the result first: they are handed back however the
+    // run ends.
     auto recycle = [job = std::move(job)](RecycleDone& d) {
-        d.paths = std::move(job->paths);
         d.positions = std::move(job->positions);
+        d.paths.reserve(d.positions.size());
+        for (const std::uint64_t position : d.positions) d.paths.push_back(job->pathOf(position));
+        job->pathOf = nullptr;
         d.outcomes.reserve(d.paths.size());
         recycleInBatches(*job, d);
     };

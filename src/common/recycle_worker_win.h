@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,16 +16,19 @@
 struct RecycleJob {
     HWND window = nullptr;
     std::uint64_t generation = 0;
-    std::vector<std::wstring> paths;
     // Where each file's entry was when the work was asked for: handed back untouched, so
     // that the window can find the entries of the files that went.
     std::vector<std::uint64_t> positions;
+    // The path of the file at a position, asked on the worker for every position before
+    // any file is touched, then let go of: the window need not copy a path per file (tens
+    // of milliseconds for a large selection), and the entries it reads are held no longer.
+    std::function<std::wstring(std::uint64_t position)> pathOf;
     std::shared_ptr<FileWorkProgress> progress;
 };
 
 struct RecycleDone {
     std::uint64_t generation = 0;
-    std::vector<std::wstring> paths;         // the job's, handed back
+    std::vector<std::wstring> paths;         // of the job's positions, in their order
     std::vector<std::uint64_t> positions;    // the job's, handed back
     std::vector<RecycleOutcome> outcomes;    // one per path reached, in the paths' order
     bool cancelled = false;                  // stopped before the last path

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/dpi.h"
+#include "listview/selected_ranges.h"
 
 enum class ViewMode : std::int32_t { Details = 0, Icons = 1 };
 
@@ -48,4 +49,5 @@ struct ListState {
     std::uint64_t renderStartTick = 0;
     std::uint64_t renderDurationMs = 0;
     std::wstring displayText;  // text handed to the list by the last display request
+    SelectedRanges selection;  // the selected rows, as the list's notifications told them
 };

@@ -196,18 +196,64 @@ int firstOfSelected(HWND list, LRESULT selectedCount) {
 
 }  // namespace
 
-int firstSelectedRow(HWND list) { return firstOfSelected(list, SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0)); }
+namespace {
 
-std::vector<std::uint64_t> selectedRows(HWND list) {
+bool rowSelected(HWND list, std::uint64_t row) {
+    return row <= INT_MAX && (ListView_GetItemState(list, static_cast<int>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
+}
+
+// Whether the record of the selection agrees with the list: as many rows as the list
+// counts, its first and last row selected there. Rows past the list's end left it with
+// them. A change the list did not report shows here, and the list is asked instead.
+bool recordAgrees(HWND list, SelectedRanges& selection) {
+    selection.trim(static_cast<std::uint64_t>(std::max(ListView_GetItemCount(list), 0)));
+    const LRESULT count = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0);
+    if (count < 0 || static_cast<std::uint64_t>(count) != selection.count()) return false;
+    return selection.empty() || (rowSelected(list, selection.first()) && rowSelected(list, selection.last()));
+}
+
+// The list asked row by row: from the first selected row on, and no further than the
+// last one (the list knows how many there are), rather than to the end of the list.
+std::vector<std::uint64_t> askSelectedRows(HWND list) {
     std::vector<std::uint64_t> rows;
-    if (!list) return rows;
-    // From the first selected row on, and no further than the last one (the list knows
-    // how many there are), rather than to the end of the list.
     const LRESULT count = SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0);
     for (int row = firstOfSelected(list, count);
          row >= 0 && rows.size() < static_cast<std::size_t>(count);
          row = ListView_GetNextItem(list, row, LVNI_SELECTED))
         rows.push_back(static_cast<std::uint64_t>(row));
+    return rows;
+}
+
+}  // namespace
+
+void noteSelectionChange(SelectedRanges& selection, HWND list, const NMLISTVIEW& change) {
+    if (!(change.uChanged & LVIF_STATE) || !((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) return;
+    const bool selected = (change.uNewState & LVIS_SELECTED) != 0;
+    if (change.iItem < 0)
+        selection.setAll(static_cast<std::uint64_t>(std::max(ListView_GetItemCount(list), 0)), selected);
+    else
+        selection.set(static_cast<std::uint64_t>(change.iItem), static_cast<std::uint64_t>(change.iItem), selected);
+}
+
+void noteSelectionChange(SelectedRanges& selection, const NMLVODSTATECHANGE& change) {
+    if (!((change.uOldState ^ change.uNewState) & LVIS_SELECTED) || change.iFrom < 0 || change.iTo < change.iFrom)
+        return;
+    selection.set(static_cast<std::uint64_t>(change.iFrom), static_cast<std::uint64_t>(change.iTo),
+                  (change.uNewState & LVIS_SELECTED) != 0);
+}
+
+int firstSelectedRow(HWND list, SelectedRanges& selection) {
+    if (!list) return -1;
+    if (recordAgrees(list, selection))
+        return selection.empty() ? -1 : static_cast<int>(std::min<std::uint64_t>(selection.first(), INT_MAX));
+    return firstOfSelected(list, SendMessageW(list, LVM_GETSELECTEDCOUNT, 0, 0));
+}
+
+std::vector<std::uint64_t> selectedRows(HWND list, SelectedRanges& selection) {
+    if (!list) return {};
+    if (recordAgrees(list, selection)) return selection.rows();
+    std::vector<std::uint64_t> rows = askSelectedRows(list);
+    selection.assign(rows);  // the record starts again from what the list said
     return rows;
 }
 

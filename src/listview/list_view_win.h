@@ -13,6 +13,7 @@
 #include "catalog/media_entry.h"
 #include "duplicates/duplicate_state.h"
 #include "listview/render_pass.h"
+#include "listview/selected_ranges.h"
 #include "view/view_index.h"
 
 // Grid lines, full-row selection, double buffering, and the six columns
@@ -69,11 +70,18 @@ void drawListFrame(HWND list);
 // The image-list slot a row's entry shows in the Icons view.
 using RowImageFunction = std::function<int(const MediaEntry&)>;
 
-// The rows selected in a list, in ascending order.
-std::vector<std::uint64_t> selectedRows(HWND list);
+// Keeps the record of the file list's selection in step with what the list reports:
+// LVN_ITEMCHANGED (one row, or every row when iItem is -1) and LVN_ODSTATECHANGED (a range
+// of rows).
+void noteSelectionChange(SelectedRanges& selection, HWND list, const NMLISTVIEW& change);
+void noteSelectionChange(SelectedRanges& selection, const NMLVODSTATECHANGE& change);
 
-// The lowest selected row of a list, or -1.
-int firstSelectedRow(HWND list);
+// The rows selected in the list, in ascending order, and its lowest selected row (-1 for
+// none): from the record when it agrees with the list (the same count, its first and last
+// rows selected there), else asked of the list row by row, which also sets the record
+// right again.
+std::vector<std::uint64_t> selectedRows(HWND list, SelectedRanges& selection);
+int firstSelectedRow(HWND list, SelectedRanges& selection);
 
 // Answers LVN_GETDISPINFOW for the file list. Rows outside the view, or rows whose entry
 // is outside entries, are left unanswered. The item parameter is the entry index; the

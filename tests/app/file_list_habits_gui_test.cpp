@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "app/list_drag_win.h"
 #include "app/recycle_selection_win.h"
 #include "app/refresh_view_win.h"
+#include "listview/list_view_win.h"
 #include "main_window_fixture.h"
 #include "support/scoped_time_zone.h"
 #include "view/date_filter.h"
@@ -245,6 +247,97 @@ TEST_F(MainWindowTest, ADragOffersExactlyTheSelectedFiles) {
     EXPECT_EQ(selectedDragPaths(*state), (Texts{root + L"\\alpha.jpg", root + L"\\gamma.MP4"}));
     gui::selectRows(list(), {});
     EXPECT_TRUE(selectedDragPaths(*state).empty());
+}
+
+// The rows the list itself reports selected, asked row by row.
+std::vector<std::uint64_t> rowsTheListSelects(HWND list) {
+    std::vector<std::uint64_t> rows;
+    for (int row = ListView_GetNextItem(list, -1, LVNI_SELECTED); row >= 0;
+         row = ListView_GetNextItem(list, row, LVNI_SELECTED))
+        rows.push_back(static_cast<std::uint64_t>(row));
+    return rows;
+}
+
+// A click on a row's name, with Shift or Ctrl held (0 for neither).
+void clickRow(HWND list, int row, int heldKey) {
+    RECT r{};
+    r.left = LVIR_LABEL;
+    SendMessageW(list, LVM_GETITEMRECT, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&r));
+    const LPARAM at = MAKELPARAM(r.left + 8, (r.top + r.bottom) / 2);
+    const WPARAM keys = heldKey == VK_SHIFT ? MK_SHIFT : heldKey == VK_CONTROL ? MK_CONTROL : 0;
+    if (heldKey) gui::setKeyDown(heldKey, true);
+    SendMessageW(list, WM_LBUTTONDOWN, keys | MK_LBUTTON, at);
+    SendMessageW(list, WM_LBUTTONUP, keys, at);
+    if (heldKey) gui::setKeyDown(heldKey, false);
+}
+
+void pressKey(HWND list, int key, int heldKey) {
+    if (heldKey) gui::setKeyDown(heldKey, true);
+    SendMessageW(list, WM_KEYDOWN, static_cast<WPARAM>(key), 0);
+    SendMessageW(list, WM_KEYUP, static_cast<WPARAM>(key), 0);
+    if (heldKey) gui::setKeyDown(heldKey, false);
+}
+
+// The file list's selection is kept from the list's own notifications, so that the
+// actions on the selected files need not ask the list row by row: after every kind of
+// click and key it names the rows the list shows selected, and the actions read those.
+// A change the list did not report (rows gone with a narrower search) is found out, and
+// the list is asked instead.
+TEST_F(MainWindowTest, TheSelectionKeptFromTheListsReportsIsTheListsOwn) {
+    for (int i = 10; i < 50; ++i) tree.file(L"r" + std::to_wstring(i) + L".jpg", 100 + i);
+    openWindowAndWaitForScan();
+    HWND files = list();
+    ASSERT_GE(gui::rowCount(files), 40);
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } actions[] = {
+        {"a click", [&] { clickRow(files, 3, 0); }},
+        {"Shift+click", [&] { clickRow(files, 25, VK_SHIFT); }},
+        {"Ctrl+click inside", [&] { clickRow(files, 10, VK_CONTROL); }},
+        {"Ctrl+click outside", [&] { clickRow(files, 30, VK_CONTROL); }},
+        {"Shift+Down", [&] { pressKey(files, VK_DOWN, VK_SHIFT); }},
+        {"Ctrl+A", [&] { pressKey(files, 'A', VK_CONTROL); }},
+        {"a click on a selected row", [&] { clickRow(files, 7, 0); }},
+        {"Shift+End", [&] { pressKey(files, VK_END, VK_SHIFT); }},
+        {"Shift+Home", [&] { pressKey(files, VK_HOME, VK_SHIFT); }},
+        {"Down", [&] { pressKey(files, VK_DOWN, 0); }},
+        {"Shift+click upwards", [&] { clickRow(files, 0, VK_SHIFT); }},
+        {"a right click on a row", [&] {
+             RECT r{};
+             r.left = LVIR_LABEL;
+             SendMessageW(files, LVM_GETITEMRECT, 12, reinterpret_cast<LPARAM>(&r));
+             POINT at{r.left + 8, (r.top + r.bottom) / 2};
+             ClientToScreen(files, &at);
+             SendMessageW(window, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(files), MAKELPARAM(at.x, at.y));
+         }},
+    };
+    for (const auto& action : actions) {
+        action.act();
+        gui::pumpFor(20);
+        const std::vector<std::uint64_t> truth = rowsTheListSelects(files);
+        EXPECT_EQ(state->list.selection.rows(), truth) << action.what;
+        EXPECT_EQ(selectedRows(files, state->list.selection), truth) << action.what;
+        EXPECT_EQ(firstSelectedRow(files, state->list.selection), truth.empty() ? -1 : static_cast<int>(truth[0]))
+            << action.what;
+    }
+
+    // Every row selected, then fewer rows: those past the new end leave the selection.
+    pressKey(files, 'A', VK_CONTROL);
+    gui::typeSearch(state->controls.searchEdit, L"r2");
+    ASSERT_TRUE(gui::pumpUntil([&] { return gui::rowCount(files) == 10; }));
+    EXPECT_EQ(selectedRows(files, state->list.selection), rowsTheListSelects(files));
+
+    // A record gone wrong behind the list's back: the list is asked, and the record is
+    // right again afterwards.
+    gui::selectRows(files, {4, 5});
+    state->list.selection.set(0, 1, true);
+    EXPECT_EQ(selectedRows(files, state->list.selection), (std::vector<std::uint64_t>{4, 5}));
+    EXPECT_EQ(state->list.selection.rows(), (std::vector<std::uint64_t>{4, 5}));
+    state->list.selection.set(4, 4, false);
+    state->list.selection.set(9, 9, true);  // as many rows, the wrong ones
+    EXPECT_EQ(firstSelectedRow(files, state->list.selection), 4);
+    EXPECT_EQ(selectedRows(files, state->list.selection), (std::vector<std::uint64_t>{4, 5}));
 }
 
 // Move to Recycle Bin, with the trash folder of this run (under Wine the Recycle Bin is

@@ -257,8 +257,11 @@ TEST_F(FileListTest, TheFirstSelectedRowIsTheLowestWhereverTheFocusIs) {
         ListView_SetItemState(list_, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
         for (int row : c.selected) ListView_SetItemState(list_, row, LVIS_SELECTED, LVIS_SELECTED);
         ListView_SetItemState(list_, c.focused, LVIS_FOCUSED, LVIS_FOCUSED);
-        EXPECT_EQ(firstSelectedRow(list_), c.first) << c.focused;
-        const std::vector<std::uint64_t> rows = selectedRows(list_);
+        // A record that heard none of it: the list is asked.
+        SelectedRanges unheard;
+        unheard.set(1, 2, true);
+        EXPECT_EQ(firstSelectedRow(list_, unheard), c.first) << c.focused;
+        const std::vector<std::uint64_t> rows = selectedRows(list_, unheard);
         EXPECT_EQ(rows, std::vector<std::uint64_t>(c.selected.begin(), c.selected.end())) << c.focused;
     }
 }
