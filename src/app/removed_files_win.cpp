@@ -82,9 +82,11 @@ void forgetRemovedFiles(HWND main, AppState& state, std::vector<std::uint64_t> r
         }
         advanceViewGeneration(state.viewBuild);  // a view of the old entries must never be shown now
         // Until the rebuilt view arrives (from a worker, for a large list) the rows shown
-        // must go on naming the files they named.
+        // must go on naming the files they named: worked out in the rows shown, which
+        // they replace.
         if (!view)
-            showInterimRows(main, state, interim ? std::move(*interim) : rowsAfterErasing(state.viewIndex, removed));
+            showInterimRows(main, state,
+                            interim ? std::move(*interim) : rowsAfterErasing(std::move(state.viewIndex), removed));
     }
     if (hadResult) {
         // The refill may leave out rows (the kept-copy filter): the selected group is found

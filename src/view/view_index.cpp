@@ -488,11 +488,29 @@ bool viewFollowsErase(const ViewQuery& query, std::size_t rows) {
 }
 
 ViewIndex rowsAfterErasing(ViewIndex rows, const std::vector<std::uint64_t>& erased) {
+    if (erased.empty()) return rows;
+    // How many erased positions lie below the start of each block of 64 positions, up to
+    // the last erased one: a row's shift is then a look-up and a step or two, where a
+    // binary search per row cost tens of milliseconds for 700,000 rows and 500 erased.
+    constexpr unsigned kBlockBits = 6;
+    const std::uint64_t last = erased.back();
+    std::vector<std::uint32_t> below(static_cast<std::size_t>(last >> kBlockBits) + 1);
+    std::size_t next = 0;
+    for (std::size_t block = 0; block < below.size(); ++block) {
+        const std::uint64_t start = std::uint64_t{block} << kBlockBits;
+        while (next < erased.size() && erased[next] < start) ++next;
+        below[block] = static_cast<std::uint32_t>(next);
+    }
+    const std::size_t count = erased.size();
     std::size_t kept = 0;
     for (const ViewRow p : rows) {
-        const auto before = std::lower_bound(erased.begin(), erased.end(), std::uint64_t{p});
-        if (before != erased.end() && *before == p) continue;
-        rows[kept++] = static_cast<ViewRow>(p - static_cast<std::uint64_t>(before - erased.begin()));
+        std::size_t shift = count;
+        if (p <= last) {
+            shift = below[static_cast<std::size_t>(p >> kBlockBits)];
+            while (erased[shift] < p) ++shift;  // stops at last at the latest
+            if (erased[shift] == p) continue;
+        }
+        rows[kept++] = static_cast<ViewRow>(p - shift);
     }
     rows.resize(kept);
     return rows;

@@ -325,6 +325,35 @@ TEST(ViewIndexRandom, ErasingSeveralEntriesAtOnceKeepsTheKeysInStep) {
     }
 }
 
+// Rows after erasing, against the plain rule (every row of an erased position goes, every
+// other moves down by the erased positions below it), over positions that span many
+// blocks of the look-up: runs across a block's edge, the first and the last position,
+// rows beyond the last erased one.
+TEST(ViewIndexRandom, RowsAfterErasingFollowThePlainRule) {
+    std::mt19937 random(11);
+    for (int set = 0; set < 200; ++set) {
+        const std::uint64_t entries = 1 + random() % 700;
+        ViewIndex rows;
+        for (std::uint64_t p = 0; p < entries; ++p)
+            if (random() % 4 != 0) rows.push_back(static_cast<ViewRow>(p));
+        std::shuffle(rows.begin(), rows.end(), random);
+        std::vector<std::uint64_t> erased;
+        const unsigned density = 1 + random() % 8;
+        for (std::uint64_t p = 0; p < entries; ++p) {
+            const bool run = (p % 64 >= 60 || p % 64 < 3) && set % 3 == 0;  // about the blocks' edges
+            if (run || random() % (density * 8) == 0) erased.push_back(p);
+        }
+        std::vector<ViewRow> expected;
+        for (const ViewRow p : rows) {
+            if (std::binary_search(erased.begin(), erased.end(), std::uint64_t{p})) continue;
+            const auto below = std::lower_bound(erased.begin(), erased.end(), std::uint64_t{p}) - erased.begin();
+            expected.push_back(static_cast<ViewRow>(p - below));
+        }
+        const ViewIndex after = rowsAfterErasing(rows, erased);
+        ASSERT_EQ(std::vector<ViewRow>(after.begin(), after.end()), expected) << "set " << set;
+    }
+}
+
 // Entries index their pair of extension and kind in a byte while there are at most 256
 // pairs, and in a wider index beyond. Around the edge, with equal extensions of several
 // kinds and kinds of several extensions, every type and extension view matches, before
