@@ -29,10 +29,6 @@ void onTreeNotify(HWND main, AppState& state, const NMHDR& header) {
     }
 }
 
-bool selectionChanged(const NMLISTVIEW& change) {
-    return (change.uChanged & LVIF_STATE) && ((change.uOldState ^ change.uNewState) & LVIS_SELECTED);
-}
-
 void onRowsInSight(HWND main, AppState& state, const NMLVCACHEHINT& hint) {
     requestVisibleThumbnails(main, state);
     onDetailsRowsInSight(main, state, hint.iFrom, hint.iTo);
@@ -55,15 +51,13 @@ LRESULT onListNotify(HWND main, AppState& state, const NMHDR& header) {
     case LVN_ODCACHEHINT: onRowsInSight(main, state, reinterpret_cast<const NMLVCACHEHINT&>(header)); break;
     case NM_CLICK: onListSelectionChanged(state); break;
     case LVN_ITEMCHANGED:
-        noteSelectionChange(state.list.selection, header.hwndFrom, reinterpret_cast<const NMLISTVIEW&>(header));
-        if (selectionChanged(reinterpret_cast<const NMLISTVIEW&>(header))) onListSelectionChanged(state);
+        if (noteSelectionChange(state.list.selection, header.hwndFrom, reinterpret_cast<const NMLISTVIEW&>(header)))
+            onListSelectionChanged(state);
         break;
-    case LVN_ODSTATECHANGED: {
-        const auto& change = reinterpret_cast<const NMLVODSTATECHANGE&>(header);
-        noteSelectionChange(state.list.selection, change);
-        if ((change.uOldState ^ change.uNewState) & LVIS_SELECTED) onListSelectionChanged(state);
+    case LVN_ODSTATECHANGED:
+        if (noteSelectionChange(state.list.selection, reinterpret_cast<const NMLVODSTATECHANGE&>(header)))
+            onListSelectionChanged(state);
         break;
-    }
     case LVN_KEYDOWN: onListKeyDown(main, state, reinterpret_cast<const NMLVKEYDOWN&>(header)); break;
     case LVN_ODFINDITEMW: return findListItem(state, reinterpret_cast<const NMLVFINDITEMW&>(header));
     case LVN_BEGINDRAG: dragSelectedFiles(state); break;

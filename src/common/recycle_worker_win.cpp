@@ -19,13 +19,10 @@ void recycleInBatches(const RecycleJob& job, RecycleDone& done) {
             return;
         }
         const std::size_t last = std::min(paths.size(), first + kRecycleBatch);
+        // One outcome per path, in their order.
         std::vector<RecycleOutcome> batch =
             recycleFiles(std::vector<std::wstring>(paths.begin() + static_cast<std::ptrdiff_t>(first),
                                                    paths.begin() + static_cast<std::ptrdiff_t>(last)));
-        // One outcome per path, whatever the shell said: a missing one counts as left.
-        batch.resize(last - first);
-        for (std::size_t k = 0; k < batch.size(); ++k)
-            if (batch[k].path.empty()) batch[k].path = paths[first + k];
         std::move(batch.begin(), batch.end(), std::back_inserter(done.outcomes));
         if (job.progress) job.progress->filesDone.fetch_add(last - first, std::memory_order_relaxed);
     }

@@ -194,9 +194,7 @@ int firstOfSelected(HWND list, LRESULT selectedCount) {
     return ListView_GetNextItem(list, -1, LVNI_SELECTED);
 }
 
-}  // namespace
-
-namespace {
+bool selectionFlipped(UINT oldState, UINT newState) { return ((oldState ^ newState) & LVIS_SELECTED) != 0; }
 
 bool rowSelected(HWND list, std::uint64_t row) {
     return row <= INT_MAX && (ListView_GetItemState(list, static_cast<int>(row), LVIS_SELECTED) & LVIS_SELECTED) != 0;
@@ -226,20 +224,22 @@ std::vector<std::uint64_t> askSelectedRows(HWND list) {
 
 }  // namespace
 
-void noteSelectionChange(SelectedRanges& selection, HWND list, const NMLISTVIEW& change) {
-    if (!(change.uChanged & LVIF_STATE) || !((change.uOldState ^ change.uNewState) & LVIS_SELECTED)) return;
+bool noteSelectionChange(SelectedRanges& selection, HWND list, const NMLISTVIEW& change) {
+    if (!(change.uChanged & LVIF_STATE) || !selectionFlipped(change.uOldState, change.uNewState)) return false;
     const bool selected = (change.uNewState & LVIS_SELECTED) != 0;
     if (change.iItem < 0)
         selection.setAll(static_cast<std::uint64_t>(std::max(ListView_GetItemCount(list), 0)), selected);
     else
         selection.set(static_cast<std::uint64_t>(change.iItem), static_cast<std::uint64_t>(change.iItem), selected);
+    return true;
 }
 
-void noteSelectionChange(SelectedRanges& selection, const NMLVODSTATECHANGE& change) {
-    if (!((change.uOldState ^ change.uNewState) & LVIS_SELECTED) || change.iFrom < 0 || change.iTo < change.iFrom)
-        return;
+bool noteSelectionChange(SelectedRanges& selection, const NMLVODSTATECHANGE& change) {
+    if (!selectionFlipped(change.uOldState, change.uNewState) || change.iFrom < 0 || change.iTo < change.iFrom)
+        return false;
     selection.set(static_cast<std::uint64_t>(change.iFrom), static_cast<std::uint64_t>(change.iTo),
                   (change.uNewState & LVIS_SELECTED) != 0);
+    return true;
 }
 
 int firstSelectedRow(HWND list, SelectedRanges& selection) {

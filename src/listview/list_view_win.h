@@ -72,9 +72,9 @@ using RowImageFunction = std::function<int(const MediaEntry&)>;
 
 // Keeps the record of the file list's selection in step with what the list reports:
 // LVN_ITEMCHANGED (one row, or every row when iItem is -1) and LVN_ODSTATECHANGED (a range
-// of rows).
-void noteSelectionChange(SelectedRanges& selection, HWND list, const NMLISTVIEW& change);
-void noteSelectionChange(SelectedRanges& selection, const NMLVODSTATECHANGE& change);
+// of rows). True when the report changed which rows are selected.
+bool noteSelectionChange(SelectedRanges& selection, HWND list, const NMLISTVIEW& change);
+bool noteSelectionChange(SelectedRanges& selection, const NMLVODSTATECHANGE& change);
 
 // The rows selected in the list, in ascending order, and its lowest selected row (-1 for
 // none): from the record when it agrees with the list (the same count, its first and last
