@@ -40,10 +40,15 @@ DetailsJob nextJob(AppState& state, bool& forWait, bool& lookedFar) {
     std::size_t looked = 0;
     if (wait.active) {
         forWait = true;
-        while (wait.next < wait.positions.size() && job.tasks.size() < kJobFiles && looked++ < kRowsLookedAtPerJob) {
-            const std::uint64_t position = wait.positions[wait.next++];
-            if (wanted(state, position)) job.tasks.push_back(taskOf(state, position));
-            else ++wait.read;  // read already, or nothing to read
+        while (job.tasks.size() < kJobFiles && looked++ < kRowsLookedAtPerJob) {
+            const std::optional<std::size_t> position = wait.positions.nextFrom(wait.next);
+            if (!position) {
+                wait.next = wait.positions.size();
+                break;
+            }
+            wait.next = *position + 1;
+            if (wanted(state, *position)) job.tasks.push_back(taskOf(state, *position));
+            else ++wait.read;  // read meanwhile
         }
         lookedFar = looked > kRowsLookedAtPerJob;
         return job;

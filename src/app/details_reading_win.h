@@ -13,15 +13,16 @@
 
 #include "app/details_wait_win.h"
 #include "catalog/details_worker.h"
+#include "catalog/position_bits.h"
 #include "view/nearest_rows.h"
 
 // Work waiting for the details of certain entries, with the busy label and Cancel.
 struct DetailsWait {
     bool active = false;
-    // Entry positions in the order they are read: 32 bits each, as the view's rows hold
-    // them, since a sort's wait holds every row of a view of a million files.
-    std::vector<std::uint32_t> positions;
-    std::size_t next = 0;                  // the next of positions to look at
+    // The entries whose details it needs, read in the order of their positions (the
+    // order of the scan: a folder's files together).
+    PositionBits positions;
+    std::size_t next = 0;                  // the position to look at next
     std::uint64_t read = 0;                // of positions, those read by now
     std::uint64_t version = 0;             // the entries' version the positions belong to
     DetailsWaitDone then;

@@ -6,8 +6,7 @@
 #include "app/status_display_win.h"
 #include "view/view_keys.h"
 
-void readDetailsThen(HWND main, AppState& state, std::vector<std::uint32_t> positions, DetailsWaitDone done) {
-    if (state.details.wait.active) endDetailsWait(main, state, false);
+void readDetailsThen(HWND main, AppState& state, std::span<const std::uint32_t> positions, DetailsWaitDone done) {
     // Only what is still to read counts, in the label and in the wait. The kinds come from
     // the view's keys when they describe the entries: a byte each, where the entries are
     // 32 bytes each, visited in a view's order.
@@ -15,17 +14,20 @@ void readDetailsThen(HWND main, AppState& state, std::vector<std::uint32_t> posi
     const DetailsStore& store = state.catalog.details.get();
     const ViewKeyCache* keys = state.viewBuild.keys.get();
     if (keys && !viewKeysDescribe(*keys, entries)) keys = nullptr;
-    std::erase_if(positions, [&](std::uint32_t position) {
-        if (position >= entries.size() || store.isRead(position)) return true;
-        return (keys ? keys->extensionKindOf(position).kind : entries[position].kind) == MediaKind::Other;
-    });
-    if (positions.empty() || !state.details.worker) {
-        if (done) done(main, state, positions.empty());
+    PositionBits toRead(entries.size());
+    for (const std::uint32_t position : positions) {
+        if (position >= entries.size() || store.isRead(position)) continue;
+        if ((keys ? keys->extensionKindOf(position).kind : entries[position].kind) != MediaKind::Other)
+            toRead.add(position);
+    }
+    if (state.details.wait.active) endDetailsWait(main, state, false);
+    if (toRead.count() == 0 || !state.details.worker) {
+        if (done) done(main, state, toRead.count() == 0);
         return;
     }
     DetailsWait& wait = state.details.wait;
     wait.active = true;
-    wait.positions = std::move(positions);
+    wait.positions = std::move(toRead);
     wait.next = 0;
     wait.read = 0;
     wait.version = state.catalog.entriesVersion;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 #include <functional>
-#include <vector>
+#include <span>
 
 struct AppState;
 
@@ -17,8 +17,9 @@ using DetailsWaitDone = std::function<void(HWND main, AppState& state, bool comp
 
 // Reads the details of the entries at positions that are not read yet, then calls done
 // (at once when every one is read already). A wait that was still running ends first,
-// as cancelled.
-void readDetailsThen(HWND main, AppState& state, std::vector<std::uint32_t> positions, DetailsWaitDone done);
+// as cancelled. The positions are looked at before anything else happens: they may be the
+// view's own rows.
+void readDetailsThen(HWND main, AppState& state, std::span<const std::uint32_t> positions, DetailsWaitDone done);
 
 // Whether work waits for details now.
 bool waitingForDetails(const AppState& state);

@@ -147,7 +147,7 @@ void applyWhenPixelsKnown(HWND main, AppState& state, bool allGroups, void (*app
     std::vector<std::uint32_t> toRead(pictures.size());
     std::transform(pictures.begin(), pictures.end(), toRead.begin(),
                    [](std::uint64_t p) { return static_cast<std::uint32_t>(p); });
-    readDetailsThen(main, state, std::move(toRead), [=](HWND window, AppState& later, bool complete) {
+    readDetailsThen(main, state, toRead, [=](HWND window, AppState& later, bool complete) {
         const DuplicateState& now = later.dup;
         if (!complete || now.keepPolicy != KeepPolicy::KeepMostPixels || now.dupGeneration != generation ||
             now.dupRunning != running || (!allGroups && selectedGroupIndex(now) != group))

@@ -68,7 +68,7 @@ BusyInputs busyInputsOf(const AppState& state) {
     in.recycleDone = filesDone(state.recycle);
     in.detailsWaiting = state.details.wait.active;
     in.detailsRead = state.details.wait.read;
-    in.detailsToRead = state.details.wait.positions.size();
+    in.detailsToRead = state.details.wait.positions.count();
     return in;
 }
 

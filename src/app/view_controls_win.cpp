@@ -97,7 +97,7 @@ void onColumnClicked(HWND main, AppState& state, int column) {
     // The view's details are read first, so that the sort sees them; after Cancel it
     // sorts what was read, the rest counting as empty.
     showCurrentSortArrow(state);
-    readDetailsThen(main, state, ViewIndex(state.viewIndex),
+    readDetailsThen(main, state, state.viewIndex,
                     [](HWND window, AppState& s, bool) { requestNewView(window, s); });
 }
 
