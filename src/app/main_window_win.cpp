@@ -32,6 +32,7 @@
 #include "catalog/scan.h"
 #include "common/app_messages.h"
 #include "common/background_disposal.h"
+#include "common/spare_core.h"
 #include "common/dpi_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_worker_win.h"
@@ -78,6 +79,7 @@ LRESULT onCreate(HWND window) {
     createImageList(state.thumbs, state.controls.fileList);
     warmShellTypeIcons();
     startBackgroundDisposal();  // its first use is then not a thread start on this thread
+    startSpareCore();           // nor the first work it shares with this thread
     state.list.viewMode = ViewMode::Details;
     setListViewMode(state.controls.fileList, false, state.dpi);
     settleListMetrics(state.controls.fileList);

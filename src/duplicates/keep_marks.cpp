@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
+
+#include "common/spare_core.h"
 
 namespace {
 
@@ -12,6 +15,9 @@ constexpr const wchar_t* kManualMarksTitle = L"Manual marks";
 constexpr const wchar_t* kSafetyCheckTitle = L"Safety check";
 constexpr const wchar_t* kSelectGroupFirst = L"Select a duplicate group first.";
 constexpr const wchar_t* kKeptNeverDeleted = L"Files in a keep folder are never marked DELETE.";
+// Members of a result below which a policy is applied to every group on one core: the
+// comparisons are over before handing half of them over would pay.
+constexpr std::size_t kMembersWorthTwoCores = 100000;
 
 UserMessage information(const wchar_t* text, const wchar_t* title) {
     return UserMessage{text, title, MessageIcon::Information};
@@ -177,11 +183,24 @@ MaybeMessage applyKeepPolicyToAllGroups(DuplicateState& state, const std::vector
     if (state.keepPolicy == KeepPolicy::Manual)
         return information(L"Choose a keep policy other than Manual to apply it to all groups.", kKeepPolicyTitle);
     const std::vector<DuplicateGroup>& groups = state.dupResult.groups;
+    // A million members are a dozen milliseconds of comparisons: when there are that many,
+    // the groups are split in two of about equal members, one half on the other core.
+    std::size_t members = 0;
+    for (const DuplicateGroup& group : groups) members += group.members.size();
+    std::size_t split = 0;
+    if (members >= kMembersWorthTwoCores)
+        for (std::size_t firstHalf = 0; split < groups.size() && firstHalf < members / 2; ++split)
+            firstHalf += groups[split].members.size();
+    std::vector<std::optional<std::uint64_t>> choices(groups.size());
+    inTwoHalves(split, groups.size(), [&](std::size_t from, std::size_t to) {
+        for (std::size_t g = from; g < to; ++g)
+            if (groups[g].members.size() >= 2) choices[g] = policyChoice(state.keepPolicy, entries, details, groups[g]);
+    });
     for (std::size_t g = 0; g < groups.size(); ++g) {
         if (groups[g].members.size() < 2) continue;
         GroupMarks& marks = state.groupMarks[g];
         marks.policyApplied = true;
-        marks.policyKeep = policyChoice(state.keepPolicy, entries, details, groups[g]);
+        marks.policyKeep = choices[g];
     }
     refreshGroupMarks(state, entries);
     return std::nullopt;

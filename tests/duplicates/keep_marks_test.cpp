@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "duplicates/duplicate_export.h"
@@ -202,6 +203,43 @@ TEST_F(KeepMarks, PicturesWithoutDetails) {
     select(1);
     EXPECT_EQ(picturesWithoutDetails(state, entries, details, false), (Positions{2}));
     EXPECT_EQ(picturesWithoutDetails(state, entries, details, true), (Positions{3, 12, 2, 5}));
+}
+
+// A result large enough to be decided on two cores: groups of uneven sizes, the members
+// in no order, each group's newest (a tie by path) kept, as on one core.
+TEST(KeepPolicyOnManyGroups, EveryGroupKeepsItsOwnChoice) {
+    std::vector<MediaEntry> entries;
+    DuplicateState state;
+    std::uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const std::size_t count = 150000;
+    for (std::size_t i = 0; i < count; ++i)
+        entries.push_back(entry(L"C:\\d\\" + std::to_wstring(next() % 1000) + L"\\f" + std::to_wstring(i),
+                                static_cast<std::int64_t>(next() % 50)));
+    std::vector<std::uint64_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    for (std::size_t i = count - 1; i > 0; --i) std::swap(order[i], order[next() % (i + 1)]);
+    for (std::size_t at = 0; at < count;) {
+        const std::size_t size = std::min<std::size_t>(1 + next() % 400, count - at);
+        state.dupResult.groups.push_back({{order.begin() + static_cast<std::ptrdiff_t>(at),
+                                           order.begin() + static_cast<std::ptrdiff_t>(at + size)}, 10});
+        at += size;
+    }
+    state.keepPolicy = KeepPolicy::KeepNewest;
+    ASSERT_FALSE(applyKeepPolicyToAllGroups(state, entries));
+    for (std::size_t g = 0; g < state.dupResult.groups.size(); ++g) {
+        const std::vector<std::uint64_t>& members = state.dupResult.groups[g].members;
+        if (members.size() < 2) {
+            EXPECT_EQ(state.groupMarks.count(g), 0u);
+            continue;
+        }
+        const std::uint64_t newest = *std::max_element(members.begin(), members.end(), [&](auto a, auto b) {
+            if (entries[a].modified != entries[b].modified) return entries[a].modified < entries[b].modified;
+            return pathLess(entries, b, a);
+        });
+        ASSERT_TRUE(state.groupMarks[g].policyApplied) << g;
+        EXPECT_EQ(state.groupMarks[g].policyKeep, newest) << g;
+    }
 }
 
 TEST_F(KeepMarks, PolicySkipsPositionsOutsideTheEntryList) {
