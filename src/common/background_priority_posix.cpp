@@ -2,3 +2,7 @@
 
 // The native build has no user-interface thread to give way to.
 void runBelowUserInterface() {}
+
+int currentPriority() { return 0; }
+
+void takePriority(int) {}

@@ -5,6 +5,8 @@
 #include <mutex>
 #include <thread>
 
+#include "common/background_priority.h"
+
 namespace {
 
 // Outlives every caller and the thread itself: never freed, so the thread may go on
@@ -14,6 +16,7 @@ struct SpareCore {
     std::condition_variable handed;    // a part is waiting for the thread
     std::condition_variable finished;  // the thread is through with its part
     const std::function<void()>* part = nullptr;
+    int priority = 0;  // the priority of the thread that handed the part over
     bool taken = false;  // a caller has handed a part and not yet had it back
     bool done = false;
     std::exception_ptr failure;
@@ -27,12 +30,19 @@ SpareCore& core() {
 }
 
 void serveForever(SpareCore& c) {
+    int priority = currentPriority();
     for (;;) {
         const std::function<void()>* part = nullptr;
+        int wanted = 0;
         {
             std::unique_lock<std::mutex> lock(c.mutex);
             c.handed.wait(lock, [&] { return c.part != nullptr; });
             part = c.part;
+            wanted = c.priority;
+        }
+        if (wanted != priority) {
+            takePriority(wanted);
+            priority = wanted;
         }
         std::exception_ptr failure;
         try {
@@ -84,6 +94,7 @@ void runBeside(const std::function<void()>& there, const std::function<void()>& 
             c.done = false;
             c.failure = nullptr;
             c.part = &there;
+            c.priority = currentPriority();
             handed = true;
         }
     }

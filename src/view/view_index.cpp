@@ -5,12 +5,11 @@
 #include <cstring>
 #include <string>
 #include <string_view>
-#include <system_error>
 #include <thread>
 #include <unordered_map>
 
 #include "catalog/details_store.h"
-#include "common/background_priority.h"
+#include "common/spare_core.h"
 #include "view/column_texts.h"
 #include "view/date_filter.h"
 #include "view/date_predicate.h"
@@ -164,8 +163,8 @@ bool collectRange(const EntryFilter& filter, std::size_t from, std::size_t to, c
     return true;
 }
 
-// Filters in one pass over the entries, in ascending position order: the first half on a
-// thread of its own when there are many (a search looks at every name).
+// Filters in one pass over the entries, in ascending position order: the first half on the
+// spare core when there are many (a search looks at every name).
 template <class Item>
 std::vector<Item> collectSurvivors(const EntryFilter& filter, const ViewKeyCache& cache,
                                    const std::function<bool()>& stop) {
@@ -175,26 +174,22 @@ std::vector<Item> collectSurvivors(const EntryFilter& filter, const ViewKeyCache
         const std::size_t half = count / 2;
         std::vector<Item> firstItems;
         bool firstDone = false;
-        try {
-            // Room for both halves, so that the second joins the first without moving it.
-            firstItems.reserve(count);
-            items.reserve(count - half);
-            std::thread first([&] {
-                runBelowUserInterface();
+        bool secondDone = false;
+        // Room for both halves, so that the second joins the first without moving it.
+        firstItems.reserve(count);
+        items.reserve(count - half);
+        runBeside(
+            [&] {
                 try {
                     firstDone = collectRange(filter, 0, half, stop, firstItems);
                 } catch (...) {
                     firstDone = false;  // out of memory: the build gives up like a stopped one
                 }
-            });
-            const bool secondDone = collectRange(filter, half, count, stop, items);
-            first.join();
-            if (!firstDone || !secondDone) return {};
-            firstItems.insert(firstItems.end(), items.begin(), items.end());
-            return firstItems;
-        } catch (const std::system_error&) {
-            items.clear();  // no thread: filtered below, on this one
-        }
+            },
+            [&] { secondDone = collectRange(filter, half, count, stop, items); });
+        if (!firstDone || !secondDone) return {};
+        firstItems.insert(firstItems.end(), items.begin(), items.end());
+        return firstItems;
     }
     items.reserve(count);
     if (!collectRange(filter, 0, count, stop, items)) return {};
@@ -216,24 +211,15 @@ void keepRepeatedSizes(std::vector<SortItem>& items, const ViewKeyCache& cache) 
 // Below this many items one core sorts faster than two with their start and merge.
 constexpr std::size_t kParallelSortItems = 1 << 17;
 
-// Sorts on both cores when there are many items: each half on a thread of its own, then
-// one merge. On one core, or when no thread can be started, one sort does it all.
+// Sorts on both cores when there are many items: each half on a core of its own, then
+// one merge. On one core one sort does it all.
 template <class Item, class Less>
 void sortItems(std::vector<Item>& items, Less less) {
     const auto middle = items.begin() + static_cast<std::ptrdiff_t>(items.size() / 2);
     if (items.size() >= kParallelSortItems && std::thread::hardware_concurrency() > 1) {
-        try {
-            std::thread first([&] {
-                runBelowUserInterface();
-                std::sort(items.begin(), middle, less);
-            });
-            std::sort(middle, items.end(), less);
-            first.join();
-            std::inplace_merge(items.begin(), middle, items.end(), less);
-            return;
-        } catch (const std::system_error&) {
-            // No thread: sorted below, whole.
-        }
+        runBeside([&] { std::sort(items.begin(), middle, less); }, [&] { std::sort(middle, items.end(), less); });
+        std::inplace_merge(items.begin(), middle, items.end(), less);
+        return;
     }
     std::sort(items.begin(), items.end(), less);
 }
@@ -372,7 +358,7 @@ ViewIndex sortedIndex(std::vector<SortItem>& items, const ViewQuery& query, cons
 }
 
 // One bit per entry: whether it passes the filters. One pass over the keys in position
-// order, the first half on a thread of its own when there are many (a search looks at
+// order, the first half on the spare core when there are many (a search looks at
 // every name); the halves meet on a word's boundary. Empty once stop said so.
 std::vector<std::uint64_t> passingBits(const EntryFilter& filter, std::size_t count,
                                        const std::function<bool()>& stop) {
@@ -387,22 +373,18 @@ std::vector<std::uint64_t> passingBits(const EntryFilter& filter, std::size_t co
     if (count >= kParallelFilterEntries && std::thread::hardware_concurrency() > 1) {
         const std::size_t half = count / 2 / 64 * 64;
         bool firstDone = false;
-        try {
-            std::thread first([&] {
-                runBelowUserInterface();
+        bool secondDone = false;
+        runBeside(
+            [&] {
                 try {
                     firstDone = fill(0, half);
                 } catch (...) {
                     firstDone = false;  // gives up like a stopped build
                 }
-            });
-            const bool secondDone = fill(half, count);
-            first.join();
-            if (!firstDone || !secondDone) return {};
-            return bits;
-        } catch (const std::system_error&) {
-            // No thread: filtered below, on this one.
-        }
+            },
+            [&] { secondDone = fill(half, count); });
+        if (!firstDone || !secondDone) return {};
+        return bits;
     }
     if (!fill(0, count)) return {};
     return bits;
