@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/app_messages.h"
+#include "common/background_priority.h"
 #include "support/clock_win.h"
 
 // Whether a message is a common control's paint: the list's or its header's, whose time
@@ -91,8 +92,11 @@ struct MessageClock {
                 continue;
             }
             const double t0 = bench::nowMs();
-            TranslateMessage(&msg);
-            DispatchMessageW(&msg);
+            {
+                const UserInterfaceMessage handling;  // as the program's own loop does
+                TranslateMessage(&msg);
+                DispatchMessageW(&msg);
+            }
             note(bench::nowMs() - t0, msg.message, msg.hwnd);
         }
         return true;
@@ -111,7 +115,11 @@ struct MessageClock {
     // A message sent as a user's action would send it, timed like a queued one.
     LRESULT send(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         const double t0 = bench::nowMs();
-        LRESULT result = SendMessageW(window, message, wParam, lParam);
+        LRESULT result = 0;
+        {
+            const UserInterfaceMessage handling;
+            result = SendMessageW(window, message, wParam, lParam);
+        }
         note(bench::nowMs() - t0, message, window);
         return result;
     }

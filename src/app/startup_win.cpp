@@ -20,6 +20,7 @@ using std::min;
 #include "app/keyboard_focus_win.h"
 #include "app/main_window_win.h"
 #include "app/reclaim_dialog_win.h"
+#include "common/background_priority.h"
 #include "common/dialogs_win.h"
 #include "common/dpi.h"
 #include "common/dpi_win.h"
@@ -169,6 +170,7 @@ HACCEL createAccelerators() {
 int runMessageLoop(HWND mainWindow, HACCEL accelerators) {
     MSG msg{};
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        const UserInterfaceMessage handling;  // background work gives way meanwhile
         if (accelerators && TranslateAcceleratorW(mainWindow, accelerators, &msg)) continue;
         if (translateTabKey(mainWindow, appStateOf(mainWindow), msg)) continue;
         TranslateMessage(&msg);

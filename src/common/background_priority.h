@@ -5,8 +5,33 @@
 // also the helpers a worker starts: a new thread does not take its creator's priority.
 void runBelowUserInterface();
 
-// The calling thread's scheduling priority, as the platform numbers it, and taking on
-// another's: a thread that works for others (the spare core) runs each part at the
-// priority of the thread that handed it over.
-int currentPriority();
-void takePriority(int priority);
+// Whether the calling thread runs below the user interface.
+bool belowUserInterface();
+
+// How a thread stands: its scheduling priority, as the platform numbers it, and whether it
+// runs below the user interface. A thread that works for others (the spare core) takes on
+// the standing of the thread that handed it a part.
+struct ThreadStanding {
+    int priority = 0;
+    bool below = false;
+};
+ThreadStanding currentStanding();
+void takeStanding(const ThreadStanding& standing);
+
+// Not every system honours the priorities (Wine gives the threads of a process equal
+// turns), so background work also gives way by itself: the window's thread marks the
+// messages it handles (UserInterfaceMessage around each dispatch), and a background loop
+// asks giveWayToUserInterface now and then. While a message is being handled, it waits, a
+// millisecond at a time, until the message is over, or for as long as a message may
+// fairly take: a longer one (a dialog's own loop, a long piece of work) is not waited out.
+class UserInterfaceMessage {
+public:
+    UserInterfaceMessage();
+    ~UserInterfaceMessage();
+    UserInterfaceMessage(const UserInterfaceMessage&) = delete;
+    UserInterfaceMessage& operator=(const UserInterfaceMessage&) = delete;
+};
+
+// On a thread below the user interface: waits while the window's thread handles a
+// message (see above). Elsewhere it returns at once.
+void giveWayToUserInterface();

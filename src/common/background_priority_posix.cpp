@@ -1,8 +1,7 @@
-#include "common/background_priority.h"
+// The native build has no user-interface thread to give way to: the threads keep the
+// priority they have.
+void lowerThreadPriority() {}
 
-// The native build has no user-interface thread to give way to.
-void runBelowUserInterface() {}
+int threadPriority() { return 0; }
 
-int currentPriority() { return 0; }
-
-void takePriority(int) {}
+void setThreadPriority(int) {}

@@ -1,11 +1,10 @@
-#include "common/background_priority.h"
-
 #include <windows.h>
 
-void runBelowUserInterface() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
+void lowerThreadPriority() { SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL); }
 
-int currentPriority() { return GetThreadPriority(GetCurrentThread()); }
-
-void takePriority(int priority) {
-    if (priority != THREAD_PRIORITY_ERROR_RETURN) SetThreadPriority(GetCurrentThread(), priority);
+int threadPriority() {
+    const int priority = GetThreadPriority(GetCurrentThread());
+    return priority == THREAD_PRIORITY_ERROR_RETURN ? THREAD_PRIORITY_NORMAL : priority;
 }
+
+void setThreadPriority(int priority) { SetThreadPriority(GetCurrentThread(), priority); }

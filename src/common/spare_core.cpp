@@ -16,7 +16,7 @@ struct SpareCore {
     std::condition_variable handed;    // a part is waiting for the thread
     std::condition_variable finished;  // the thread is through with its part
     const std::function<void()>* part = nullptr;
-    int priority = 0;  // the priority of the thread that handed the part over
+    ThreadStanding standing;  // of the thread that handed the part over
     bool taken = false;  // a caller has handed a part and not yet had it back
     bool done = false;
     std::exception_ptr failure;
@@ -30,20 +30,16 @@ SpareCore& core() {
 }
 
 void serveForever(SpareCore& c) {
-    int priority = currentPriority();
     for (;;) {
         const std::function<void()>* part = nullptr;
-        int wanted = 0;
+        ThreadStanding standing;
         {
             std::unique_lock<std::mutex> lock(c.mutex);
             c.handed.wait(lock, [&] { return c.part != nullptr; });
             part = c.part;
-            wanted = c.priority;
+            standing = c.standing;
         }
-        if (wanted != priority) {
-            takePriority(wanted);
-            priority = wanted;
-        }
+        takeStanding(standing);
         std::exception_ptr failure;
         try {
             (*part)();
@@ -94,7 +90,7 @@ void runBeside(const std::function<void()>& there, const std::function<void()>& 
             c.done = false;
             c.failure = nullptr;
             c.part = &there;
-            c.priority = currentPriority();
+            c.standing = currentStanding();
             handed = true;
         }
     }

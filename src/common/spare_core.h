@@ -9,8 +9,9 @@
 // Starts the parked thread ahead of its first use; later calls do nothing.
 void startSpareCore();
 
-// Runs there on the spare core and here on the calling thread, and returns when both are
-// over; both run here, one after the other, when there is one core, when the spare core is
+// Runs there on the spare core, standing as the calling thread does (its priority, and
+// whether it gives way to the user interface), and here on the calling thread, and
+// returns when both are over; both run here, one after the other, when there is one core, when the spare core is
 // busy with another caller's part or when it could not start. An exception thrown by
 // either is thrown again here once both are over.
 void runBeside(const std::function<void()>& there, const std::function<void()>& here);

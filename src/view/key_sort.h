@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/background_priority.h"
+
 // Sorts items ascending by keyOf(item) (a std::uint64_t); items of equal keys keep their
 // order. Every digit whose value is the same in all items is skipped.
 template <class Item, class KeyOf>
@@ -35,6 +37,7 @@ void radixSortByKey(std::vector<Item>& items, KeyOf keyOf) {
     Item* to = buffer.data();
     std::vector<std::size_t> next(radix);
     for (int p = 0; p < passes; ++p) {
+        giveWayToUserInterface();  // between passes of a few milliseconds each
         const std::size_t* count = counts.data() + static_cast<std::size_t>(p) * radix;
         if (std::find(count, count + radix, n) != count + radix) continue;  // one value in every item
         std::size_t sum = 0;

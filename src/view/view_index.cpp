@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "catalog/details_store.h"
+#include "common/background_priority.h"
 #include "common/spare_core.h"
 #include "view/column_texts.h"
 #include "view/date_filter.h"
@@ -408,8 +409,9 @@ std::optional<ViewIndex> nameOrderView(const EntryFilter& filter, const ViewQuer
     for (const std::uint64_t word : bits) survivors += static_cast<std::size_t>(std::popcount(word));
     ViewIndex rows(survivors);
     std::size_t next = 0;
-    for (const std::uint32_t item : cache.byName) {
-        const std::uint32_t position = item & ViewKeyCache::kPositionBits;
+    for (std::size_t i = 0; i < cache.byName.size(); ++i) {
+        if (i % kStopCheckInterval == kStopCheckInterval - 1) giveWayToUserInterface();
+        const std::uint32_t position = cache.byName[i] & ViewKeyCache::kPositionBits;
         if (bits[position / 64] >> (position % 64) & 1) rows[next++] = position;
     }
     if (query.sortColumn != SortColumn::Name) {

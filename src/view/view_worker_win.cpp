@@ -1,6 +1,7 @@
 #include "view/view_worker_win.h"
 
 #include "common/app_messages.h"
+#include "common/background_priority.h"
 #include "common/worker_start_win.h"
 
 void runViewWorker(std::unique_ptr<ViewRequest> request) {
@@ -12,7 +13,11 @@ void runViewWorker(std::unique_ptr<ViewRequest> request) {
     auto build = [request = std::move(request)](ViewResult& r) {
         const std::atomic<std::uint64_t>* newest = request->newestGeneration.get();
         const std::uint64_t generation = request->generation;
-        auto stale = [newest, generation] { return newest && newest->load(std::memory_order_relaxed) != generation; };
+        // Asked now and then through the build: also where the build gives way to the window.
+        auto stale = [newest, generation] {
+            giveWayToUserInterface();
+            return newest && newest->load(std::memory_order_relaxed) != generation;
+        };
         r.view = runViewJob(request->job, stale);
     };
     // A failed build: the receiver shows an empty view rather than none.
