@@ -10,9 +10,13 @@
 #include <utility>
 
 #include "common/erase_positions.h"
+#include "common/spare_core.h"
 #include "view/text.h"
 
 namespace {
+
+// Entries from which erasing them and erasing their keys go on two cores at once.
+constexpr std::size_t kEntriesErasedOnTwoCores = 1 << 16;
 
 constexpr std::size_t kFingerprintSamples = 64;
 
@@ -418,12 +422,19 @@ void eraseEntriesAndKeys(std::vector<MediaEntry>& entries, ViewKeyCache& cache,
         if (p < entries.size() && (erased.empty() || p > erased.back())) erased.push_back(p);
     if (erased.empty()) return;
     const bool keysFit = describes(cache, entries, fingerprintOf(entries));
-    eraseAtPositions(entries, erased);
     if (!keysFit) {
+        eraseAtPositions(entries, erased);
         resetViewKeyCache(cache);
         return;
     }
-    eraseKeysAtAll(cache, erased);
+    // Both close their gaps over every entry behind the first erased one: at a million
+    // entries each takes milliseconds, so a large list has them done side by side.
+    if (entries.size() >= kEntriesErasedOnTwoCores) {
+        runBeside([&] { eraseKeysAtAll(cache, erased); }, [&] { eraseAtPositions(entries, erased); });
+    } else {
+        eraseAtPositions(entries, erased);
+        eraseKeysAtAll(cache, erased);
+    }
     cache.entryData = entries.data();
     cache.fingerprint = fingerprintOf(entries);
 }

@@ -294,7 +294,8 @@ TEST(ViewIndexRandom, ErasingSeveralEntriesAtOnceKeepsTheKeysInStep) {
     RandomViews random(7);
     for (int set = 0; set < 30; ++set) {
         const std::int64_t now = random.now();
-        std::vector<MediaEntry> entries = random.entries(random.below(80) + 2, now);
+        // The first list large enough for the entries and their keys to be erased on two cores.
+        std::vector<MediaEntry> entries = random.entries(set == 0 ? 70000 : random.below(80) + 2, now);
         ViewKeyCache cache;
         const ViewIndex before = buildViewIndex(entries, random.query(entries, now), cache, now);
         std::vector<std::uint64_t> erased;
