@@ -1,22 +1,6 @@
 #include "catalog/position_bits.h"
 
-namespace {
-
-// The lowest set bit's index; word is not zero.
-unsigned lowestBit(std::uint64_t word) {
-    unsigned index = 0;
-    while ((word & 0xFFu) == 0) {
-        word >>= 8;
-        index += 8;
-    }
-    while ((word & 1u) == 0) {
-        word >>= 1;
-        ++index;
-    }
-    return index;
-}
-
-}  // namespace
+#include <bit>
 
 PositionBits::PositionBits(std::size_t size) : words_((size + 63) / 64, 0), size_(size) {}
 
@@ -41,5 +25,5 @@ std::optional<std::size_t> PositionBits::nextFrom(std::size_t from) const {
         if (++index == words_.size()) return std::nullopt;
         word = words_[index];
     }
-    return index * 64 + lowestBit(word);
+    return index * 64 + static_cast<std::size_t>(std::countr_zero(word));
 }
