@@ -1,8 +1,12 @@
 #include "duplicates/kept_entries.h"
 
+#include "common/background_priority.h"
 #include "common/erase_positions.h"
 
 namespace {
+
+// Entries compared between two chances for the window to go first (on a worker).
+constexpr std::size_t kEntriesBetweenGivingWay = 1 << 16;
 
 std::vector<std::wstring> keysOf(const KeepFolders& keep) {
     std::vector<std::wstring> keys;
@@ -20,7 +24,10 @@ KeptEntries keptEntriesOf(const std::vector<MediaEntry>& entries, const KeepFold
     kept.entriesVersion = entriesVersion;
     kept.below.assign(entries.size(), false);
     if (!keep.folders.empty())
-        for (std::size_t i = 0; i < entries.size(); ++i) kept.below[i] = isBelowKeepFolder(keep, entries[i].path);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (i % kEntriesBetweenGivingWay == kEntriesBetweenGivingWay - 1) giveWayToUserInterface();
+            kept.below[i] = isBelowKeepFolder(keep, entries[i].path);
+        }
     kept.known = true;
     return kept;
 }
