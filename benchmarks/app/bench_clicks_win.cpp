@@ -68,7 +68,6 @@ struct ClickCase {
 };
 
 struct ClickRun {
-    double paintMs = 0;
     ClickCase click{"ui-click"};
     ClickCase shiftClick{"ui-shift-click"};
     ClickCase selectAll{"ui-select-all"};
@@ -93,21 +92,17 @@ void timeCase(ClickCase& c, HWND list, const std::function<void(MessageClock&)>&
 // The list painted anew from its first row, as a sort leaves it: a new sort arrow, a new
 // row count (the scroll bars set again), everything invalidated, frame included, and the
 // paints handled. The longest message among them (the count, the list's paint, its
-// header's), the median of five.
-double listPaintMs(HWND list, int rows) {
-    showRow(list, 0);
-    std::vector<double> times;
-    for (int i = 0; i < 5; ++i) {
-        MessageClock clock;
-        showSortArrow(list, 0, i % 2 == 0);
-        clock.send(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows - i % 2), LVSICF_NOSCROLL);
-        RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        clock.drainPaints();
-        times.push_back(clock.longestMs);
-    }
-    ListView_SetItemCountEx(list, rows, LVSICF_NOSCROLL);
-    MessageClock settle;
-    settle.drainPaints();
+// header's). The i-th of a series: the arrow and the count change every time.
+double listPaintMs(HWND list, int rows, int i) {
+    MessageClock clock;
+    showSortArrow(list, 0, i % 2 == 0);
+    clock.send(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows - i % 2), LVSICF_NOSCROLL);
+    RedrawWindow(list, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    clock.drainPaints();
+    return clock.longestMs;
+}
+
+double median(std::vector<double> times) {
     std::sort(times.begin(), times.end());
     return times[times.size() / 2];
 }
@@ -116,7 +111,6 @@ double listPaintMs(HWND list, int rows) {
 // range selected (Delete's question on ours).
 ClickRun runClicks(HWND list, int rows, int range, const std::function<void()>& afterRange) {
     ClickRun run;
-    run.paintMs = listPaintMs(list, rows);
     const int last = kFirstRow + range - 1;
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED | LVIS_FOCUSED);
     showRow(list, kFirstRow);
@@ -177,18 +171,55 @@ LRESULT CALLBACK bareOwnerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
-// The bare list over ours, the same size, font and row count; the clicks run on it.
-ClickRun runBareClicks(HWND ours, int rows, int range, bool quiet) {
-    bareQuiet = quiet;
+// The bare list over ours, the same size, font and row count, in an owner of its own
+// (returned in owner, whose destruction takes the list with it).
+HWND createBareList(HWND ours, int rows, HWND& owner) {
     RECT r{};
     GetWindowRect(ours, &r);
-    HWND owner = createBareOwner(L"OrvaneBenchBareListOwner", bareOwnerProc, r);
+    owner = createBareOwner(L"OrvaneBenchBareListOwner", bareOwnerProc, r);
     HWND list = CreateWindowExW(WS_EX_CLIENTEDGE, WC_LISTVIEWW, L"",
                                 WS_CHILD | WS_VISIBLE | LVS_REPORT | LVS_SHOWSELALWAYS | LVS_OWNERDATA, 0, 0,
                                 r.right - r.left, r.bottom - r.top, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
     SendMessageW(list, WM_SETFONT, SendMessageW(ours, WM_GETFONT, 0, 0), FALSE);
     setupListColumns(list);
     ListView_SetItemCountEx(list, rows, 0);
+    return list;
+}
+
+// Our list and the bare one painted anew by turns, five times each, the median of each:
+// taken side by side, a slow spell of the machine falls on both alike. The bare owner
+// lies over our list; it is hidden while ours is painted.
+struct PairedPaints {
+    double oursMs = 0;
+    double bareMs = 0;
+};
+PairedPaints pairedListPaints(HWND ours, int rows) {
+    bareQuiet = false;
+    HWND owner = nullptr;
+    HWND bare = createBareList(ours, rows, owner);
+    showRow(ours, 0);
+    showRow(bare, 0);
+    std::vector<double> ourTimes, bareTimes;
+    MessageClock settle;
+    for (int i = 0; i < 5; ++i) {
+        ShowWindow(owner, SW_HIDE);
+        settle.drain();
+        ourTimes.push_back(listPaintMs(ours, rows, i));
+        ShowWindow(owner, SW_SHOWNA);
+        settle.drain();
+        bareTimes.push_back(listPaintMs(bare, rows, i));
+    }
+    DestroyWindow(owner);
+    ListView_SetItemCountEx(ours, rows, LVSICF_NOSCROLL);
+    settle.drain();
+    return PairedPaints{median(ourTimes), median(bareTimes)};
+}
+
+// The clicks on the bare list.
+ClickRun runBareClicks(HWND ours, int rows, int range, bool quiet) {
+    bareQuiet = quiet;
+    HWND owner = nullptr;
+    HWND list = createBareList(ours, rows, owner);
     if (quiet) SetWindowSubclass(list, quietBareListProc, 1, 0);
     SetFocus(list);
     MessageClock settle;
@@ -227,6 +258,7 @@ ClickFigures benchClicks(HWND window, AppState& state, const std::string& label)
         return {};
     }
     std::printf("clicks: %d rows, a range of %d\n", rows, range);
+    const PairedPaints paints = pairedListPaints(list, rows);
     const ClickRun bare = runBareClicks(list, rows, range, false);
     const ClickRun quiet = runBareClicks(list, rows, range, true);
 
@@ -269,12 +301,13 @@ ClickFigures benchClicks(HWND window, AppState& state, const std::string& label)
                                   report(ours.selectAll, bare.selectAll, quiet.selectAll, label),
                                   report(ours.clickSelected, bare.clickSelected, quiet.clickSelected, label)});
     // The paint's floor: the bare list's, with its redraws as they come.
-    figures.listPaintMs = ours.paintMs;
-    figures.bareListPaintMs = bare.paintMs;
-    std::printf("ui-list-paint%s: the list painted anew after a sort, ours %.2f ms, the bare list %.2f ms\n",
-                label.c_str(), ours.paintMs, bare.paintMs);
-    bench::printBench(("ui-list-paint" + label).c_str(), std::max(ours.paintMs, 0.01),
-                      std::max(kFrameMs, 1.25 * bare.paintMs), "ms");
+    figures.listPaintMs = paints.oursMs;
+    figures.bareListPaintMs = paints.bareMs;
+    std::printf("ui-list-paint%s: the list painted anew after a sort, ours %.2f ms, the bare list %.2f ms (by "
+                "turns, the median of five each)\n",
+                label.c_str(), paints.oursMs, paints.bareMs);
+    bench::printBench(("ui-list-paint" + label).c_str(), std::max(paints.oursMs, 0.01),
+                      std::max(kFrameMs, 1.25 * paints.bareMs), "ms");
     ListView_SetItemState(list, -1, 0, LVIS_SELECTED);
     MessageClock settle;
     settle.drain();
