@@ -606,9 +606,9 @@ bool benchRecycleSelection(HWND window, AppState& state, MessageClock& clock, co
     const double ms = timeRecycleSelection(window, state, clock, count);
     if (ms < 0) return false;
     std::printf("longest message while %d files went to the Recycle Bin (%.0f ms): %.2f ms (message 0x%04x to %ls); "
-                "apart from the lists' and headers' paints %.2f ms\n",
+                "apart from the lists' and headers' paints %.2f ms (message 0x%04x to %ls)\n",
                 count, ms, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str(),
-                clock.longestOtherMs);
+                clock.longestOtherMs, clock.longestOtherMessage, clock.longestOtherClass.c_str());
     bench::printBench(("ui-recycle-selection" + label).c_str(), std::max(clock.longestOtherMs, 0.01), frameMs, "ms");
     return true;
 }
@@ -819,7 +819,10 @@ int main(int argc, char** argv) {
                         "0x%04x to %ls)\n",
                         atStartMs, clock.longestMs, clock.longestMessage, clock.longestWindowClass.c_str());
         }
-        if (only == "recycle") benchRecycleSelection(window, *state, clock, label, frameMs);
+        if (only == "recycle") {
+            clock = MessageClock{};  // the scan's messages are not the recycle's
+            benchRecycleSelection(window, *state, clock, label, frameMs);
+        }
         if (only == "duplicates") benchDuplicatePanel(window, *state, label, frameMs);
         DestroyWindow(window);
         MSG msg;

@@ -10,6 +10,7 @@
 
 #include "catalog/details_store.h"
 #include "common/background_priority.h"
+#include "common/erase_positions.h"
 #include "common/spare_core.h"
 #include "view/column_texts.h"
 #include "view/date_filter.h"
@@ -473,27 +474,11 @@ bool viewFollowsErase(const ViewQuery& query, std::size_t rows) {
 
 ViewIndex rowsAfterErasing(ViewIndex rows, const std::vector<std::uint64_t>& erased) {
     if (erased.empty()) return rows;
-    // How many erased positions lie below the start of each block of 64 positions, up to
-    // the last erased one: a row's shift is then a look-up and a step or two, where a
-    // binary search per row cost tens of milliseconds for 700,000 rows and 500 erased.
-    constexpr unsigned kBlockBits = 6;
-    const std::uint64_t last = erased.back();
-    std::vector<std::uint32_t> below(static_cast<std::size_t>(last >> kBlockBits) + 1);
-    std::size_t next = 0;
-    for (std::size_t block = 0; block < below.size(); ++block) {
-        const std::uint64_t start = std::uint64_t{block} << kBlockBits;
-        while (next < erased.size() && erased[next] < start) ++next;
-        below[block] = static_cast<std::uint32_t>(next);
-    }
-    const std::size_t count = erased.size();
+    const ErasedBelow shifts(erased);
     std::size_t kept = 0;
     for (const ViewRow p : rows) {
-        std::size_t shift = count;
-        if (p <= last) {
-            shift = below[static_cast<std::size_t>(p >> kBlockBits)];
-            while (erased[shift] < p) ++shift;  // stops at last at the latest
-            if (erased[shift] == p) continue;
-        }
+        const std::size_t shift = shifts.at(p);
+        if (shift == ErasedBelow::kErased) continue;
         rows[kept++] = static_cast<ViewRow>(p - shift);
     }
     rows.resize(kept);

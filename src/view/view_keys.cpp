@@ -327,15 +327,16 @@ bool describes(const ViewKeyCache& cache, const std::vector<MediaEntry>& entries
 // The erased positions taken out of the name order, the others moved down over the gaps.
 // A name that followed an equal one keeps its mark only while an equal one stays before it.
 void eraseFromNameOrder(std::vector<std::uint32_t>& byName, const std::vector<std::uint64_t>& erased) {
+    const ErasedBelow shifts(erased);
     std::size_t out = 0;
     bool equalKept = false;  // an entry of the current run of equal names stayed
     for (const std::uint32_t item : byName) {
         const std::uint32_t position = item & ViewKeyCache::kPositionBits;
         const bool sameAsBefore = (item & ViewKeyCache::kSameNameAsBefore) != 0;
         if (!sameAsBefore) equalKept = false;
-        const auto below = std::lower_bound(erased.begin(), erased.end(), position);
-        if (below != erased.end() && *below == position) continue;
-        const auto moved = static_cast<std::uint32_t>(position - static_cast<std::uint32_t>(below - erased.begin()));
+        const std::size_t shift = shifts.at(position);
+        if (shift == ErasedBelow::kErased) continue;
+        const auto moved = static_cast<std::uint32_t>(position - shift);
         byName[out++] = moved | (equalKept ? ViewKeyCache::kSameNameAsBefore : 0);
         equalKept = true;
     }
