@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "common/erase_positions.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
 
@@ -50,14 +51,16 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
     std::unordered_map<std::uint64_t, GroupMarks> marks;
     std::optional<std::uint64_t> selectedAfter;
     EntrySet selectedKeptCopies;  // at their positions after the removal
+    const ErasedBelow shifts(erased);  // every member of a large result is looked up
     for (std::size_t g = 0; g < state.dupResult.groups.size(); ++g) {
         const DuplicateGroup& before = state.dupResult.groups[g];
         DuplicateGroup after;
         std::vector<std::uint64_t> kept;  // the members that stay, at their positions before
         for (std::uint64_t m : before.members) {
-            if (contains(erased, m) || contains(unlinked, m)) continue;
+            const std::size_t shift = shifts.at(m);
+            if (shift == ErasedBelow::kErased || contains(unlinked, m)) continue;
             kept.push_back(m);
-            after.members.push_back(positionAfterErase(erased, m));
+            after.members.push_back(m - shift);
         }
         if (after.members.size() < 2) continue;
         // Similar pictures' sizes differ: their figures come from the entries they were.
