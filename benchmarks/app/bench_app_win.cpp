@@ -297,11 +297,29 @@ struct HeldFigure {
     }
 };
 
+bool shownNow(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
+
 // The floors of one kind of step: the bare file list's paint and the bare groups list's.
 struct ListFloors {
     double fileMs = 0;
     double groupsMs = 0;
 };
+
+// The lists' refill on a bare owner as they stand now (places and row counts), taken right
+// after a step of ours, so that a slow spell of the machine falls on both.
+ListFloors refilledFloorsNow(HWND window, const AppState& state) {
+    PanelScene scene;
+    scene.fileBefore = scene.fileAfter = placeInClient(window, state.controls.fileList);
+    scene.groups = placeInClient(window, state.controls.dupGroupsList);
+    scene.groupsShownBefore = shownNow(state.controls.dupGroupsList);
+    scene.fileRows = listRows(state);
+    scene.groupRows = static_cast<int>(SendMessageW(state.controls.dupGroupsList, LVM_GETITEMCOUNT, 0, 0));
+    const PanelPaintFloor bare =
+        barePanelPaints(window, state.controls.fileList, state.controls.dupGroupsList, scene);
+    MessageClock settle;
+    settle.drain();  // our window, uncovered again
+    return {bare.fileRefilledMs, bare.groupsRefilledMs};
+}
 
 void takeStep(HeldFigure& figure, const MessageClock& clock, const AppState& state, double frameMs,
               const ListFloors& floors) {
@@ -315,19 +333,16 @@ void takeStep(HeldFigure& figure, const MessageClock& clock, const AppState& sta
 // Keep folders over the same result: one is added (the panel decides the selected group
 // again), a policy is applied to every group, and the groups list is narrowed to the
 // groups with a kept copy and widened again. Every step gives the lists their rows anew.
-template <typename Timed>
-void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, Timed& timed, const std::string& label,
-                      double frameMs, const ListFloors& refilled) {
+template <typename StepInto>
+void benchKeepFolders(HWND window, AppState& state, MessageClock& clock, StepInto& stepInto,
+                      const std::string& label) {
     const std::wstring folder = topFolderOfFirstGroup(state);
     if (folder.empty() || addKeepFolder(state.dup.keepFolders, folder).refused) {
         std::fprintf(stderr, "no keep folder for the result\n");
         return;
     }
     HeldFigure figure;
-    auto step = [&](const char* what, const std::function<void()>& action) {
-        timed(what, action);
-        takeStep(figure, clock, state, frameMs, refilled);
-    };
+    auto step = [&](const char* what, const std::function<void()>& action) { stepInto(figure, what, action); };
     HWND groups = state.controls.dupGroupsList;
     LVITEMW item{};
     item.stateMask = item.state = LVIS_SELECTED | LVIS_FOCUSED;
@@ -361,8 +376,6 @@ const char* whichList(const AppState& state, const MessageClock& clock) {
     if (clock.longestWindow == state.controls.dupGroupsList) return ", the groups list";
     return "";
 }
-
-bool shownNow(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
 // A duplicate result of thousands of groups reaching the window: from the analysis's
 // message to the groups list and the file list narrowed to every duplicate, then
@@ -419,7 +432,6 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
                 "%.2f ms; the groups list shown %.2f ms, given its rows %.2f ms\n",
                 bare.fileShownMs, bare.fileRefilledMs, bare.groupsShownMs, bare.groupsRefilledMs);
     const ListFloors shown{bare.fileShownMs, bare.groupsShownMs};
-    const ListFloors refilled{bare.fileRefilledMs, bare.groupsRefilledMs};
     HeldFigure figure;
     takeStep(figure, clock, state, frameMs, shown);
     MessageClock settle;
@@ -444,16 +456,21 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         item.state = row >= 0 ? item.stateMask : 0;
         clock.send(groups, LVM_SETITEMSTATE, static_cast<WPARAM>(row), reinterpret_cast<LPARAM>(&item));
     };
-    auto step = [&](const char* what, const std::function<void()>& action) {
+    // Each step's paints held to the bare lists' refill taken right after it.
+    auto stepInto = [&](HeldFigure& into, const char* what, const std::function<void()>& action) {
         timed(what, action);
-        takeStep(figure, clock, state, frameMs, refilled);
+        const ListFloors floors = refilledFloorsNow(window, state);
+        std::printf("  the same lists on a bare owner, given their rows: the file list %.2f ms, the groups list "
+                    "%.2f ms\n", floors.fileMs, floors.groupsMs);
+        takeStep(into, clock, state, frameMs, floors);
     };
+    auto step = [&](const char* what, const std::function<void()>& action) { stepInto(figure, what, action); };
     step("select group #1", [&] { selectRow(0); });
     step("move to group #2", [&] { selectRow(1); });
     step("no group selected", [&] { selectRow(-1); });
     step("last result", [&] { clock.send(window, WM_COMMAND, MAKEWPARAM(IDM_DUP_LAST, 0), 0); });
     bench::printBench(("ui-dup-panel" + label).c_str(), figure.ms, figure.baseline, "ms");
-    benchKeepFolders(window, state, clock, timed, label, frameMs, refilled);
+    benchKeepFolders(window, state, clock, stepInto, label);
     dialogSeam() = saved;
 }
 
