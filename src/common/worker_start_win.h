@@ -1,15 +1,16 @@
 #pragma once
 // The one way a worker runs from its start to its posted result (the scan, view, duplicate
-// and reclaim workers): a detached thread with COM set up as the work needs, a result made
-// before the work starts and posted however the work ends, nothing thrown past the thread.
+// and reclaim workers): a thread of its own for the run (a parked one, parked_threads.h)
+// with COM set up as the work needs, a result made before the work starts and posted
+// however the work ends, nothing thrown past the thread.
 #include <windows.h>
 #include <objbase.h>
 
 #include <memory>
-#include <thread>
 #include <utility>
 
 #include "common/background_priority.h"
+#include "common/parked_threads.h"
 #include "common/post_result_win.h"
 
 // The COM apartment a worker's thread enters for its whole run: none, or a single-threaded
@@ -48,13 +49,13 @@ void deliverWorkerResult(HWND window, UINT message, std::unique_ptr<Result> resu
     postResult(window, message, std::move(result));
 }
 
-// Starts job() on a new detached thread inside the COM apartment asked for; whatever job
-// throws stops at the thread's boundary. False when no thread could be started; job, with
-// what it holds, is then destroyed here.
+// Starts job() on a parked thread (or a new one) inside the COM apartment asked for;
+// whatever job throws stops at the thread's boundary. False when no thread could be
+// started; job, with what it holds, is then destroyed here.
 template <class Job>
 bool startWorker(WorkerCom com, Job job) noexcept {
     try {
-        std::thread([com, job = std::move(job)]() mutable {
+        return runOnParkedThread(ParkedJob([com, job = std::move(job)]() mutable {
             runBelowUserInterface();
             const bool entered =
                 com == WorkerCom::SingleThreaded && SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));
@@ -63,8 +64,7 @@ bool startWorker(WorkerCom com, Job job) noexcept {
             } catch (...) {
             }
             if (entered) CoUninitialize();
-        }).detach();
-        return true;
+        }));
     } catch (...) {
         return false;
     }
