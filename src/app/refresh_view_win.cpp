@@ -179,7 +179,10 @@ void showView(HWND main, AppState& state, BuiltView view) {
     ls.renderedCount = 0;
     ls.rendering = iconView(state) && state.thumbs.thumbsRequested > 0;
     ls.nextSequentialRow = 0;
-    ls.renderedFlags.assign(rows, 0);
+    // One flag per row while thumbnails are rendered; none otherwise (a million fresh
+    // bytes took 3 ms of a scan's arrival).
+    if (ls.rendering) ls.renderedFlags.assign(rows, 0);
+    else std::vector<std::uint8_t>().swap(ls.renderedFlags);
 
     updateStatusText(state);
     updateThumbnailIndicators(state);

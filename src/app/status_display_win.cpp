@@ -87,8 +87,10 @@ bool statusBarShows(HWND bar, const std::wstring& text) {
 
 void writeStatusText(AppState& state, const std::wstring& text) {
     HWND bar = state.controls.statusBar;
+    // The bar draws a new text on the spot, 2-4 ms under Wine inside the message that
+    // changed it (a scan's arrival, a view shown): it is drawn by the next paint instead.
     if (bar && !statusBarShows(bar, text))
-        SendMessageW(bar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str()));
+        changeUndrawn(bar, [&] { SendMessageW(bar, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(text.c_str())); });
 }
 
 void updateStatusText(AppState& state) {
@@ -110,7 +112,8 @@ bool cancellableWork(const AppState& state) {
     return state.dup.reclaim.running || state.recycle.running || waitingForDetails(state);
 }
 
-// A static control draws a new text on the spot: the same text is not set again.
+// A static control draws a new text on the spot: the same text is not set again, and a
+// new one is drawn by the next paint rather than inside the message that changed it.
 void setTextIfChanged(HWND control, const std::wstring& text) {
     const int length = GetWindowTextLengthW(control);
     if (length == static_cast<int>(text.size())) {
@@ -119,7 +122,7 @@ void setTextIfChanged(HWND control, const std::wstring& text) {
         shown.resize(text.size());
         if (shown == text) return;
     }
-    SetWindowTextW(control, text.c_str());
+    changeUndrawn(control, [&] { SetWindowTextW(control, text.c_str()); });
 }
 
 }  // namespace
