@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "common/background_priority.h"
 #include "duplicates/fnv_hash.h"
 #include "duplicates/same_bytes.h"
 
@@ -350,6 +351,7 @@ void workerLoop(EngineRun& run, int slotCount) {
     bool wholeLeft = true;
     bool hashedLeft = true;
     for (;;) {
+        giveWayToUserInterface();  // between steps of a block per file
         jobs.clear();
         bool busy = false;
         const std::uint64_t readBefore = bytesRead;
@@ -387,7 +389,10 @@ void runHashTasks(std::vector<HashTask>& tasks, std::vector<HashFile>& files, co
 
     std::mutex failureLock;
     std::exception_ptr failure;
+    // The helpers stand as this thread does: below the window, giving way to it.
+    const ThreadStanding standing = currentStanding();
     auto body = [&](int slotCount) {
+        takeStanding(standing);
         try {
             workerLoop(run, slotCount);
         } catch (...) {

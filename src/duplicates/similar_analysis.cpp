@@ -6,6 +6,7 @@
 #include <exception>
 #include <thread>
 
+#include "common/background_priority.h"
 #include "duplicates/close_pairs.h"
 #include "duplicates/group_figures.h"
 
@@ -20,8 +21,12 @@ std::vector<std::optional<TurnHashes>> hashAll(const std::vector<MediaEntry>& en
     std::vector<std::optional<TurnHashes>> hashes(positions.size());
     if (!options.hashPicture) return hashes;
     std::atomic<std::size_t> next{0};
+    // The helpers stand as this thread does: below the window, giving way to it.
+    const ThreadStanding standing = currentStanding();
     auto work = [&] {
+        takeStanding(standing);
         for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < positions.size();) {
+            giveWayToUserInterface();
             try {
                 hashes[i] = options.hashPicture(entries[static_cast<std::size_t>(positions[i])].path);
             } catch (...) {

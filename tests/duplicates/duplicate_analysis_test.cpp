@@ -8,7 +8,9 @@
 #include <mutex>
 #include <memory>
 #include <random>
+#include <thread>
 
+#include "common/background_priority.h"
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/fnv_hash.h"
 #include "duplicates/group_members.h"
@@ -403,6 +405,7 @@ struct ReadsInFlight {
     int most = 0;
     int wanted = 0;
     bool reached = false;
+    int readsNotBelow = 0;  // reads on a thread that does not stand below the window
 };
 
 struct WaitingSource : ByteSource {
@@ -412,6 +415,7 @@ struct WaitingSource : ByteSource {
         {
             std::unique_lock<std::mutex> hold(shared->lock);
             shared->most = std::max(shared->most, ++shared->inFlight);
+            if (!belowUserInterface()) ++shared->readsNotBelow;
             if (shared->inFlight >= shared->wanted) shared->reached = true;
             shared->changed.notify_all();
             if (!shared->changed.wait_for(hold, std::chrono::seconds(1), [&] { return shared->reached; }))
@@ -426,9 +430,10 @@ struct WaitingSource : ByteSource {
     bool identity(FileIdentity& out) override { return inner->identity(out); }
 };
 
-TEST_F(ExactHash, ReadersKeepSeveralReadsInFlight) {
+TEST_F(ExactHash, ReadersKeepSeveralReadsInFlightStandingAsTheWorker) {
     // A cold disk answers sooner with several requests in hand: twelve pairs of
-    // files are read by as many threads at once as there are readers.
+    // files are read by as many threads at once as there are readers. Each of them
+    // stands as the worker that runs the analysis does, below the window.
     Members expected;
     for (int pair = 0; pair < 12; ++pair) {
         const std::string bytes = randomBytes(1000 + pair, 40 + pair);
@@ -448,9 +453,15 @@ TEST_F(ExactHash, ReadersKeepSeveralReadsInFlight) {
         waiting->shared = &shared;
         return waiting;
     };
-    const DuplicateResult r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
+    DuplicateResult r;
+    std::thread worker([&] {
+        runBelowUserInterface();
+        r = analyzeDuplicates(entries, DuplicateMode::ExactHash, 0, options, nullptr);
+    });
+    worker.join();
     EXPECT_EQ(membersOf(r), expected);
     EXPECT_EQ(shared.most, static_cast<int>(kReadersInFlight));
+    EXPECT_EQ(shared.readsNotBelow, 0);
 }
 
 TEST(ExactHashFailure, EngineFailureReachesTheCaller) {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <random>
 #include <set>
 #include <stdexcept>
+#include <thread>
 
+#include "common/background_priority.h"
 #include "duplicates/duplicate_analysis.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/group_members.h"
@@ -117,6 +120,29 @@ TEST(SimilarPictures, MinimumSizeOneThreadOrManyAndNothingToDo) {
     const DuplicateResult none = analyzeSimilarPictures(entries, 0, SimilarOptions{});
     EXPECT_TRUE(none.groups.empty());
     EXPECT_EQ(none.skippedFiles, 40u);
+}
+
+TEST(SimilarPictures, HelpersStandAsTheWorkerBelowTheWindow) {
+    std::vector<MediaEntry> entries;
+    for (int i = 0; i < 24; ++i) entries.push_back(picture(L"p" + std::to_wstring(i) + L".jpg", 100));
+    std::mutex mutex;
+    std::set<std::thread::id> threads;
+    int notBelow = 0;
+    // A decode that takes a while, so that every helper gets pictures of its own.
+    PictureHasher slow = [&](const std::wstring&) -> std::optional<TurnHashes> {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        std::lock_guard<std::mutex> lock(mutex);
+        threads.insert(std::this_thread::get_id());
+        if (!belowUserInterface()) ++notBelow;
+        return unturned(kBeach);
+    };
+    std::thread worker([&] {
+        runBelowUserInterface();
+        analyzeSimilarPictures(entries, 0, SimilarOptions{4, slow, nullptr});
+    });
+    worker.join();
+    EXPECT_GT(threads.size(), 1u);
+    EXPECT_EQ(notBelow, 0);
 }
 
 TEST(SimilarPictures, AHashAsItIsNearATurnOfAnotherJoinsEitherWayRound) {
