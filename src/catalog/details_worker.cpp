@@ -48,6 +48,7 @@ void DetailsWorker::run() {
                         break;
                     }
                 }
+                giveWayToUserInterface();  // a list's paint goes first: it waits on these rows
                 MediaDetails details;
                 try {
                     details = reader_(task.path, task.kind);

@@ -39,6 +39,7 @@ void runThumbWorker(HWND mainWindow, ThumbState* thumbs) {
         ThumbWorkerHooks hooks;
         const ThumbProducer produce = thumbProducer();
         hooks.produceAndDeliver = [&](const ThumbRequest& request) {
+            giveWayToUserInterface();  // a paint or a scroll of the list goes first
             UniqueGdiObject<HBITMAP> bitmap;
             try {
                 bitmap = UniqueGdiObject<HBITMAP>(produce(request));
