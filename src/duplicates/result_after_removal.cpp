@@ -46,45 +46,58 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
     const std::optional<std::uint64_t> selectedBefore = selectedGroupIndex(state);
     const bool narrowed = state.dupFilterActive;
 
-    DuplicateResult result;
-    result.skippedFiles = state.dupResult.skippedFiles;
+    // The groups are worked on in place, their members moved down within their own lists:
+    // new lists for every group of a result of 700,000 members took 140 ms of the window's
+    // thread under Wine, most of it allocations as each list grew.
+    DuplicateResult& result = state.dupResult;
     std::unordered_map<std::uint64_t, GroupMarks> marks;
     std::optional<std::uint64_t> selectedAfter;
     EntrySet selectedKeptCopies;  // at their positions after the removal
     const ErasedBelow shifts(erased);  // every member of a large result is looked up
-    for (std::size_t g = 0; g < state.dupResult.groups.size(); ++g) {
-        const DuplicateGroup& before = state.dupResult.groups[g];
-        DuplicateGroup after;
-        std::vector<std::uint64_t> kept;  // the members that stay, at their positions before
-        for (std::uint64_t m : before.members) {
-            const std::size_t shift = shifts.at(m);
-            if (shift == ErasedBelow::kErased || contains(unlinked, m)) continue;
-            kept.push_back(m);
-            after.members.push_back(m - shift);
-        }
-        if (after.members.size() < 2) continue;
-        // Similar pictures' sizes differ: their figures come from the entries they were.
-        const GroupFigures figures = figuresOfMembers(kept, [&](std::uint64_t m) {
-            if (!sizesDiffer) return before.fileSize;
-            return m < entriesBefore->size() ? (*entriesBefore)[static_cast<std::size_t>(m)].size : 0;
-        });
-        after.fileSize = figures.fileSize;
-        const std::uint64_t index = result.groups.size();
-        if (const auto found = state.groupMarks.find(g); found != state.groupMarks.end())
-            marks[index] = remappedMarks(found->second, erased, unlinked);
-        if (selectedBefore && *selectedBefore == g) {
-            selectedAfter = index;
-            if (entriesBefore)
-                for (std::uint64_t m : keptCopiesOf(before, *entriesBefore, state.keepFolders))
+    std::vector<std::uint64_t> kept;  // one group's members that stay, at their positions before
+    std::size_t groupsLeft = 0;
+    try {
+        result.totalFiles = 0;
+        result.reclaimableBytes = 0;
+        for (std::size_t g = 0; g < result.groups.size(); ++g) {
+            DuplicateGroup& group = result.groups[g];
+            const bool selected = selectedBefore && *selectedBefore == g;
+            if (selected && entriesBefore)  // from the members as they were
+                for (std::uint64_t m : keptCopiesOf(group, *entriesBefore, state.keepFolders))
                     if (!contains(erased, m) && !contains(unlinked, m))
                         selectedKeptCopies.insert(positionAfterErase(erased, m));
+            kept.clear();
+            std::size_t stay = 0;
+            for (const std::uint64_t m : group.members) {
+                const std::size_t shift = shifts.at(m);
+                if (shift == ErasedBelow::kErased || contains(unlinked, m)) continue;
+                kept.push_back(m);
+                group.members[stay++] = m - shift;
+            }
+            group.members.resize(stay);
+            if (stay < 2) continue;
+            // Similar pictures' sizes differ: their figures come from the entries they were.
+            const std::uint64_t sizeBefore = group.fileSize;
+            const GroupFigures figures = figuresOfMembers(kept, [&](std::uint64_t m) {
+                if (!sizesDiffer) return sizeBefore;
+                return m < entriesBefore->size() ? (*entriesBefore)[static_cast<std::size_t>(m)].size : 0;
+            });
+            group.fileSize = figures.fileSize;
+            const std::uint64_t index = groupsLeft;
+            if (const auto found = state.groupMarks.find(g); found != state.groupMarks.end())
+                marks[index] = remappedMarks(found->second, erased, unlinked);
+            if (selected) selectedAfter = index;
+            result.totalFiles += group.members.size();
+            result.reclaimableBytes += figures.reclaimable;
+            if (groupsLeft != g) result.groups[groupsLeft] = std::move(group);
+            ++groupsLeft;
         }
-        result.totalFiles += after.members.size();
-        result.reclaimableBytes += figures.reclaimable;
-        result.groups.push_back(std::move(after));
+    } catch (...) {
+        // Half the groups moved on: the result no longer names its files, and goes.
+        resetDuplicateState(state);
+        throw;
     }
-
-    state.dupResult = std::move(result);
+    result.groups.resize(groupsLeft);
     state.groupMarks = std::move(marks);
     setDuplicateGroupRows(state);  // no row selected
     std::int64_t row = -1;
