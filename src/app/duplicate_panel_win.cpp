@@ -13,6 +13,7 @@
 #include "app/layout_win.h"
 #include "app/refresh_view_win.h"
 #include "common/dialogs_win.h"
+#include "common/window_visibility_win.h"
 #include "common/post_result_win.h"
 #include "duplicates/duplicate_panel.h"
 #include "duplicates/keep_marks.h"
@@ -56,10 +57,14 @@ void fillDuplicateGroups(HWND main, AppState& state, std::vector<std::uint64_t> 
     // The list holds no rows of its own: it is told how many there are and asks for
     // the texts of those it draws (fillGroupDisplayInfo). Dropping the old rows
     // reports their deselection: that is the refill's, not the user's.
+    // The new count's scroll bars are drawn by the list's next paint, not on the spot
+    // (themed draws, milliseconds each under Wine, inside the message that refilled it).
     dup.refillingGroups = true;
-    SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
     const int rows = static_cast<int>(std::min<std::size_t>(dup.dupGroupRows.size(), INT_MAX));
-    SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+    changeUndrawn(list, [&] {
+        SendMessageW(list, LVM_DELETEALLITEMS, 0, 0);
+        SendMessageW(list, LVM_SETITEMCOUNT, static_cast<WPARAM>(rows), 0);
+    });
     dup.refillingGroups = false;
 
     if (rows == 0)
