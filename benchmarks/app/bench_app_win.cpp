@@ -33,12 +33,14 @@
 #include "app/details_wait_win.h"
 #include "app/duplicate_panel_win.h"
 #include "app/ids.h"
+#include "app/refresh_view_win.h"
 #include "app/scan_control_win.h"
 #include "app/startup_win.h"
 #include "catalog/catalog_counters.h"
 #include "catalog/folder_tree_win.h"
 #include "catalog/pooled_path.h"
 #include "common/dialogs_win.h"
+#include "duplicates/duplicate_panel.h"
 #include "listview/list_view_win.h"
 #include "support/bench.h"
 #include "support/clock_win.h"
@@ -444,10 +446,10 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         clock.pumpUntil(viewShown, 120000);
         clock.drain();
         std::printf("%s: %d rows, %.2f ms, longest message %.2f ms (0x%04x to %ls%s), longest paint %.2f ms, "
-                    "longest other %.2f ms\n",
+                    "longest other %.2f ms (0x%04x)\n",
                     what, listRows(state), nowMs() - t0, clock.longestMs, clock.longestMessage,
                     clock.longestWindowClass.c_str(), whichList(state, clock), clock.longestPaintMs,
-                    clock.longestOtherMs);
+                    clock.longestOtherMs, clock.longestOtherMessage);
     };
     HWND groups = state.controls.dupGroupsList;
     auto selectRow = [&](int row) {
@@ -576,9 +578,11 @@ double timeDeletes(HWND window, AppState& state, MessageClock& clock, int count,
 // question answered Yes: clock keeps the messages from the Yes until the last of their
 // rows left the list. Returns the time that took, or -1 when a file could not be made or
 // is still there.
-double timeRecycleSelection(HWND window, AppState& state, MessageClock& clock, int count) {
+double timeRecycleSelection(HWND window, AppState& state, MessageClock& clock, int count,
+                            const std::function<void()>& afterAdding = {}) {
     const std::vector<std::wstring> paths = addOwnFiles(window, state, L"orvane_bench_recycle_", count, false);
     if (paths.empty()) return -1;
+    if (afterAdding) afterAdding();
     // Their rows found in one walk of the entries and one of the rows.
     const std::set<std::wstring> ours(paths.begin(), paths.end());
     std::vector<bool> isOurs(state.catalog.entries.size());
@@ -628,6 +632,42 @@ bool benchRecycleSelection(HWND window, AppState& state, MessageClock& clock, co
                 clock.longestOtherMs, clock.longestOtherMessage, clock.longestOtherClass.c_str());
     bench::printBench(("ui-recycle-selection" + label).c_str(), std::max(clock.longestOtherMs, 0.01), frameMs, "ms");
     return true;
+}
+
+// Many selected files to the Recycle Bin while a duplicate result of the whole tree is
+// shown, no group selected (the list shows every duplicate): the result, the groups list
+// and the marks follow the removal, as at a reclaim's end.
+void benchRecycleWithResult(HWND window, AppState& state, const std::string& label, double frameMs) {
+    if (state.dup.dupResult.groups.empty()) return;
+    // The files of our own (at the end of the entries) join the result as one more group:
+    // the list, narrowed to the result's files, shows them, and they leave with it.
+    auto ourGroup = [&] {
+        const std::size_t entries = state.catalog.entries.size();
+        DuplicateGroup group;
+        for (std::size_t p = 0; p < entries; ++p)
+            if (state.catalog.entries[p].name().rfind(L"orvane_bench_recycle_", 0) == 0) group.members.push_back(p);
+        state.dup.dupResult.totalFiles += group.members.size();
+        state.dup.dupResult.groups.push_back(std::move(group));
+        showAllDuplicateFiles(state.dup);
+        fillDuplicateGroups(window, state);
+        refreshView(window, state);
+        MessageClock setup;
+        setup.pumpUntil([&] { return !state.viewBuild.pending && !state.dup.keptEntriesAwaited; }, 120000);
+        setup.drain();
+    };
+    MessageClock clock;
+    const std::size_t groups = state.dup.dupResult.groups.size() + 1;
+    const int count = 500;
+    const double ms = timeRecycleSelection(window, state, clock, count, ourGroup);
+    if (ms < 0) return;
+    std::printf("longest message while %d files went to the Recycle Bin beside a result of %zu groups (%zu after; "
+                "%.0f ms): %.2f ms (message 0x%04x to %ls); apart from the lists' and headers' paints %.2f ms "
+                "(message 0x%04x to %ls)\n",
+                count, groups, state.dup.dupResult.groups.size(), ms, clock.longestMs, clock.longestMessage,
+                clock.longestWindowClass.c_str(), clock.longestOtherMs, clock.longestOtherMessage,
+                clock.longestOtherClass.c_str());
+    bench::printBench(("ui-recycle-with-result" + label).c_str(), std::max(clock.longestOtherMs, 0.01), frameMs,
+                      "ms");
 }
 
 // The tree item of the folder named name among item's children (the level filled first).
@@ -840,7 +880,10 @@ int main(int argc, char** argv) {
             clock = MessageClock{};  // the scan's messages are not the recycle's
             benchRecycleSelection(window, *state, clock, label, frameMs);
         }
-        if (only == "duplicates") benchDuplicatePanel(window, *state, label, frameMs);
+        if (only == "duplicates") {
+            benchDuplicatePanel(window, *state, label, frameMs);
+            benchRecycleWithResult(window, *state, label, frameMs);
+        }
         DestroyWindow(window);
         MSG msg;
         while (GetMessageW(&msg, nullptr, 0, 0) > 0) DispatchMessageW(&msg);
@@ -1070,6 +1113,7 @@ int main(int argc, char** argv) {
         bench::printBench(name("ui-details"), details.ms, details.baseline, "ms");
     }
     benchDuplicatePanel(window, *state, label, frameMs);
+    benchRecycleWithResult(window, *state, label, frameMs);
     const std::string photos = bench::envOr("ORVANE_BENCH_PHOTOS", "");
     if (!photos.empty()) benchIconsAndPreview(window, *state, std::filesystem::path(photos), clock);
 
