@@ -301,10 +301,12 @@ struct HeldFigure {
 
 bool shownNow(HWND control) { return (GetWindowLongPtrW(control, GWL_STYLE) & WS_VISIBLE) != 0; }
 
-// The floors of one kind of step: the bare file list's paint and the bare groups list's.
+// The floors of one kind of step: the bare file list's paint and the bare groups list's,
+// and the bare file list's frame drawn alone after a new row count.
 struct ListFloors {
     double fileMs = 0;
     double groupsMs = 0;
+    double frameMs = 0;
 };
 
 // The lists' refill on a bare owner as they stand now (places and row counts), taken right
@@ -320,16 +322,17 @@ ListFloors refilledFloorsNow(HWND window, const AppState& state) {
         barePanelPaints(window, state.controls.fileList, state.controls.dupGroupsList, scene);
     MessageClock settle;
     settle.drain();  // our window, uncovered again
-    return {bare.fileRefilledMs, bare.groupsRefilledMs};
+    return {bare.fileRefilledMs, bare.groupsRefilledMs, bare.fileFrameMs};
 }
 
 void takeStep(HeldFigure& figure, const MessageClock& clock, const AppState& state, double frameMs,
               const ListFloors& floors) {
     figure.consider(clock.longestOtherMs, frameMs);
-    HWND painted = clock.longestPaintWindow;
+    figure.consider(clock.longestFrameMs, std::max(frameMs, 1.25 * floors.frameMs));
+    HWND painted = clock.longestDrawWindow;
     HWND groups = state.controls.dupGroupsList;
     const bool ofGroups = painted && (painted == groups || GetParent(painted) == groups);
-    figure.consider(clock.longestPaintMs, std::max(frameMs, 1.25 * (ofGroups ? floors.groupsMs : floors.fileMs)));
+    figure.consider(clock.longestDrawMs, std::max(frameMs, 1.25 * (ofGroups ? floors.groupsMs : floors.fileMs)));
 }
 
 // Keep folders over the same result: one is added (the panel decides the selected group
@@ -431,9 +434,10 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
     const PanelPaintFloor bare =
         barePanelPaints(window, state.controls.fileList, state.controls.dupGroupsList, scene);
     std::printf("the same lists on a bare owner: the file list narrowed for the panel %.2f ms, given its rows "
-                "%.2f ms; the groups list shown %.2f ms, given its rows %.2f ms\n",
-                bare.fileShownMs, bare.fileRefilledMs, bare.groupsShownMs, bare.groupsRefilledMs);
-    const ListFloors shown{bare.fileShownMs, bare.groupsShownMs};
+                "%.2f ms, its frame after a new row count %.2f ms; the groups list shown %.2f ms, given its rows "
+                "%.2f ms\n",
+                bare.fileShownMs, bare.fileRefilledMs, bare.fileFrameMs, bare.groupsShownMs, bare.groupsRefilledMs);
+    const ListFloors shown{bare.fileShownMs, bare.groupsShownMs, bare.fileFrameMs};
     HeldFigure figure;
     takeStep(figure, clock, state, frameMs, shown);
     MessageClock settle;
@@ -463,7 +467,8 @@ void benchDuplicatePanel(HWND window, AppState& state, const std::string& label,
         timed(what, action);
         const ListFloors floors = refilledFloorsNow(window, state);
         std::printf("  the same lists on a bare owner, given their rows: the file list %.2f ms, the groups list "
-                    "%.2f ms\n", floors.fileMs, floors.groupsMs);
+                    "%.2f ms; the file list's frame after a new row count %.2f ms\n",
+                    floors.fileMs, floors.groupsMs, floors.frameMs);
         takeStep(into, clock, state, frameMs, floors);
     };
     auto step = [&](const char* what, const std::function<void()>& action) { stepInto(figure, what, action); };

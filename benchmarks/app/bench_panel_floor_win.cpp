@@ -100,7 +100,19 @@ PanelPaintFloor barePanelPaints(HWND main, HWND fileList, HWND groupsList, const
     ListView_SetItemCountEx(groups, scene.groupRows, 0);
     paintsOf({files, groups});
 
-    std::vector<double> fileShown, groupsShown, fileRefilled, groupsRefilled;
+    std::vector<double> fileShown, groupsShown, fileRefilled, groupsRefilled, fileFrame;
+    // A new row count set with the list's drawing off, then its frame (the scroll bars)
+    // drawn on its own, as the main window has it done after a new count.
+    auto countThenFrame = [&](int rows) {
+        DefWindowProcW(files, WM_SETREDRAW, FALSE, 0);
+        ListView_SetItemCountEx(files, rows, LVSICF_NOINVALIDATEALL | LVSICF_NOSCROLL);
+        DefWindowProcW(files, WM_SETREDRAW, TRUE, 0);
+        const double t0 = bench::nowMs();
+        RedrawWindow(files, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ERASENOW | RDW_NOCHILDREN);
+        const double ms = bench::nowMs() - t0;
+        paintsOf({files, groups});
+        return ms;
+    };
     for (int round = 0; round < 5; ++round) {
         // The panel appears: the file list narrowed, the groups list shown. The plain list
         // draws its new scroll bars inside the move, so the move counts with its paint.
@@ -121,6 +133,8 @@ PanelPaintFloor barePanelPaints(HWND main, HWND fileList, HWND groupsList, const
         painted = paintsOf({files, groups});
         fileRefilled.push_back(painted[files]);
         groupsRefilled.push_back(painted[groups]);
+        fileFrame.push_back(countThenFrame(std::max(1, scene.fileRows / 2)));
+        countThenFrame(scene.fileRows);
         // As before the panel.
         if (!scene.groupsShownBefore) ShowWindow(groups, SW_HIDE);
         moveTo(files, scene.fileBefore, TRUE);
@@ -128,5 +142,5 @@ PanelPaintFloor barePanelPaints(HWND main, HWND fileList, HWND groupsList, const
     }
     DestroyWindow(owner);
     paintsOf({});
-    return {median(fileShown), median(groupsShown), median(fileRefilled), median(groupsRefilled)};
+    return {median(fileShown), median(groupsShown), median(fileRefilled), median(groupsRefilled), median(fileFrame)};
 }

@@ -19,6 +19,7 @@ struct PanelPaintFloor {
     double groupsShownMs = 0;    // the groups list shown with its rows: the show and the paint
     double fileRefilledMs = 0;   // the file list given its rows anew
     double groupsRefilledMs = 0; // the groups list given its rows anew
+    double fileFrameMs = 0;      // the file list's frame drawn alone after a new row count
 };
 
 // The scene's lists copied from ours (styles, extended styles, columns, font) onto a bare

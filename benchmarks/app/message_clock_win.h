@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -32,6 +33,11 @@ struct MessageClock {
     double longestPaintMs = 0;  // the lists' and headers' paints
     std::wstring longestPaintClass;
     HWND longestPaintWindow = nullptr;
+    // Of those, the longest drawing of the file list's frame alone after a new row count
+    // (its scroll bars), and the longest of the others.
+    double longestFrameMs = 0;
+    double longestDrawMs = 0;
+    HWND longestDrawWindow = nullptr;
     double longestOtherMs = 0;  // every other message
     UINT longestOtherMessage = 0;
     std::wstring longestOtherClass;
@@ -39,7 +45,7 @@ struct MessageClock {
 
     void note(double ms, UINT message, HWND window) {
         totalMs += ms;
-        if (ms <= longestPaintMs && ms <= longestOtherMs) return;
+        if (ms <= std::min(longestFrameMs, longestDrawMs) && ms <= longestOtherMs) return;
         wchar_t name[64] = L"";
         if (window) GetClassNameW(window, name, 64);
         const std::wstring windowClass = name;
@@ -54,6 +60,12 @@ struct MessageClock {
                 longestPaintMs = ms;
                 longestPaintClass = windowClass;
                 longestPaintWindow = window;
+            }
+            if (message == WM_APP_LIST_FRAME) {
+                longestFrameMs = std::max(longestFrameMs, ms);
+            } else if (ms > longestDrawMs) {
+                longestDrawMs = ms;
+                longestDrawWindow = window;
             }
         } else if (ms > longestOtherMs) {
             longestOtherMs = ms;
@@ -73,6 +85,11 @@ struct MessageClock {
             longestPaintMs = other.longestPaintMs;
             longestPaintClass = other.longestPaintClass;
             longestPaintWindow = other.longestPaintWindow;
+        }
+        longestFrameMs = std::max(longestFrameMs, other.longestFrameMs);
+        if (other.longestDrawMs > longestDrawMs) {
+            longestDrawMs = other.longestDrawMs;
+            longestDrawWindow = other.longestDrawWindow;
         }
         if (other.longestOtherMs > longestOtherMs) {
             longestOtherMs = other.longestOtherMs;
