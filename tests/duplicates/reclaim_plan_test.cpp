@@ -2,6 +2,8 @@
 // files went.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -203,6 +205,56 @@ TEST_F(ReclaimPlanTest, ResultAfterRemovalShowsAllDuplicatesWhenTheSelectedGroup
     EXPECT_TRUE(state.keepEntries.empty());
     EXPECT_EQ(std::set<std::uint64_t>(state.dupFilterEntries.begin(), state.dupFilterEntries.end()),
               (std::set<std::uint64_t>{2, 7, 9, 4, 5}));
+}
+
+// A large result worked on in place: groups of uneven sizes, members spread over the
+// entries, every tenth position erased and a few unlinked. Each group comes out as its
+// members worked out one by one, groups of fewer than two go (the groups after them move
+// down), and the marks of a late group follow it to its new index.
+TEST(ResultAfterRemovalOfManyGroups, EveryGroupAsWorkedOutAlone) {
+    DuplicateState state;
+    std::uint32_t seed = 777;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u; };
+    const std::size_t count = 160000;
+    std::vector<std::uint64_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    for (std::size_t i = count - 1; i > 0; --i) std::swap(order[i], order[next() % (i + 1)]);
+    for (std::size_t at = 0; at < count;) {
+        const std::size_t size = std::min<std::size_t>(1 + next() % 300, count - at);
+        std::vector<std::uint64_t> members(order.begin() + static_cast<std::ptrdiff_t>(at),
+                                           order.begin() + static_cast<std::ptrdiff_t>(at + size));
+        std::sort(members.begin(), members.end());
+        state.dupResult.groups.push_back({members, 7});
+        at += size;
+    }
+    const std::size_t marked = state.dupResult.groups.size() - 3;
+    state.groupMarks[marked].policyApplied = true;
+    std::vector<std::uint64_t> erased, unlinked;
+    for (std::uint64_t p = 5; p < count; p += 10) erased.push_back(p);
+    for (std::uint64_t p = 3; p < count; p += 1000) unlinked.push_back(p);
+
+    std::vector<std::vector<std::uint64_t>> expected;
+    std::uint64_t files = 0;
+    std::optional<std::uint64_t> markedAfter;
+    for (std::size_t g = 0; g < state.dupResult.groups.size(); ++g) {
+        std::vector<std::uint64_t> after;
+        for (std::uint64_t m : state.dupResult.groups[g].members)
+            if (!std::binary_search(erased.begin(), erased.end(), m) &&
+                !std::binary_search(unlinked.begin(), unlinked.end(), m))
+                after.push_back(positionAfterErase(erased, m));
+        if (after.size() < 2) continue;
+        if (g == marked) markedAfter = expected.size();
+        files += after.size();
+        expected.push_back(std::move(after));
+    }
+    ASSERT_TRUE(markedAfter);
+
+    removeFilesFromResult(state, erased, unlinked);
+    EXPECT_EQ(membersOf(state), expected);
+    EXPECT_EQ(state.dupResult.totalFiles, files);
+    EXPECT_EQ(state.dupResult.reclaimableBytes, 7 * (files - expected.size()));
+    ASSERT_EQ(state.groupMarks.size(), 1u);
+    EXPECT_TRUE(state.groupMarks[*markedAfter].policyApplied);
 }
 
 // Files 1 and 3 lie in the keep folder C:\Archive; 0 and 2 do not.
