@@ -11,7 +11,6 @@ public:
     ParkedJob() = default;
     template <class F>
     explicit ParkedJob(F f) : held_(std::make_unique<Held<F>>(std::move(f))) {}
-    explicit operator bool() const { return held_ != nullptr; }
     void operator()() { held_->run(); }
 
 private:

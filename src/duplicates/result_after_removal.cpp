@@ -64,8 +64,8 @@ std::int64_t removeFilesFromResult(DuplicateState& state, const std::vector<std:
             const bool selected = selectedBefore && *selectedBefore == g;
             if (selected && entriesBefore)  // from the members as they were
                 for (std::uint64_t m : keptCopiesOf(group, *entriesBefore, state.keepFolders))
-                    if (!contains(erased, m) && !contains(unlinked, m))
-                        selectedKeptCopies.insert(positionAfterErase(erased, m));
+                    if (const std::size_t shift = shifts.at(m); shift != ErasedBelow::kErased && !contains(unlinked, m))
+                        selectedKeptCopies.insert(m - shift);
             kept.clear();
             std::size_t stay = 0;
             for (const std::uint64_t m : group.members) {
